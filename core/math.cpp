@@ -1,0 +1,75 @@
+#include "core/math.h"
+
+namespace lr {
+
+Quat Quat::fromAxisAngle(Vec3 axis, float degrees) {
+  Vec3 n = axis.normalized();
+  float h = degrees * kDegToRad * 0.5f;
+  float s = std::sin(h);
+  return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+}
+
+Quat Quat::fromEuler(Vec3 e) {
+  // yaw * pitch * roll: roll about z first, then pitch about x, then yaw about y.
+  return fromAxisAngle({0, 1, 0}, e.y) * fromAxisAngle({1, 0, 0}, e.x) * fromAxisAngle({0, 0, 1}, e.z);
+}
+
+static float wrap360(float deg) {
+  float r = std::fmod(deg, 360.0f);
+  if (r < 0) r += 360.0f;
+  if (r >= 360.0f) r -= 360.0f;
+  return r;
+}
+
+Vec3 Quat::toEuler() const {
+  // Inverse of yaw(Y) * pitch(X) * roll(Z).
+  float sinPitch = 2.0f * (w * x - y * z);
+  sinPitch = Clamp(sinPitch, -1.0f, 1.0f);
+  float pitch, yaw, roll;
+  if (std::fabs(sinPitch) > 0.99999f) {
+    pitch = std::asin(sinPitch);
+    yaw = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
+    roll = 0;
+  } else {
+    pitch = std::asin(sinPitch);
+    yaw = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
+    roll = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
+  }
+  return {wrap360(pitch * kRadToDeg), wrap360(yaw * kRadToDeg), wrap360(roll * kRadToDeg)};
+}
+
+Quat Quat::operator*(const Quat& o) const {
+  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+Vec3 Quat::rotate(Vec3 v) const {
+  Vec3 u{x, y, z};
+  Vec3 t = u.cross(v) * 2.0f;
+  return v + t * w + u.cross(t);
+}
+
+Quat Quat::normalized() const {
+  float l = std::sqrt(x * x + y * y + z * z + w * w);
+  if (l <= 0) return {};
+  return {x / l, y / l, z / l, w / l};
+}
+
+Quat Slerp(Quat a, Quat b, float t) {
+  t = Clamp01(t);
+  float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  if (d < 0) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    d = -d;
+  }
+  if (d > 0.9995f) {
+    Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+    return r.normalized();
+  }
+  float th = std::acos(d);
+  float s = std::sin(th);
+  float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
+  return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+}
+
+}  // namespace lr

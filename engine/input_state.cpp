@@ -1,0 +1,82 @@
+#include "engine/input_state.h"
+
+namespace lr {
+
+namespace {
+constexpr const char* kKeyNames[] = {"UpArrow", "DownArrow", "LeftArrow", "RightArrow", "RightControl", "Space",
+                                     "Escape",  "G",         "P",         "Q",          "A",            "D",
+                                     "F11"};
+static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Key::Count));
+}  // namespace
+
+bool keyFromName(std::string_view name, Key& key) {
+  for (size_t i = 0; i < static_cast<size_t>(Key::Count); ++i)
+    if (name == kKeyNames[i]) {
+      key = static_cast<Key>(i);
+      return true;
+    }
+  return false;
+}
+
+std::string_view keyName(Key key) {
+  auto i = static_cast<size_t>(key);
+  return i < static_cast<size_t>(Key::Count) ? kKeyNames[i] : "?";
+}
+
+void InputState::beginFrame() {
+  previous_ = firstFrame_ ? raw_ : current_;
+  current_ = raw_;
+  firstFrame_ = false;
+  buttonsPrevious_ = buttonsFrameStart_;
+  buttonsFrameStart_ = buttons_;
+}
+
+bool InputState::getKey(Key key) const { return current_.keys[static_cast<size_t>(key)]; }
+bool InputState::getKeyDown(Key key) const {
+  auto i = static_cast<size_t>(key);
+  return current_.keys[i] && !previous_.keys[i];
+}
+bool InputState::getKeyUp(Key key) const {
+  auto i = static_cast<size_t>(key);
+  return !current_.keys[i] && previous_.keys[i];
+}
+
+static bool validButton(int b) { return b >= 0 && b < 3; }
+bool InputState::getMouseButton(int b) const { return validButton(b) && current_.mouseButtons[b]; }
+bool InputState::getMouseButtonDown(int b) const {
+  return validButton(b) && current_.mouseButtons[b] && !previous_.mouseButtons[b];
+}
+bool InputState::getMouseButtonUp(int b) const {
+  return validButton(b) && !current_.mouseButtons[b] && previous_.mouseButtons[b];
+}
+
+float InputState::getAxis(Axis axis) const {
+  Vec2 d = mouseDelta();
+  return (axis == Axis::MouseX ? d.x : d.y) / 10.0f;
+}
+
+Touch InputState::getTouch(int index) const {
+  if (index < 0 || index >= touchCount()) return {};
+  return current_.touches[static_cast<size_t>(index)];
+}
+
+static bool lookup(const std::map<std::string, bool, std::less<>>& m, std::string_view name) {
+  auto it = m.find(name);
+  return it != m.end() && it->second;
+}
+
+// Virtual buttons are set while input is read (before beginFrame's snapshot is used by the game),
+// so the frame-start snapshot is refreshed when a button changes during the input phase.
+bool InputState::getButton(std::string_view name) const { return lookup(buttons_, name); }
+bool InputState::getButtonDown(std::string_view name) const {
+  return lookup(buttonsFrameStart_, name) && !lookup(buttonsPrevious_, name);
+}
+bool InputState::getButtonUp(std::string_view name) const {
+  return !lookup(buttonsFrameStart_, name) && lookup(buttonsPrevious_, name);
+}
+void InputState::setButton(std::string_view name, bool down) {
+  buttons_[std::string(name)] = down;
+  buttonsFrameStart_[std::string(name)] = down;
+}
+
+}  // namespace lr

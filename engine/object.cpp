@@ -1,0 +1,192 @@
+#include <algorithm>
+
+#include "engine/internal.h"
+#include "engine/world.h"
+#include "platform/events.h"
+#include "platform/reflect.h"
+
+namespace lr {
+
+World& worldOf(const GameObject& object) { return static_cast<World&>(object.services()); }
+
+// ---- Transform ----
+
+Vec3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
+}
+
+Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void Transform::setRotation(Quat q) {
+  localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+  return rotation().rotate(local.scaled(lossyScale())) + position();
+}
+
+static float safeDiv(float a, float b) { return b != 0 ? a / b : 0; }
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+  Vec3 p = rotation().inverse().rotate(world - position());
+  Vec3 s = lossyScale();
+  return {safeDiv(p.x, s.x), safeDiv(p.y, s.y), safeDiv(p.z, s.z)};
+}
+
+Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+
+void Transform::setPosition(Vec3 p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+
+void Transform::translate(Vec3 delta, Space space) {
+  setPosition(position() + (space == Space::Self ? rotation().rotate(delta) : delta));
+}
+
+void Transform::rotate(Vec3 axis, float degrees, Space space) {
+  if (space == Space::Self)
+    localRotation_ = (localRotation_ * Quat::fromAxisAngle(axis, degrees)).normalized();
+  else
+    setRotation(Quat::fromAxisAngle(axis, degrees) * rotation());
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_ || parent == this) return;
+  for (Transform* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  const Vec3 pos = position();
+  const Quat rot = rotation();
+  const Vec3 scale = lossyScale();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    setPosition(pos);
+    setRotation(rot);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
+    localScale_ = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
+  }
+}
+
+Transform* Transform::child(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::find(std::string_view name) const {
+  for (Transform* c : children_)
+    if (c->gameObject().name() == name) return c;
+  return nullptr;
+}
+
+bool Transform::isChildOf(const Transform& other) const {
+  for (const Transform* p = this; p; p = p->parent_)
+    if (p == &other) return true;
+  return false;
+}
+
+// ---- Component ----
+
+Component::~Component() { life_->component = nullptr; }
+
+Transform& Component::transform() const { return object_->transform(); }
+
+void Component::setEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (GameObject::Internal::isLive(*object_)) worldOf(*object_).enabledChanged(*this, enabled);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : std::string_view("?"); }
+
+bool Component::hasMethod(std::string_view method) const {
+  return type_ && type_->methods.find(method) != type_->methods.end();
+}
+
+bool Component::callMethod(std::string_view method, std::string_view argument) {
+  if (!type_) return false;
+  auto it = type_->methods.find(method);
+  if (it == type_->methods.end()) return false;
+  it->second(*this, argument);
+  return true;
+}
+
+void Component::invoke(std::string_view method, float delaySeconds) {
+  worldOf(*object_).scheduleInvoke(*this, std::string(method), delaySeconds, 0);
+}
+
+void Component::invokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds) {
+  worldOf(*object_).scheduleInvoke(*this, std::string(method), delaySeconds, repeatSeconds);
+}
+
+void Component::cancelInvoke() { worldOf(*object_).cancelInvokes(*this, {}); }
+void Component::cancelInvoke(std::string_view method) { worldOf(*object_).cancelInvokes(*this, method); }
+bool Component::isInvoking(std::string_view method) const { return worldOf(*object_).isInvoking(*this, method); }
+
+Services& Component::services() const { return object_->services(); }
+
+// ---- GameObject ----
+
+GameObject::GameObject(Services& services, std::string name)
+    : services_(&services), name_(std::move(name)), transform_(*this),
+      life_(std::make_shared<detail::ObjectLife>()) {
+  life_->object = this;
+}
+
+GameObject::~GameObject() {
+  life_->object = nullptr;
+  components_.clear();
+  if (transform_.parent_) {
+    auto& siblings = transform_.parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &transform_), siblings.end());
+  }
+  for (Transform* c : transform_.children_) c->parent_ = nullptr;
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (!t->gameObject().activeSelf_) return false;
+  return true;
+}
+
+void GameObject::setActive(bool active) {
+  if (active == activeSelf_) return;
+  if (!GameObject::Internal::isLive(*this) || destroyed_) {
+    activeSelf_ = active;
+    return;
+  }
+  worldOf(*this).activationChanged(*this, active);
+}
+
+Component& GameObject::attach(std::unique_ptr<Component> component) {
+  component->object_ = this;
+  const Component& ref = *component;
+  component->type_ = ComponentRegistry::global().find(typeid(ref));
+  Component& c = *component;
+  components_.push_back(std::move(component));
+  if (!isTemplate_ && !destroyed_) worldOf(*this).componentAdded(c);
+  return c;
+}
+
+Component* GameObject::addComponent(std::string_view typeName) {
+  const ComponentType* type = ComponentRegistry::global().find(typeName);
+  if (!type) return nullptr;
+  return &attach(type->create());
+}
+
+bool GameObject::sendMessage(std::string_view method, std::string_view argument) {
+  services().events().record("message", method, {{"object", name_}});
+  bool received = false;
+  // Receivers may add components or destroy the object; walk by index over the live list.
+  std::vector<Ref<Component>> receivers;
+  for (auto& c : components_)
+    if (c->hasMethod(method)) receivers.emplace_back(c.get());
+  for (auto& r : receivers)
+    if (r) received = r->callMethod(method, argument) || received;
+  return received;
+}
+
+}  // namespace lr

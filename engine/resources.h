@@ -1,0 +1,99 @@
+// Scene and template data: reading content/scenes/*.json and content/resources/**.json into
+// objects, the resource store with its templates, materials, textures and clips, and the rules
+// that make families of resources by name (see content/FORMAT.md).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio.h"
+#include "platform/object.h"
+#include "platform/render.h"
+
+namespace lr {
+
+class World;
+
+// A content error: names the file and the place in it.
+class ContentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Makers of resources that are not files. A template or material rule returns the JSON document a
+// file would hold (an object tree, or {"material": {...}}); a clip maker returns a clip. Rules are
+// asked in the order they were added; the first answer wins. Registered once per process.
+class ResourceRules {
+ public:
+  using DocumentRule = std::function<std::optional<nlohmann::json>(std::string_view path)>;
+  using ClipMaker = std::function<std::shared_ptr<AudioClip>(std::string_view name)>;
+  static ResourceRules& global();
+  void addDocumentRule(DocumentRule rule) { documents_.push_back(std::move(rule)); }
+  void addClipMaker(ClipMaker maker) { clips_.push_back(std::move(maker)); }
+  std::optional<nlohmann::json> document(std::string_view path) const;
+  std::shared_ptr<AudioClip> clip(std::string_view name) const;
+
+ private:
+  std::vector<DocumentRule> documents_;
+  std::vector<ClipMaker> clips_;
+};
+
+class ResourceStore {
+ public:
+  ResourceStore(World& world, std::filesystem::path contentDir);
+  ~ResourceStore();
+
+  // The parsed document of a scene; throws ContentError when missing or malformed.
+  nlohmann::json sceneDocument(std::string_view name) const;
+  bool hasScene(std::string_view name) const;
+  // A resource document from a file or a rule; nullopt when there is none.
+  std::optional<nlohmann::json> document(std::string_view path);
+  // The same, shared and cached (copies of objects point into it).
+  std::shared_ptr<const nlohmann::json> cachedDocument(std::string_view path);
+
+  // A template: a built, never-started object tree outside the scene; nullptr when missing.
+  // Malformed template data throws ContentError.
+  GameObject* loadTemplate(std::string_view path);
+  std::shared_ptr<Material> loadMaterial(std::string_view path);
+  std::shared_ptr<Texture> loadTexture(std::string_view path);
+  std::shared_ptr<AudioClip> loadClip(std::string_view name);
+  void unloadUnused();
+
+  // Builds the objects of a scene document (parents before children, fields set after every
+  // object exists) and returns them, not yet live. Lifecycle calls are the world's job.
+  std::vector<std::unique_ptr<GameObject>> buildScene(const nlohmann::json& document, const std::string& file);
+  // Builds a copy of an object that came from data (a template or a scene object), as a new
+  // root without a parent. Objects made in code are copied shallowly (name, tag, placement,
+  // children) with a warning.
+  // The first object of the returned list is the root; the others are its descendants.
+  std::vector<std::unique_ptr<GameObject>> buildCopy(GameObject& original);
+
+  const std::filesystem::path& contentDir() const { return contentDir_; }
+
+ private:
+  struct Builder;
+  struct Source;
+  World& world_;
+  std::filesystem::path contentDir_;
+  std::map<std::string, std::vector<std::unique_ptr<GameObject>>, std::less<>> templates_;
+  std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> documents_;
+  std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
+  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+  std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
+  // The data each built object came from, so that copies are rebuilt from it.
+  std::map<const GameObject*, std::shared_ptr<Source>> sources_;
+  friend struct Builder;
+ public:
+  void forget(const GameObject* object) { sources_.erase(object); }
+};
+
+}  // namespace lr

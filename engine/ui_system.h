@@ -1,0 +1,32 @@
+// The screen UI: layout of Canvas / UIRect objects in reference pixels scaled to the screen, and
+// the primary pointer's presses on UIButton and VirtualButton elements.
+#pragma once
+
+#include "core/math.h"
+#include "platform/object.h"
+
+namespace lr {
+
+class World;
+
+class UISystem {
+ public:
+  explicit UISystem(World& world) : world_(world) {}
+  // The element's rectangle on the screen in pixels (origin bottom left); false when the object
+  // is not under an active Canvas.
+  bool screenRect(GameObject& object, Rect& rect);
+  // Scale from reference pixels to screen pixels of a canvas (the smaller of the two axis ratios).
+  float canvasScale(GameObject& canvasObject);
+  // The topmost active UI element with a button (UIButton or VirtualButton) under a screen point.
+  GameObject* buttonAt(Vec2 point);
+  // Runs the pointer for this frame: presses, releases, clicks and virtual buttons.
+  void update();
+  // Forgets the pressed element (scene load).
+  void clear();
+
+ private:
+  World& world_;
+  ObjectRef pressed_;
+};
+
+}  // namespace lr

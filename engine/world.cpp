@@ -1,0 +1,637 @@
+#include "engine/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/random.h"
+#include "engine/audio_backend.h"
+#include "engine/internal.h"
+#include "engine/local_ads.h"
+#include "engine/physics_world.h"
+#include "engine/resources.h"
+#include "engine/services_impl.h"
+#include "engine/settings_file.h"
+#include "engine/tween_engine.h"
+#include "engine/ui_system.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace lr {
+
+using OI = GameObject::Internal;
+using CI = Component::Internal;
+
+struct World::Invocation {
+  Ref<Component> component;
+  std::string method;
+  std::int64_t due;
+  std::int64_t repeat;
+  std::uint64_t serial;
+  bool cancelled = false;
+};
+
+struct World::Sequence {
+  ObjectRef owner;
+  std::int64_t due;
+  std::function<void()> action;
+  std::uint64_t serial;
+};
+
+struct World::DelayedDestroy {
+  ObjectRef object;
+  std::int64_t due;
+};
+
+const std::vector<std::string>& defaultBuildList() {
+  static const std::vector<std::string> list = {"Splash", "MainMenu", "highway", "City", "Desert2", "Desert3"};
+  return list;
+}
+
+static std::int64_t toMicros(double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 1e6)); }
+
+World::World(WorldConfig config) : config_(std::move(config)) {
+  Random::seed(config_.seed);
+  events_ = std::make_unique<EventLog>(*this);
+  log_ = std::make_unique<EngineLog>(*events_, config_.echoLog);
+  std::unique_ptr<SettingsStore> inner = std::move(config_.store);
+  if (!inner) inner = std::make_unique<MemorySettingsStore>();
+  store_ = std::make_unique<RecordingStore>(std::move(inner), *events_);
+  resources_ = std::make_unique<ResourceStore>(*this, config_.contentDir);
+  physics_ = std::make_unique<PhysicsWorld>(*this);
+  tweens_ = std::make_unique<TweenEngine>();
+  ads_ = std::make_unique<LocalAdProvider>(*events_, *log_);
+  if (!config_.adsSpec.empty()) {
+    std::string error;
+    if (auto cfg = parseAdConfig(config_.adsSpec, error))
+      ads_->configure(*cfg);
+    else
+      log_->error("--ads: " + error);
+  }
+  ui_ = std::make_unique<UISystem>(*this);
+  app_ = std::make_unique<DesktopApp>(*this, config_.dataFolder, config_.settings);
+  clock_ = std::make_unique<SystemClock>();
+}
+
+World::~World() {
+  // Scene objects go first (their onDisable may still use services), then templates.
+  unloadScene();
+  objects_.clear();
+  resources_.reset();
+}
+
+Physics& World::physics() { return *physics_; }
+SettingsStore& World::store() { return *store_; }
+Log& World::log() { return *log_; }
+Tweens& World::tweens() { return *tweens_; }
+AdsService& World::ads() { return *ads_; }
+VideoAdsService& World::videoAds() { return *ads_; }
+AppServices& World::app() { return *app_; }
+Clock& World::clock() { return *clock_; }
+EventRecorder& World::events() { return *events_; }
+
+float World::deltaTime() const {
+  return inPhysicsStep_ ? fixedDeltaTime() : static_cast<float>(scaledFrameMicros_) * 1e-6f;
+}
+
+// ---- scenes ----
+
+int World::buildIndexOf(std::string_view name) const {
+  for (std::size_t i = 0; i < config_.buildList.size(); ++i)
+    if (config_.buildList[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+void World::loadScene(std::string_view name) {
+  if (buildIndexOf(name) < 0 && !resources_->hasScene(name)) {
+    log_->error("no scene named \"" + std::string(name) + "\"");
+    return;
+  }
+  pendingScene_ = std::string(name);
+}
+
+void World::loadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(config_.buildList.size())) {
+    log_->error("no scene at build position " + std::to_string(buildIndex));
+    return;
+  }
+  pendingScene_ = config_.buildList[static_cast<std::size_t>(buildIndex)];
+}
+
+void World::startScene(std::string_view name) {
+  pendingScene_ = std::string(name);
+  applySceneLoad();
+}
+
+void World::unloadScene() {
+  std::vector<GameObject*> roots;
+  for (auto& o : objects_)
+    if (!o->transform().parent()) roots.push_back(o.get());
+  for (GameObject* r : roots) destroyNow(*r);
+  objects_.clear();
+  pendingStart_.clear();
+  pendingDestroy_.clear();
+  invocations_.clear();
+  sequences_.clear();
+  delayedDestroys_.clear();
+  wasVisible_.clear();
+  if (physics_) physics_->clear();
+  if (tweens_) tweens_->clear();
+  if (ui_) ui_->clear();
+}
+
+void World::applySceneLoad() {
+  if (pendingScene_.empty()) return;
+  const std::string name = std::move(pendingScene_);
+  pendingScene_.clear();
+  unloadScene();
+  sceneName_ = name;
+  sceneIndex_ = buildIndexOf(name);
+  sceneStartMicros_ = gameMicros_;
+  nlohmann::json doc = resources_->sceneDocument(name);
+  auto built = resources_->buildScene(doc, "scenes/" + name + ".json");
+  std::vector<GameObject*> roots;
+  for (auto& o : built)
+    if (!o->transform().parent()) roots.push_back(o.get());
+  for (auto& o : built) objects_.push_back(std::move(o));
+  events_->record("scene", name, {{"index", static_cast<double>(sceneIndex_)}});
+  for (GameObject* r : roots) adoptTree(*r);
+  if (sceneLoadedHook) sceneLoadedHook(*this, name);
+}
+
+GameObject* World::find(std::string_view name) {
+  for (auto& o : objects_)
+    if (OI::isLive(*o) && !o->isDestroyed() && o->name() == name && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+GameObject* World::findWithTag(std::string_view tag) {
+  for (auto& o : objects_)
+    if (OI::isLive(*o) && !o->isDestroyed() && o->tag() == tag && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (OI::isLive(*o) && !o->isDestroyed() && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+  return out;
+}
+
+Camera* World::mainCamera() {
+  for (auto& o : objects_)
+    if (OI::isLive(*o) && !o->isDestroyed() && o->tag() == "MainCamera" && o->activeInHierarchy())
+      if (auto* c = o->getComponent<Camera>()) return c;
+  return nullptr;
+}
+
+GameObject& World::createObject(std::string name) {
+  auto o = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& ref = *o;
+  objects_.push_back(std::move(o));
+  adoptTree(ref);
+  return ref;
+}
+
+GameObject& World::instantiate(GameObject& original) {
+  auto nodes = resources_->buildCopy(original);
+  GameObject& root = *nodes.front();
+  // A copy is a new root placed where the original stands.
+  root.transform().setLocalPosition(original.transform().position());
+  root.transform().setLocalRotation(original.transform().rotation());
+  root.transform().setLocalScale(original.transform().lossyScale());
+  root.setName(original.name() + "(Clone)");
+  for (auto& n : nodes) objects_.push_back(std::move(n));
+  adoptTree(root);
+  return root;
+}
+
+GameObject& World::instantiate(GameObject& original, Vec3 position, Quat rotation) {
+  auto nodes = resources_->buildCopy(original);
+  GameObject& root = *nodes.front();
+  root.transform().setLocalPosition(position);
+  root.transform().setLocalRotation(rotation);
+  root.transform().setLocalScale(original.transform().lossyScale());
+  root.setName(original.name() + "(Clone)");
+  for (auto& n : nodes) objects_.push_back(std::move(n));
+  adoptTree(root);
+  return root;
+}
+
+void World::destroy(GameObject& object, float delaySeconds) {
+  if (object.isDestroyed() || !OI::isLive(object)) return;
+  if (delaySeconds > 0) {
+    delayedDestroys_.push_back({ObjectRef(object), gameMicros_ + toMicros(delaySeconds)});
+    return;
+  }
+  if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), &object) == pendingDestroy_.end())
+    pendingDestroy_.push_back(&object);
+}
+
+GameObject* World::loadTemplate(std::string_view path) { return resources_->loadTemplate(path); }
+std::shared_ptr<Material> World::loadMaterial(std::string_view path) { return resources_->loadMaterial(path); }
+std::shared_ptr<Texture> World::loadTexture(std::string_view path) { return resources_->loadTexture(path); }
+std::shared_ptr<AudioClip> World::loadClip(std::string_view name) { return resources_->loadClip(name); }
+void World::unloadUnusedAssets() { resources_->unloadUnused(); }
+
+// ---- lifecycle ----
+
+void World::collectTree(GameObject& root, std::vector<GameObject*>& out) {
+  out.push_back(&root);
+  for (Transform* c : root.transform().children()) collectTree(c->gameObject(), out);
+}
+
+void World::adoptTree(GameObject& root) {
+  std::vector<GameObject*> nodes;
+  collectTree(root, nodes);
+  for (GameObject* n : nodes) OI::setLive(*n, true);
+  for (GameObject* n : nodes) {
+    ObjectRef alive(n);
+    // Components added while these calls run get their own calls through componentAdded.
+    std::vector<Ref<Component>> comps;
+    for (auto& c : OI::components(*n)) comps.emplace_back(c.get());
+    for (auto& c : comps) {
+      if (!c || CI::created(*c)) continue;
+      CI::created(*c) = true;
+      c->onCreate();
+    }
+    if (!alive || n->isDestroyed() || !n->activeInHierarchy()) continue;
+    for (auto& c : comps) {
+      if (!c || !c->enabled() || CI::enabledCalled(*c) || !n->activeInHierarchy()) continue;
+      CI::enabledCalled(*c) = true;
+      c->onEnable();
+      if (c && !CI::started(*c)) pendingStart_.push_back(c);
+    }
+  }
+}
+
+void World::componentAdded(Component& component) {
+  Ref<Component> c(&component);
+  CI::created(component) = true;
+  component.onCreate();
+  if (c && component.enabled() && component.gameObject().activeInHierarchy() && !CI::enabledCalled(component)) {
+    CI::enabledCalled(component) = true;
+    component.onEnable();
+    if (c && !CI::started(component)) pendingStart_.push_back(c);
+  }
+}
+
+void World::activationChanged(GameObject& object, bool nowActive) {
+  std::vector<GameObject*> nodes;
+  collectTree(object, nodes);
+  std::vector<bool> before;
+  for (GameObject* n : nodes) before.push_back(n->activeInHierarchy());
+  OI::setActiveFlag(object, nowActive);
+  std::vector<ObjectRef> refs(nodes.begin(), nodes.end());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (!refs[i]) continue;
+    GameObject* n = nodes[i];
+    bool after = n->activeInHierarchy();
+    if (after == before[i]) continue;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : OI::components(*n)) comps.emplace_back(c.get());
+    for (auto& c : comps) {
+      if (!c || !c->enabled()) continue;
+      if (after && !CI::enabledCalled(*c) && n->activeInHierarchy()) {
+        CI::enabledCalled(*c) = true;
+        c->onEnable();
+        if (c && !CI::started(*c)) pendingStart_.push_back(c);
+      } else if (!after && CI::enabledCalled(*c)) {
+        CI::enabledCalled(*c) = false;
+        c->onDisable();
+      }
+    }
+  }
+}
+
+void World::enabledChanged(Component& component, bool nowEnabled) {
+  if (!component.gameObject().activeInHierarchy() || component.gameObject().isDestroyed()) return;
+  if (nowEnabled && !CI::enabledCalled(component)) {
+    CI::enabledCalled(component) = true;
+    Ref<Component> c(&component);
+    component.onEnable();
+    if (c && !CI::started(component)) pendingStart_.push_back(c);
+  } else if (!nowEnabled && CI::enabledCalled(component)) {
+    CI::enabledCalled(component) = false;
+    component.onDisable();
+  }
+}
+
+void World::runPendingStarts() {
+  // A component created during another's onStart is appended and started after it.
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Ref<Component> c = pendingStart_[i];
+    if (!c || CI::started(*c) || !c->isActiveAndEnabled() || c->gameObject().isDestroyed()) continue;
+    CI::started(*c) = true;
+    c->onStart();
+  }
+  pendingStart_.clear();
+}
+
+template <class F>
+void World::forEachLiveComponent(F&& f) {
+  // New objects made during the walk wait for the next phase; components are reached through
+  // handles so that destruction during the walk is safe.
+  const std::size_t count = objects_.size();
+  std::vector<Ref<Component>> comps;
+  for (std::size_t i = 0; i < count && i < objects_.size(); ++i) {
+    GameObject& o = *objects_[i];
+    if (!OI::isLive(o) || o.isDestroyed() || !o.activeInHierarchy()) continue;
+    for (auto& c : OI::components(o))
+      if (c->enabled() && CI::started(*c)) comps.emplace_back(c.get());
+  }
+  for (auto& c : comps)
+    if (c && c->enabled() && c->gameObject().activeInHierarchy() && !c->gameObject().isDestroyed()) f(*c);
+}
+
+// ---- scheduling ----
+
+void World::scheduleInvoke(Component& component, std::string method, float delay, float repeat) {
+  if (!component.hasMethod(method)) {
+    log_->error("invoke: " + std::string(component.typeName()) + " has no method \"" + method + "\"");
+    return;
+  }
+  invocations_.push_back({Ref<Component>(&component), std::move(method), gameMicros_ + toMicros(std::max(0.0f, delay)),
+                          repeat > 0 ? std::max<std::int64_t>(1, toMicros(repeat)) : 0, ++invokeSerial_});
+}
+
+void World::cancelInvokes(const Component& component, std::string_view method) {
+  for (auto& inv : invocations_)
+    if (inv.component.get() == &component && (method.empty() || inv.method == method)) inv.cancelled = true;
+}
+
+bool World::isInvoking(const Component& component, std::string_view method) const {
+  for (auto& inv : invocations_)
+    if (!inv.cancelled && inv.component.get() == &component && (method.empty() || inv.method == method)) return true;
+  return false;
+}
+
+void World::runAfter(GameObject& owner, float delaySeconds, std::function<void()> action) {
+  sequences_.push_back({ObjectRef(owner), gameMicros_ + toMicros(std::max(0.0f, delaySeconds)), std::move(action),
+                        ++invokeSerial_});
+}
+
+void World::runDue() {
+  // Everything due by now runs in order of due time, then of scheduling; a repeating call that
+  // falls due again within this frame runs again.
+  for (int guard = 0; guard < 100000; ++guard) {
+    std::int64_t bestDue = INT64_MAX;
+    std::uint64_t bestSerial = UINT64_MAX;
+    int kind = -1;
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < invocations_.size(); ++i) {
+      auto& inv = invocations_[i];
+      if (inv.cancelled || !inv.component) continue;
+      if (inv.due <= gameMicros_ && (inv.due < bestDue || (inv.due == bestDue && inv.serial < bestSerial))) {
+        bestDue = inv.due, bestSerial = inv.serial, kind = 0, index = i;
+      }
+    }
+    for (std::size_t i = 0; i < sequences_.size(); ++i) {
+      auto& s = sequences_[i];
+      if (!s.owner || !s.action) continue;
+      if (s.due <= gameMicros_ && (s.due < bestDue || (s.due == bestDue && s.serial < bestSerial))) {
+        bestDue = s.due, bestSerial = s.serial, kind = 1, index = i;
+      }
+    }
+    if (kind < 0) break;
+    if (kind == 0) {
+      Invocation& inv = invocations_[index];
+      Ref<Component> c = inv.component;
+      std::string method = inv.method;
+      if (inv.repeat > 0)
+        inv.due += inv.repeat;
+      else
+        inv.cancelled = true;
+      if (c) c->callMethod(method);
+    } else {
+      auto action = std::move(sequences_[index].action);
+      sequences_[index].action = nullptr;
+      action();
+    }
+  }
+  invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(),
+                                    [](const Invocation& i) { return i.cancelled || !i.component; }),
+                     invocations_.end());
+  sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                  [](const Sequence& s) { return !s.owner || !s.action; }),
+                   sequences_.end());
+  for (auto& d : delayedDestroys_)
+    if (d.object && d.due <= gameMicros_) {
+      destroy(*d.object);
+      d.object = nullptr;
+    }
+  delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
+                                        [](const DelayedDestroy& d) { return !d.object; }),
+                         delayedDestroys_.end());
+}
+
+// ---- destruction ----
+
+void World::destroyNow(GameObject& object) {
+  std::vector<GameObject*> nodes;
+  collectTree(object, nodes);
+  for (GameObject* n : nodes) {
+    if (n->isDestroyed()) continue;
+    bool active = n->activeInHierarchy();
+    OI::markDestroyed(*n);
+    if (!active) continue;
+    for (auto& c : OI::components(*n))
+      if (CI::enabledCalled(*c)) {
+        CI::enabledCalled(*c) = false;
+        c->onDisable();
+      }
+  }
+  std::vector<const GameObject*> dead(nodes.begin(), nodes.end());
+  for (const GameObject* d : dead) {
+    wasVisible_.erase(d);
+    resources_->forget(d);
+  }
+  // Children are destroyed before their parents so that each unlinks itself cleanly.
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    GameObject* n = *it;
+    auto found = std::find_if(objects_.begin(), objects_.end(), [n](const auto& p) { return p.get() == n; });
+    if (found != objects_.end()) objects_.erase(found);
+  }
+}
+
+void World::destroyDue() {
+  while (!pendingDestroy_.empty()) {
+    std::vector<GameObject*> due;
+    due.swap(pendingDestroy_);
+    for (GameObject* o : due) {
+      auto alive = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
+      if (alive != objects_.end() && !o->isDestroyed()) destroyNow(*o);
+    }
+  }
+}
+
+// ---- visibility ----
+
+static bool sphereInView(const Camera& cam, Vec3 center, float radius, float aspect) {
+  const Transform& t = cam.transform();
+  Vec3 p = t.rotation().inverse().rotate(center - t.position());
+  if (p.z + radius < cam.nearClip || p.z - radius > cam.farClip) return false;
+  float tanY = std::tan(cam.fieldOfView * 0.5f * kDegToRad);
+  float tanX = tanY * aspect;
+  float cosY = 1.0f / std::sqrt(1 + tanY * tanY), cosX = 1.0f / std::sqrt(1 + tanX * tanX);
+  if (std::fabs(p.y) - p.z * tanY > radius / cosY) return false;
+  if (std::fabs(p.x) - p.z * tanX > radius / cosX) return false;
+  return true;
+}
+
+void World::checkVisibility() {
+  std::vector<Camera*> cams;
+  for (auto& o : objects_)
+    if (OI::isLive(*o) && !o->isDestroyed() && o->activeInHierarchy())
+      for (Camera* c : o->getComponents<Camera>())
+        if (c->enabled()) cams.push_back(c);
+  float aspect = input_.screenHeight() > 0 ? static_cast<float>(input_.screenWidth()) / input_.screenHeight() : 1.0f;
+  std::vector<ObjectRef> left;
+  for (auto& o : objects_) {
+    if (!OI::isLive(*o) || o->isDestroyed()) continue;
+    Renderer* r = o->getComponent<Renderer>();
+    if (!r) continue;
+    bool visible = false;
+    if (o->activeInHierarchy() && r->enabled()) {
+      Vec3 s = o->transform().lossyScale();
+      float radius = 0.5f;
+      Vec3 centre{};
+      for (auto& part : r->parts) {
+        Vec3 e = part.size.scaled(s);
+        radius = std::max(radius, (part.center.scaled(s)).length() + e.length() * 0.5f);
+        centre = centre + part.center;
+      }
+      Vec3 world = o->transform().position();
+      for (Camera* c : cams)
+        if (sphereInView(*c, world, radius, aspect)) {
+          visible = true;
+          break;
+        }
+    }
+    bool& was = wasVisible_[o.get()];
+    if (was && !visible) left.emplace_back(o.get());
+    was = visible;
+  }
+  for (auto& ref : left) {
+    if (!ref) continue;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : OI::components(*ref)) comps.emplace_back(c.get());
+    for (auto& c : comps)
+      if (c && c->enabled()) c->onInvisible();
+  }
+}
+
+bool World::screenPointOf(GameObject& object, Vec2& point) {
+  Rect rect;
+  if (object.getComponent<UIRect>() && ui_->screenRect(object, rect)) {
+    point = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+    return true;
+  }
+  auto* box = object.getComponent<BoxCollider>();
+  Vec3 centre = box ? object.transform().transformPoint(box->center) : object.transform().position();
+  const float w = static_cast<float>(input_.screenWidth()), h = static_cast<float>(input_.screenHeight());
+  std::vector<Camera*> cams;
+  for (auto& o : objects_)
+    if (OI::isLive(*o) && !o->isDestroyed() && o->activeInHierarchy())
+      for (Camera* c : o->getComponents<Camera>())
+        if (c->enabled()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth > b->depth; });
+  bool found = false;
+  for (Camera* cam : cams) {
+    const Transform& t = cam->transform();
+    Vec3 p = t.rotation().inverse().rotate(centre - t.position());
+    if (p.z <= cam->nearClip) continue;
+    float tanY = std::tan(cam->fieldOfView * 0.5f * kDegToRad);
+    float tanX = tanY * (h > 0 ? w / h : 1.0f);
+    Vec2 s{(p.x / (p.z * tanX) + 1) * 0.5f * w, (p.y / (p.z * tanY) + 1) * 0.5f * h};
+    if (s.x < 0 || s.y < 0 || s.x >= w || s.y >= h) continue;
+    if (!found) {
+      point = s;
+      found = true;
+    }
+    if (box) {
+      auto hit = physics_->raycastFromCamera(*cam, s, cam->farClip);
+      if (hit && hit->gameObject == &object) {
+        point = s;
+        return true;
+      }
+    }
+  }
+  return found;
+}
+
+// ---- the frame ----
+
+void World::advanceFrame(std::int64_t frameMicros) {
+  if (frameMicros < 0) frameMicros = 0;
+  applySceneLoad();
+  ++frameCount_;
+  frameMicros_ = frameMicros;
+  realMicros_ += frameMicros;
+  scaledFrameMicros_ = static_cast<std::int64_t>(std::llround(static_cast<double>(frameMicros) * timeScale_));
+  gameMicros_ += scaledFrameMicros_;
+
+  // 2. input
+  input_.beginFrame();
+  ui_->update();
+  {
+    std::vector<Component::PointerEvent> events;
+    if (input_.getMouseButtonDown(0)) events.push_back({Component::PointerEvent::Type::Down, input_.mousePosition()});
+    if (input_.getMouseButton(0) && !input_.getMouseButtonDown(0) &&
+        (input_.mouseDelta().x != 0 || input_.mouseDelta().y != 0))
+      events.push_back({Component::PointerEvent::Type::Drag, input_.mousePosition()});
+    if (input_.getMouseButtonUp(0)) events.push_back({Component::PointerEvent::Type::Up, input_.mousePosition()});
+    for (auto& e : events) forEachLiveComponent([&](Component& c) { c.onPointerEvent(e); });
+  }
+
+  // 3. physics
+  accumulatorMicros_ += scaledFrameMicros_;
+  int steps = 0;
+  while (accumulatorMicros_ >= kFixedStepMicros && steps < kMaxStepsPerFrame) {
+    accumulatorMicros_ -= kFixedStepMicros;
+    ++steps;
+    runPendingStarts();
+    inPhysicsStep_ = true;
+    forEachLiveComponent([](Component& c) { c.onPhysicsStep(); });
+    physics_->step(fixedDeltaTime());
+    inPhysicsStep_ = false;
+    ++physicsSteps_;
+    if (physicsStepHook) physicsStepHook(*this);
+  }
+  if (accumulatorMicros_ >= kFixedStepMicros) accumulatorMicros_ %= kFixedStepMicros;  // capped: drop the rest
+
+  // 4. frame updates
+  runPendingStarts();
+  forEachLiveComponent([](Component& c) { c.onUpdate(); });
+
+  // 5. scheduled calls, sequences, delayed destruction, tweens
+  runDue();
+  tweens_->update(deltaTime());
+  ads_->update(unscaledDeltaTime());
+
+  // 6. after-frame
+  forEachLiveComponent([](Component& c) { c.onLateUpdate(); });
+
+  // 7. visibility
+  checkVisibility();
+  if (audio_) audio_->update(*this);
+
+  // 8. render
+  if (renderHook) renderHook(*this);
+
+  // 9. destruction
+  destroyDue();
+}
+
+void World::advanceSeconds(double seconds, int fps) {
+  if (fps <= 0) fps = 60;
+  const std::int64_t frame = 1000000 / fps;
+  std::int64_t total = toMicros(seconds);
+  while (total > 0 && !quitRequested_) {
+    std::int64_t f = std::min(frame, total);
+    advanceFrame(f);
+    total -= f;
+  }
+}
+
+}  // namespace lr

@@ -1,0 +1,51 @@
+// Audio sources and clips. Every clip is synthesised at start-up and known by name; a source plays
+// one clip (looping or not) and lays one-shots over it. With no sound device the sources keep
+// their state and nothing is heard.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace lr {
+
+template <class T>
+class Reflect;
+
+struct AudioClip {
+  std::string name;
+  int sampleRate = 22050;
+  std::vector<float> samples;  // mono, -1..1
+  float lengthSeconds() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0; }
+};
+
+class AudioSource : public Component {
+ public:
+  std::shared_ptr<AudioClip> clip;
+  float volume = 1;  // 0..1
+  float pitch = 1;   // playback rate
+  bool mute = false;
+  bool loop = false;
+  bool playOnAwake = false;
+
+  void play();
+  void stop();
+  bool isPlaying() const { return playing_; }
+  // Plays a clip once over whatever the source plays, at volume * volumeScale.
+  void playOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1);
+
+  void onEnable() override;
+  void onDisable() override;
+  static void reflect(Reflect<AudioSource>& r);
+
+  struct Internal;
+
+ private:
+  friend struct Internal;
+  bool playing_ = false;
+  double startedAt_ = 0;
+};
+
+}  // namespace lr
