@@ -185,6 +185,8 @@ Camera* World::mainCamera() {
   return nullptr;
 }
 
+void World::takeOwnership(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+
 GameObject& World::createObject(std::string name) {
   auto o = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& ref = *o;

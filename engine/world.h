@@ -27,6 +27,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/settings.h"
 #include "platform/time.h"
 
 namespace lr {

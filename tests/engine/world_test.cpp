@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/tween.h"
+#include "recorder.h"
+
+using namespace lr;
+using lrtest::callLog;
+using lrtest::Recorder;
+
+namespace {
+
+WorldConfig fixtureConfig() {
+  WorldConfig cfg;
+  cfg.contentDir = LANERUSH_FIXTURE_DIR;
+  cfg.echoLog = false;
+  return cfg;
+}
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lrtest::registerTestComponents();
+    callLog().clear();
+  }
+  World world{fixtureConfig()};
+  static constexpr std::int64_t kStep = 20000;  // one physics step per frame
+};
+
+std::vector<std::string> without(const std::vector<std::string>& log, const std::string& what) {
+  std::vector<std::string> out;
+  for (auto& l : log)
+    if (l.find(what) == std::string::npos) out.push_back(l);
+  return out;
+}
+
+TEST_F(WorldTest, LifecycleRunsInTheDocumentedOrder) {
+  auto& o = world.createObject("A");
+  o.addComponent<Recorder>().label = "a";
+  // The label is set after onCreate/onEnable ran with the default label.
+  EXPECT_EQ(callLog(), (std::vector<std::string>{"r:create", "r:enable"}));
+  callLog().clear();
+  world.advanceFrame(kStep);
+  EXPECT_EQ(callLog(), (std::vector<std::string>{"a:start", "a:step", "a:update", "a:late"}));
+  callLog().clear();
+  o.setActive(false);
+  world.advanceFrame(kStep);
+  o.setActive(true);
+  EXPECT_EQ(callLog(), (std::vector<std::string>{"a:disable", "a:enable"}));
+}
+
+TEST_F(WorldTest, ComponentCreatedDuringAnotherSetUpStartsAfterIt) {
+  world.createObject("S").addComponent<lrtest::Spawner>();
+  lrtest::SeesValue::seen = -1;
+  world.advanceFrame(kStep);
+  EXPECT_EQ(lrtest::SeesValue::seen, 42);
+}
+
+TEST_F(WorldTest, StaticsSurviveASceneLoadWhileSceneObjectsDoNot) {
+  world.startScene("loop");
+  ObjectRef crate = world.find("Crate");
+  ASSERT_TRUE(crate);
+  lrtest::Spawner::valueSetAfterSpawn = 7;
+  world.loadScene("loop");
+  EXPECT_TRUE(crate) << "the load waits for the end of the frame";
+  world.advanceFrame(kStep);
+  EXPECT_FALSE(crate);
+  EXPECT_NE(world.find("Crate"), nullptr);
+  EXPECT_EQ(lrtest::Spawner::valueSetAfterSpawn, 7);
+}
+
+class LoadsSceneInUpdate : public Component {
+ public:
+  static inline bool sawOwnObjectAfterRequest = false;
+  void onUpdate() override {
+    services().scenes().loadScene("loop");
+    sawOwnObjectAfterRequest = services().scenes().find("Crate") != nullptr;
+  }
+  static void reflect(Reflect<LoadsSceneInUpdate>&) {}
+};
+
+TEST_F(WorldTest, SceneLoadRequestedInAFrameAppliesAfterThatFrame) {
+  static bool reg = (ComponentRegistry::global().add<LoadsSceneInUpdate>("LoadsSceneInUpdate"), true);
+  (void)reg;
+  world.startScene("loop");
+  ObjectRef crate = world.find("Crate");
+  world.find("Sky")->addComponent<LoadsSceneInUpdate>();
+  world.advanceFrame(kStep);
+  EXPECT_TRUE(LoadsSceneInUpdate::sawOwnObjectAfterRequest);
+  EXPECT_TRUE(crate) << "still there for the rest of the frame";
+  int loads = 0;
+  world.sceneLoadedHook = [&](World&, const std::string&) { ++loads; };
+  world.advanceFrame(kStep);
+  EXPECT_FALSE(crate);
+  EXPECT_EQ(loads, 1);
+}
+
+TEST_F(WorldTest, TimeScaleZeroStopsPhysicsScheduledCallsAndTweens) {
+  auto& o = world.createObject("A");
+  auto& r = o.addComponent<Recorder>();
+  world.advanceFrame(kStep);
+  r.invoke("Tick", 0.1f);
+  float value = -1;
+  world.tweens().value(o, 0, 10, 1.0f, {}, [&](float v) { value = v; }, nullptr);
+  world.setTimeScale(0);
+  const auto steps = world.physicsStepCount();
+  for (int i = 0; i < 100; ++i) world.advanceFrame(kStep);
+  EXPECT_EQ(world.physicsStepCount(), steps);
+  EXPECT_EQ(r.ticks, 0);
+  EXPECT_LE(value, 0.0f);
+  world.setTimeScale(1);
+  for (int i = 0; i < 60; ++i) world.advanceFrame(kStep);
+  EXPECT_EQ(r.ticks, 1);
+  EXPECT_FLOAT_EQ(value, 10.0f);
+  EXPECT_EQ(world.physicsStepCount(), steps + 60);
+}
+
+TEST_F(WorldTest, RepeatingCallsRunOnTimeAndStopWhenCancelled) {
+  auto& r = world.createObject("A").addComponent<Recorder>();
+  r.invokeRepeating("Tick", 0.1f, 0.2f);
+  world.advanceSeconds(1.0, 50);  // due at 0.1, 0.3, 0.5, 0.7, 0.9
+  EXPECT_EQ(r.ticks, 5);
+  EXPECT_TRUE(r.isInvoking("Tick"));
+  r.cancelInvoke();
+  world.advanceSeconds(1.0, 50);
+  EXPECT_EQ(r.ticks, 5);
+  EXPECT_FALSE(r.isInvoking("Tick"));
+}
+
+TEST_F(WorldTest, PhysicsStepsFollowAccumulatedTimeAndAreCapped) {
+  world.advanceSeconds(1.0, 60);
+  EXPECT_EQ(world.physicsStepCount(), 50);
+  const auto before = world.physicsStepCount();
+  world.advanceFrame(2'000'000);  // a two-second hitch
+  EXPECT_EQ(world.physicsStepCount() - before, kMaxStepsPerFrame);
+}
+
+TEST_F(WorldTest, CopiesOfTemplatesAreNamedCloneAndCarryTheirChildren) {
+  world.startScene("loop");
+  GameObject* cone = world.loadTemplate("Props/Cone");
+  ASSERT_NE(cone, nullptr);
+  GameObject& copy = world.instantiate(*cone, {1, 2, 3}, Quat::identity());
+  EXPECT_EQ(copy.name(), "Cone(Clone)");
+  EXPECT_EQ(copy.tag(), "Prop");
+  EXPECT_EQ(copy.transform().position(), (Vec3{1, 2, 3}));
+  ASSERT_EQ(copy.transform().childCount(), 1);
+  EXPECT_EQ(copy.transform().child(0)->gameObject().name(), "Stripe");
+  GameObject& again = world.instantiate(copy);
+  EXPECT_EQ(again.name(), "Cone(Clone)(Clone)");
+  EXPECT_EQ(world.findAllWithTag("Prop").size(), 4u);  // crate, embedded cone, two copies
+  // A template embedded in a scene keeps the name the scene gives it.
+  EXPECT_NE(world.find("FixedCone"), nullptr);
+  EXPECT_EQ(world.loadTemplate("Props/Nothing"), nullptr);
+}
+
+TEST_F(WorldTest, CopyRemapsReferencesInsideTheCopiedTree) {
+  nlohmann::json doc = nlohmann::json::parse(R"({"objects": [
+    {"name": "Outer"},
+    {"name": "Car", "components": [{"type": "Recorder", "label": "car", "partner": {"ref": "Wheel"}}],
+     "children": [{"name": "Wheel"}]},
+    {"name": "Driver", "components": [{"type": "Recorder", "label": "drv", "partner": {"ref": "Outer"}}]}]})");
+  auto built = world.resources().buildScene(doc, "inline.json");
+  std::vector<GameObject*> roots;
+  for (auto& b : built)
+    if (!b->transform().parent()) roots.push_back(b.get());
+  for (auto& b : built) world.takeOwnership(std::move(b));
+  for (auto* r : roots) world.adoptTree(*r);
+  GameObject* car = world.find("Car");
+  GameObject& copy = world.instantiate(*car);
+  auto* rec = copy.getComponent<Recorder>();
+  ASSERT_TRUE(rec->partner);
+  EXPECT_EQ(rec->partner.get(), &copy.transform().child(0)->gameObject());
+  GameObject& driverCopy = world.instantiate(*world.find("Driver"));
+  EXPECT_EQ(driverCopy.getComponent<Recorder>()->partner.get(), world.find("Outer"));
+}
+
+TEST_F(WorldTest, DelayedDestructionAndHandlesThatReportTheEnd) {
+  auto& o = world.createObject("Temp");
+  o.addComponent<Recorder>().label = "t";
+  ObjectRef ref(o);
+  Ref<Recorder> comp(o.getComponent<Recorder>());
+  world.destroy(o, 0.5f);
+  world.advanceSeconds(0.4, 50);
+  EXPECT_TRUE(ref);
+  world.advanceSeconds(0.2, 50);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(comp);
+  EXPECT_TRUE(ref == nullptr);
+  EXPECT_EQ(callLog().back(), "t:disable");
+}
+
+TEST_F(WorldTest, MessagesNeedNoReceiver) {
+  auto& o = world.createObject("M");
+  EXPECT_FALSE(o.sendMessage("Ping", "x"));
+  o.addComponent<Recorder>().label = "m";
+  EXPECT_TRUE(o.sendMessage("Ping", "hello"));
+  EXPECT_EQ(callLog().back(), "m:ping hello");
+}
+
+TEST_F(WorldTest, FixtureSceneBuildsItsObjectsAndReferences) {
+  world.startScene("loop");
+  EXPECT_NE(world.mainCamera(), nullptr);
+  GameObject* crate = world.find("Crate");
+  ASSERT_NE(crate, nullptr);
+  auto* body = crate->getComponent<RigidBody>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->constraints(), unsigned(FreezePositionY | FreezeRotation));
+  world.advanceSeconds(1.0, 50);
+  EXPECT_NEAR(crate->transform().position().z, 7.0f, 1e-3f) << "moves by its velocity";
+}
+
+struct BadData {
+  const char* doc;
+  const char* mustMention;
+};
+
+class BadSceneData : public WorldTest, public ::testing::WithParamInterface<BadData> {};
+
+TEST_P(BadSceneData, StopsWithAMessageNamingThePlace) {
+  auto doc = nlohmann::json::parse(GetParam().doc);
+  try {
+    world.resources().buildScene(doc, "bad.json");
+    FAIL() << "expected a content error";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().mustMention), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSceneData,
+    ::testing::Values(BadData{R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "Nope"},
+                      BadData{R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "lable": 1}]}]})",
+                              "lable"},
+                      BadData{R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "partner": {"ref": "Ghost"}}]}]})",
+                              "Ghost"},
+                      BadData{R"({"objects": [{"name": "A", "components": [{"type": "Camera", "fieldOfView": "wide"}]}]})",
+                              "fieldOfView"},
+                      BadData{R"({"objects": [{"name": "A", "position": [1, 2]}]})", "position"},
+                      BadData{R"({"objects": [{"template": "../../etc/passwd"}]})", "no template"},
+                      BadData{R"({"things": []})", "objects"}));
+
+}  // namespace
