@@ -151,6 +151,7 @@ static unsigned freezeByName(FieldSource& s, const std::string& name) {
   for (auto& [n, v] : names)
     if (name == n) return v;
   s.fail("unknown constraint \"" + name + "\"");
+  return 0;  // not reached: fail() throws
 }
 
 // ---- the built-in components' tables ----

@@ -157,7 +157,7 @@ class Transform {
 // method table (button bindings, messages, scheduled calls).
 class Component {
  public:
-  Component() = default;
+  Component() { life_->component = this; }
   virtual ~Component();
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
