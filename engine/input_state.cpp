@@ -29,6 +29,7 @@ void InputState::beginFrame() {
   firstFrame_ = false;
   buttonsPrevious_ = buttonsFrameStart_;
   buttonsFrameStart_ = buttons_;
+  inputPhase_ = true;
 }
 
 bool InputState::getKey(Key key) const { return current_.keys[static_cast<size_t>(key)]; }
@@ -65,8 +66,9 @@ static bool lookup(const std::map<std::string, bool, std::less<>>& m, std::strin
   return it != m.end() && it->second;
 }
 
-// Virtual buttons are set while input is read (before beginFrame's snapshot is used by the game),
-// so the frame-start snapshot is refreshed when a button changes during the input phase.
+// On-screen buttons report while input is read (after beginFrame), so a change then also updates
+// this frame's snapshot; a change made at any other time (a script before the frame, a component
+// later in it) shows at the next beginFrame.
 bool InputState::getButton(std::string_view name) const { return lookup(buttons_, name); }
 bool InputState::getButtonDown(std::string_view name) const {
   return lookup(buttonsFrameStart_, name) && !lookup(buttonsPrevious_, name);
@@ -76,7 +78,7 @@ bool InputState::getButtonUp(std::string_view name) const {
 }
 void InputState::setButton(std::string_view name, bool down) {
   buttons_[std::string(name)] = down;
-  buttonsFrameStart_[std::string(name)] = down;
+  if (inputPhase_) buttonsFrameStart_[std::string(name)] = down;
 }
 
 }  // namespace lr

@@ -30,6 +30,8 @@ class InputState : public Input, public VirtualInput {
   RawInput& raw() { return raw_; }
   // Takes the raw record as this frame's input and derives the edges.
   void beginFrame();
+  // Ends the part of the frame in which input is read; virtual buttons set after it show next frame.
+  void endInputPhase() { inputPhase_ = false; }
 
   bool getKey(Key key) const override;
   bool getKeyDown(Key key) const override;
@@ -59,6 +61,7 @@ class InputState : public Input, public VirtualInput {
   RawInput current_;
   RawInput previous_;
   bool firstFrame_ = true;
+  bool inputPhase_ = false;
   std::map<std::string, bool, std::less<>> buttons_;
   std::map<std::string, bool, std::less<>> buttonsPrevious_;
   std::map<std::string, bool, std::less<>> buttonsFrameStart_;

@@ -585,6 +585,7 @@ void World::advanceFrame(std::int64_t frameMicros) {
     if (input_.getMouseButtonUp(0)) events.push_back({Component::PointerEvent::Type::Up, input_.mousePosition()});
     for (auto& e : events) forEachLiveComponent([&](Component& c) { c.onPointerEvent(e); });
   }
+  input_.endInputPhase();
 
   // 3. physics
   accumulatorMicros_ += scaledFrameMicros_;

@@ -1,0 +1,246 @@
+#include "app/game_loop.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <random>
+
+#include "app/autopilot.h"
+#include "app/observed_store.h"
+#include "app/run_figures.h"
+#include "app/script_runner.h"
+#include "app/summary.h"
+#include "app/trace.h"
+#include "engine/services_impl.h"
+#include "engine/settings_file.h"
+#include "engine/world.h"
+#include "platform/reflect.h"
+
+#if __has_include("content/game_registry.h")
+#include "content/game_registry.h"
+#define LANERUSH_HAVE_GAME_REGISTRY 1
+#endif
+
+// Settings of the build that identify the game in outside services. The local ad provider does
+// not check the identifiers; a release build passes its own with -D.
+#ifndef LANERUSH_DEVELOPER_PAGE_URL
+#define LANERUSH_DEVELOPER_PAGE_URL "https://lanerush.example.org/developer"
+#endif
+#ifndef LANERUSH_STORE_PAGE_URL
+#define LANERUSH_STORE_PAGE_URL "https://lanerush.example.org/store"
+#endif
+#ifndef LANERUSH_VIDEO_GAME_ID
+#define LANERUSH_VIDEO_GAME_ID "lanerush-video"
+#endif
+#ifndef LANERUSH_VIDEO_GAME_ID2
+#define LANERUSH_VIDEO_GAME_ID2 "lanerush-video-2"
+#endif
+#ifndef LANERUSH_REWARDED_PLACEMENT
+#define LANERUSH_REWARDED_PLACEMENT "rewardedVideo"
+#endif
+
+namespace lr {
+
+namespace {
+constexpr double kTimeSlack = 1e-9;
+
+double gameClock(const World& world) { return world.time(); }
+}  // namespace
+
+bool displayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
+// Members are destroyed in reverse order: the autopilot before the world, the world (and with
+// it every hook that points back here) before the rest.
+struct GameSession::Parts {
+  Options options;
+  TraceWriter trace;
+  SummaryRecorder summary;
+  std::unique_ptr<WorldScriptTarget> scriptTarget;
+  std::optional<ScriptRunner> script;
+  std::unique_ptr<World> world;
+  std::unique_ptr<Autopilot> autopilot;
+  std::int64_t framesStarted = 0;
+  int exitCode = kExitOk;
+  bool sceneLoadReported = false;
+
+  void fail(int code, const std::string& message) {
+    std::cerr << "lanerush: " << message << '\n';
+    if (exitCode == kExitOk) exitCode = code;
+    world->requestQuit();
+  }
+};
+
+GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts>()) {
+  Parts& p = *parts_;
+  p.options = options;
+
+  // Everything that can be wrong with the command line's files is found before the world exists.
+  std::optional<Script> script;
+  if (!options.script.empty()) {
+    try {
+      script = loadScript(options.script);
+    } catch (const ScriptError& e) {
+      throw SessionError(kExitUsage, std::string("--script: ") + e.what());
+    }
+  }
+  if (!options.trace.empty()) {
+    std::string error;
+    if (!p.trace.open(options.trace, error)) throw SessionError(kExitUsage, error);
+  }
+
+  WorldConfig config;
+  config.contentDir = options.contentDir;
+  const std::filesystem::path profile = options.profile.empty() ? FileSettingsStore::defaultPath() : options.profile;
+  auto fileStore = std::make_unique<FileSettingsStore>(profile);
+  const FileSettingsStore* profileStore = fileStore.get();
+  Parts* self = &p;
+  config.store = std::make_unique<ObservedStore>(std::move(fileStore), [self](std::string_view key) {
+    self->summary.storeWritten(key, readRunFigures());
+  });
+  config.dataFolder = profile.parent_path();
+  config.adsSpec = options.ads;
+  if (options.seed) {
+    config.seed = *options.seed;
+  } else {
+    config.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+    std::cerr << "lanerush: seed " << config.seed << " (--seed " << config.seed << " repeats this run)\n";
+  }
+  config.settings = {
+      {"developerPageUrl", LANERUSH_DEVELOPER_PAGE_URL},
+      {"storePageUrl", LANERUSH_STORE_PAGE_URL},
+      {"videoGameId", LANERUSH_VIDEO_GAME_ID},
+      {"videoGameId2", LANERUSH_VIDEO_GAME_ID2},
+      {"rewardedPlacement", LANERUSH_REWARDED_PLACEMENT},
+      {"developerMode", options.developer ? "1" : "0"},
+  };
+  config.echoLog = true;
+  const std::string firstScene = !options.scene.empty() ? options.scene
+                                 : config.buildList.empty() ? std::string() : config.buildList.front();
+  if (firstScene.empty()) throw SessionError(kExitError, "the build list holds no scene to start");
+
+#ifdef LANERUSH_HAVE_GAME_REGISTRY
+  registerGameComponents(ComponentRegistry::global());
+#endif
+
+  p.world = std::make_unique<World>(std::move(config));
+  World& world = *p.world;
+  if (!profileStore->quarantined().empty())
+    world.log().warning("the profile " + profile.string() + " could not be read; it was kept as " +
+                        profileStore->quarantined().string() + " and the game starts with an empty profile");
+
+  if (!options.events.empty() && !world.eventLog().open(options.events))
+    throw SessionError(kExitUsage, "--events: cannot write " + options.events.string());
+
+  if (script) {
+    p.scriptTarget = std::make_unique<WorldScriptTarget>(world);
+    p.script.emplace(std::move(*script), *p.scriptTarget);
+  }
+  world.sceneLoadedHook = [self](World&, const std::string& name) {
+    self->sceneLoadReported = true;
+    if (self->script) self->script->sceneLoaded(name);
+  };
+  world.eventLog().listeners.push_back([self](std::string_view type, std::string_view name) {
+    if (self->script) self->script->eventRecorded(type, name);
+  });
+  world.physicsStepHook = [self](World& w) {
+    const RunFigures figures = readRunFigures();
+    self->summary.observe(figures);
+    if (self->trace.isOpen()) self->trace.writeRow(w.activeSceneName(), figures, w.physicsStepCount());
+  };
+  if (options.autopilot) p.autopilot = std::make_unique<Autopilot>(world);
+
+  if (options.headless && !options.captures.empty())
+    std::cerr << "lanerush: --capture needs the window; a headless run takes no screenshots\n";
+  if (options.headless && !options.seconds && !options.frames && !script)
+    std::cerr << "lanerush: a headless run without --seconds, --frames or a script ends only when the game quits\n";
+
+  try {
+    world.startScene(firstScene);
+  } catch (const std::exception& e) {
+    throw SessionError(kExitError, "cannot start the scene \"" + firstScene + "\": " + e.what());
+  }
+  // The script's waits count the first scene as loaded whether or not the engine reported it.
+  if (!p.sceneLoadReported && p.script) p.script->sceneLoaded(world.activeSceneName());
+}
+
+GameSession::~GameSession() = default;
+
+World& GameSession::world() { return *parts_->world; }
+
+void GameSession::beforeFrame() {
+  Parts& p = *parts_;
+  World& world = *p.world;
+  if (world.quitRequested()) return;
+  if (p.options.frames && p.framesStarted >= *p.options.frames) {
+    world.requestQuit();
+    return;
+  }
+  if (p.options.seconds && world.unscaledTime() + kTimeSlack >= *p.options.seconds) {
+    world.requestQuit();
+    return;
+  }
+  ++p.framesStarted;
+  p.summary.observe(readRunFigures());
+  // The first frame sets the input's starting state (nothing held goes "down" on it), so the
+  // script starts on the second frame, where a press at t = 0 is seen as a press.
+  if (p.script && p.framesStarted > 1) {
+    try {
+      p.script->beforeFrame();
+    } catch (const ScriptRuntimeError& e) {
+      p.fail(kExitScriptRuntime, std::string("--script: ") + e.what());
+      return;
+    }
+  }
+  if (p.autopilot) p.autopilot->beforeFrame();
+}
+
+void GameSession::runHeadless() {
+  Parts& p = *parts_;
+  World& world = *p.world;
+  const std::int64_t fps = p.options.fps;
+  try {
+    for (std::int64_t k = 0;; ++k) {
+      beforeFrame();
+      if (world.quitRequested()) break;
+      // Frame k spans [k / fps, (k + 1) / fps) in whole microseconds, so no time is lost to rounding.
+      const std::int64_t micros = (k + 1) * 1000000 / fps - k * 1000000 / fps;
+      world.advanceFrame(micros);
+    }
+  } catch (const std::exception& e) {
+    p.fail(kExitError, std::string("the game stopped: ") + e.what());
+  }
+}
+
+void GameSession::windowEnded(int code) {
+  Parts& p = *parts_;
+  if (code != kExitOk && p.exitCode == kExitOk) p.exitCode = code;
+}
+
+int GameSession::finish(std::ostream& out) {
+  Parts& p = *parts_;
+  World& world = *p.world;
+  if (!p.trace.close()) {
+    std::cerr << "lanerush: --trace: writing " << p.options.trace.string() << " failed\n";
+    if (p.exitCode == kExitOk) p.exitCode = kExitError;
+  }
+  world.eventLog().flush();
+  if (p.script && p.exitCode != kExitScriptRuntime)
+    if (const std::string pending = p.script->pendingDescription(); !pending.empty())
+      std::cerr << "lanerush: --script: " << pending << " when the run ended\n";
+  if (p.options.summary) {
+    const RunFigures figures = p.summary.figures(readRunFigures());
+    const int coins = world.store().getInt(kTotalCoinsKey, 0);
+    out << summaryJson(world.activeSceneName(), gameClock(world), figures, coins) << '\n';
+    out.flush();
+  }
+  const EngineLog& log = world.engineLog();
+  std::cerr << "lanerush: the log holds " << log.warningCount() << " warning(s) and " << log.errorCount()
+            << " error(s)\n";
+  return p.exitCode;
+}
+
+}  // namespace lr

@@ -1,0 +1,210 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "engine/local_ads.h"
+#include "engine/world.h"
+
+namespace lr {
+
+namespace {
+
+struct FlagSpec {
+  const char* name;
+  const char* value;  // nullptr: the flag takes no value
+  const char* help;
+};
+
+constexpr FlagSpec kFlags[] = {
+    {"--headless", nullptr, "no window and no sound device; frames advance at a fixed frame time"},
+    {"--fps", "N", "frame rate of a headless run, 1 to 1000 (default 60)"},
+    {"--seconds", "S", "stop after S seconds of unscaled time (they run on while the game is paused)"},
+    {"--frames", "N", "stop after N frames"},
+    {"--scene", "NAME", "start in the scene NAME instead of the first scene of the build"},
+    {"--profile", "PATH", "use the settings file PATH (default: the user's data folder)"},
+    {"--seed", "N", "seed of every random draw (default: a fresh seed, printed on stderr)"},
+    {"--script", "FILE", "carry out the input timeline FILE (JSON lines)"},
+    {"--autopilot", nullptr, "a built-in driver: holds the accelerator, steers round traffic, brakes when boxed in"},
+    {"--trace", "FILE", "write one CSV row per physics step with the driving state to FILE"},
+    {"--events", "FILE", "write one JSON line per event (scene, sound, ad, message, store, log, button) to FILE"},
+    {"--ads", "SPEC", "readiness and results of the local ad provider, e.g. fill=none or video=skipped"},
+    {"--summary", nullptr, "print one JSON object with the last run's figures on stdout at exit"},
+    {"--capture", "FILE@S", "windowed: save a screenshot to FILE after S seconds (repeatable)"},
+    {"--developer", nullptr, "developer mode: enables the garage's developer keys"},
+    {"--content", "DIR", "read scenes and resources from DIR instead of the built-in content folder"},
+    {"--help", nullptr, "print this text"},
+};
+
+const FlagSpec* findFlag(std::string_view name) {
+  for (const FlagSpec& f : kFlags)
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+template <class T>
+bool parseWhole(const std::string& text, T& out) {
+  if (text.empty() || text[0] == '+') return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc{} && end == text.data() + text.size();
+}
+
+bool parseSeconds(const std::string& text, double& out) {
+  if (text.empty() || text[0] == '+') return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc{} && end == text.data() + text.size() && std::isfinite(out) && out >= 0;
+}
+
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+std::string buildListText() {
+  std::string out;
+  for (const std::string& name : defaultBuildList()) out += (out.empty() ? "" : ", ") + name;
+  return out;
+}
+
+}  // namespace
+
+bool isPlainSceneName(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string usageText() {
+  std::ostringstream out;
+  out << "usage: lanerush [flags]\n\n";
+  for (const FlagSpec& f : kFlags) {
+    std::string left = std::string(f.name) + (f.value ? std::string(" ") + f.value : "");
+    out << "  " << left;
+    for (std::size_t i = left.size(); i < 20; ++i) out << ' ';
+    out << ' ' << f.help << '\n';
+  }
+  out << "\nexit codes: 0 normal end, 1 the game stopped on an error, 2 bad command line or script,\n"
+         "3 a script action failed while running\n";
+  return out.str();
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args,
+                                    const std::filesystem::path& defaultContentDir, std::string& error) {
+  Options options;
+  std::map<std::string, bool, std::less<>> seen;
+  bool contentGiven = false;
+
+  auto fail = [&](const std::string& message) -> std::optional<Options> {
+    error = message;
+    return std::nullopt;
+  };
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+    }
+    const FlagSpec* flag = findFlag(arg);
+    if (!flag) return fail("unknown flag " + inQuotes(args[i]) + " (lanerush --help lists the flags)");
+    if (flag->name != std::string_view("--capture") && seen[arg])
+      return fail(arg + " is given more than once");
+    seen[arg] = true;
+
+    std::string value;
+    if (flag->value) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        return fail(arg + " needs a value " + flag->value);
+      }
+    } else if (inlineValue) {
+      return fail(arg + " takes no value (got " + inQuotes(*inlineValue) + ")");
+    }
+
+    if (arg == "--help") {
+      options.help = true;
+      return options;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--fps") {
+      if (!parseWhole(value, options.fps) || options.fps < 1 || options.fps > 1000)
+        return fail("--fps " + inQuotes(value) + ": expected a whole number from 1 to 1000");
+    } else if (arg == "--seconds") {
+      double s = 0;
+      if (!parseSeconds(value, s)) return fail("--seconds " + inQuotes(value) + ": expected a number of seconds, 0 or more");
+      options.seconds = s;
+    } else if (arg == "--frames") {
+      std::int64_t n = 0;
+      if (!parseWhole(value, n) || n < 0) return fail("--frames " + inQuotes(value) + ": expected a whole number, 0 or more");
+      options.frames = n;
+    } else if (arg == "--scene") {
+      if (!isPlainSceneName(value))
+        return fail("--scene " + inQuotes(value) + ": a scene name has only letters, digits, '_' and '-'");
+      options.scene = value;
+    } else if (arg == "--profile") {
+      if (value.empty()) return fail("--profile needs a file path");
+      options.profile = value;
+    } else if (arg == "--seed") {
+      std::uint64_t n = 0;
+      if (!parseWhole(value, n)) return fail("--seed " + inQuotes(value) + ": expected a whole number, 0 or more");
+      options.seed = n;
+    } else if (arg == "--script") {
+      if (value.empty()) return fail("--script needs a file path");
+      options.script = value;
+    } else if (arg == "--autopilot") {
+      options.autopilot = true;
+    } else if (arg == "--trace") {
+      if (value.empty()) return fail("--trace needs a file path");
+      options.trace = value;
+    } else if (arg == "--events") {
+      if (value.empty()) return fail("--events needs a file path");
+      options.events = value;
+    } else if (arg == "--ads") {
+      std::string why;
+      if (!parseAdConfig(value, why)) return fail("--ads " + inQuotes(value) + ": " + why);
+      options.ads = value;
+    } else if (arg == "--summary") {
+      options.summary = true;
+    } else if (arg == "--capture") {
+      const auto at = value.rfind('@');
+      double s = 0;
+      if (at == std::string::npos || at == 0 || !parseSeconds(value.substr(at + 1), s))
+        return fail("--capture " + inQuotes(value) + ": expected FILE@SECONDS, e.g. shot.png@2.5");
+      options.captures.push_back({value.substr(0, at), s});
+    } else if (arg == "--developer") {
+      options.developer = true;
+    } else if (arg == "--content") {
+      if (value.empty()) return fail("--content needs a folder");
+      std::error_code ec;
+      if (!std::filesystem::is_directory(value, ec)) return fail("--content " + inQuotes(value) + ": no such folder");
+      options.contentDir = value;
+      contentGiven = true;
+    }
+  }
+
+  if (!contentGiven) options.contentDir = defaultContentDir;
+
+  if (!options.scene.empty()) {
+    std::error_code ec;
+    const auto file = options.contentDir / "scenes" / (options.scene + ".json");
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      const auto& list = defaultBuildList();
+      const bool inBuild = std::find(list.begin(), list.end(), options.scene) != list.end();
+      if (inBuild)
+        return fail("--scene " + inQuotes(options.scene) + ": the scene file " + file.string() + " is missing");
+      return fail("--scene " + inQuotes(options.scene) + ": unknown scene (no " + file.string() +
+                  "); the build's scenes are " + buildListText());
+    }
+  }
+  return options;
+}
+
+}  // namespace lr

@@ -1,0 +1,253 @@
+#include "app/script.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace lr {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kActionFields[] = {"key", "tilt", "touch", "pointer", "tap", "button", "quit"};
+constexpr const char* kKnownFields[] = {"t",     "after", "wait",  "type",    "name", "key",    "down",
+                                        "tilt",  "touch", "phase", "x",       "y",    "pointer", "tap",
+                                        "button", "quit"};
+
+struct LineParser {
+  const std::string& file;
+  int lineNumber;
+  const json& object;
+
+  [[noreturn]] void fail(const std::string& message) const {
+    throw ScriptError(file + ":" + std::to_string(lineNumber) + ": " + message);
+  }
+
+  const json& require(const char* field, const char* what) const {
+    auto it = object.find(field);
+    if (it == object.end()) fail(std::string("missing field \"") + field + "\" (" + what + ")");
+    return *it;
+  }
+
+  double number(const char* field, const json& value) const {
+    if (!value.is_number()) fail(std::string("\"") + field + "\" must be a number, got " + value.dump());
+    const double v = value.get<double>();
+    if (!std::isfinite(v)) fail(std::string("\"") + field + "\" must be a finite number");
+    return v;
+  }
+
+  double seconds(const char* field) const {
+    const double v = number(field, object.at(field));
+    if (v < 0) fail(std::string("\"") + field + "\" must not be negative, got " + object.at(field).dump());
+    return v;
+  }
+
+  std::string text(const char* field, const json& value) const {
+    if (!value.is_string()) fail(std::string("\"") + field + "\" must be a text, got " + value.dump());
+    return value.get<std::string>();
+  }
+
+  bool flag(const char* field, const char* what) const {
+    const json& v = require(field, what);
+    if (!v.is_boolean()) fail(std::string("\"") + field + "\" must be true or false, got " + v.dump());
+    return v.get<bool>();
+  }
+
+  Vec2 point(const char* what) const {
+    const double x = number("x", require("x", what));
+    const double y = number("y", require("y", what));
+    return {static_cast<float>(x), static_cast<float>(y)};
+  }
+};
+
+bool parsePhase(const std::string& name, TouchPhase& phase) {
+  static const std::map<std::string, TouchPhase> kPhases = {{"began", TouchPhase::Began},
+                                                            {"moved", TouchPhase::Moved},
+                                                            {"stationary", TouchPhase::Stationary},
+                                                            {"ended", TouchPhase::Ended},
+                                                            {"canceled", TouchPhase::Canceled}};
+  auto it = kPhases.find(name);
+  if (it == kPhases.end()) return false;
+  phase = it->second;
+  return true;
+}
+
+std::string trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r");
+  return std::string(s.substr(first, last - first + 1));
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is what helps.
+std::string jsonMessage(const std::exception& e) {
+  std::string what = e.what();
+  if (what.rfind("[json.exception.", 0) == 0)
+    if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+  return what;
+}
+
+ScriptLine parseLine(const std::string& file, int lineNumber, const std::string& text) {
+  json object;
+  try {
+    object = json::parse(text);
+  } catch (const json::exception& e) {
+    throw ScriptError(file + ":" + std::to_string(lineNumber) + ": malformed JSON: " + jsonMessage(e));
+  }
+  const LineParser p{file, lineNumber, object};
+  if (!object.is_object()) p.fail("expected a JSON object, got " + object.dump());
+
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    bool known = false;
+    for (const char* f : kKnownFields) known = known || it.key() == f;
+    if (!known) p.fail("unknown field \"" + it.key() + "\"");
+  }
+
+  ScriptLine line;
+  line.lineNumber = lineNumber;
+
+  std::vector<std::string> actions;
+  for (const char* f : kActionFields)
+    if (object.contains(f)) actions.emplace_back(f);
+  if (actions.size() > 1) p.fail("one action per line, got \"" + actions[0] + "\" and \"" + actions[1] + "\"");
+
+  const bool hasT = object.contains("t");
+  const bool hasAfter = object.contains("after");
+  if (hasT && hasAfter) p.fail("a line has \"t\" or \"after\", not both");
+  if (hasT) {
+    line.when = ScriptLine::When::At;
+    line.seconds = p.seconds("t");
+  } else if (hasAfter) {
+    line.when = ScriptLine::When::After;
+    line.seconds = p.seconds("after");
+  }
+
+  if (object.contains("wait")) {
+    if (hasT || hasAfter) p.fail("a \"wait\" line takes no \"t\" or \"after\"");
+    if (!actions.empty()) p.fail("a \"wait\" line carries no action (got \"" + actions[0] + "\")");
+    line.when = ScriptLine::When::Wait;
+    for (auto it = object.begin(); it != object.end(); ++it)
+      if (it.key() != "wait" && it.key() != "name" && it.key() != "type")
+        p.fail("\"" + it.key() + "\" does not belong to a \"wait\" line");
+    const std::string kind = p.text("wait", object["wait"]);
+    if (kind == "scene") {
+      line.waitFor = ScriptLine::WaitFor::Scene;
+      if (object.contains("type")) p.fail("\"type\" does not belong to a scene wait");
+      line.waitName = p.text("name", p.require("name", "the scene to wait for"));
+      if (line.waitName.empty()) p.fail("\"name\" of a scene wait must not be empty");
+    } else if (kind == "event") {
+      line.waitFor = ScriptLine::WaitFor::Event;
+      line.waitType = p.text("type", p.require("type", "the event type to wait for"));
+      if (line.waitType.empty()) p.fail("\"type\" of an event wait must not be empty");
+      if (object.contains("name")) line.waitName = p.text("name", object["name"]);
+    } else {
+      p.fail("unknown wait \"" + kind + "\" (expected \"scene\" or \"event\")");
+    }
+    return line;
+  }
+
+  if (actions.empty()) p.fail("no action (expected one of key, tilt, touch, pointer, tap, button, quit, or a wait)");
+  const std::string& action = actions[0];
+
+  if (action == "key") {
+    const std::string name = p.text("key", object["key"]);
+    Key key{};
+    if (!keyFromName(name, key)) p.fail("unknown key \"" + name + "\"");
+    line.action = script::KeyAction{key, p.flag("down", "true to press the key, false to release it")};
+  } else if (action == "tilt") {
+    line.action = script::TiltAction{static_cast<float>(p.number("tilt", object["tilt"]))};
+  } else if (action == "touch") {
+    const json& id = object["touch"];
+    if (!id.is_number_integer() || id.get<long long>() < 0 || id.get<long long>() > 1000)
+      p.fail("\"touch\" must be a finger number from 0 to 1000, got " + id.dump());
+    const std::string phaseName = p.text("phase", p.require("phase", "began, moved, stationary, ended or canceled"));
+    TouchPhase phase{};
+    if (!parsePhase(phaseName, phase))
+      p.fail("unknown touch phase \"" + phaseName + "\" (expected began, moved, stationary, ended or canceled)");
+    line.action = script::TouchAction{static_cast<int>(id.get<long long>()), phase, p.point("the touch position")};
+  } else if (action == "pointer") {
+    const std::string state = p.text("pointer", object["pointer"]);
+    if (state != "down" && state != "up") p.fail("\"pointer\" must be \"down\" or \"up\", got \"" + state + "\"");
+    script::PointerAction a{state == "down", false, {}};
+    if (a.down || object.contains("x") || object.contains("y")) {
+      a.position = p.point("the pointer position");
+      a.hasPosition = true;
+    }
+    line.action = a;
+  } else if (action == "tap") {
+    const std::string name = p.text("tap", object["tap"]);
+    if (name.empty()) p.fail("\"tap\" needs an object name");
+    line.action = script::TapAction{name};
+  } else if (action == "button") {
+    const std::string name = p.text("button", object["button"]);
+    if (name != "Race" && name != "Brake") p.fail("unknown button \"" + name + "\" (expected \"Race\" or \"Brake\")");
+    line.action = script::ButtonAction{name, p.flag("down", "true to press the button, false to release it")};
+  } else if (action == "quit") {
+    const json& v = object["quit"];
+    if (!v.is_boolean() || !v.get<bool>()) p.fail("\"quit\" must be true, got " + v.dump());
+    line.action = script::QuitAction{};
+  }
+
+  // Fields that belong to other actions are mistakes, not decoration.
+  auto refuse = [&](const char* field) {
+    if (object.contains(field)) p.fail("\"" + std::string(field) + "\" does not belong to a \"" + action + "\" line");
+  };
+  if (action != "key" && action != "button") refuse("down");
+  if (action != "touch") refuse("phase");
+  if (action != "touch" && action != "pointer") {
+    refuse("x");
+    refuse("y");
+  }
+  refuse("type");
+  refuse("name");
+  return line;
+}
+
+}  // namespace
+
+Script parseScript(std::string_view text, const std::string& file) {
+  Script script;
+  script.file = file;
+  std::set<int> touchesDown;  // lines run strictly in order, so the touch sequence is checked here
+  int lineNumber = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    ++lineNumber;
+    const std::string line = trimmed(text.substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line[0] == '#' || line.rfind("//", 0) == 0) continue;
+    ScriptLine parsed = parseLine(file, lineNumber, line);
+    if (auto* touch = std::get_if<script::TouchAction>(&parsed.action)) {
+      const bool down = touchesDown.count(touch->fingerId) > 0;
+      const std::string where = file + ":" + std::to_string(lineNumber) + ": touch " + std::to_string(touch->fingerId);
+      if (touch->phase == TouchPhase::Began) {
+        if (down) throw ScriptError(where + " began while it is still down");
+        touchesDown.insert(touch->fingerId);
+      } else if (!down) {
+        throw ScriptError(where + " is not down (it needs a \"began\" line first)");
+      } else if (touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Canceled) {
+        touchesDown.erase(touch->fingerId);
+      }
+    }
+    script.lines.push_back(std::move(parsed));
+  }
+  return script;
+}
+
+Script loadScript(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ScriptError(path.string() + ": cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw ScriptError(path.string() + ": cannot be read");
+  return parseScript(text.str(), path.string());
+}
+
+}  // namespace lr

@@ -1,0 +1,44 @@
+#include "app/summary.h"
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "app/trace.h"
+
+namespace lr {
+
+namespace {
+// A float as the decimal it reads as (12.37f is written 12.37, not 12.369999885559082).
+double asShown(float value) { return std::strtod(shortestNumber(value).c_str(), nullptr); }
+}  // namespace
+
+void SummaryRecorder::observe(const RunFigures& now) {
+  if (!now.hasCrashed) armed_ = true;
+}
+
+void SummaryRecorder::storeWritten(std::string_view key, const RunFigures& now) {
+  if (key != kTotalCoinsKey || !now.hasCrashed || !armed_) return;
+  paid_ = now;
+  armed_ = false;
+}
+
+std::string summaryJson(const std::string& scene, double gameSeconds, const RunFigures& f, int totalCoins) {
+  nlohmann::ordered_json j;
+  j["scene"] = scene;
+  j["gameTime"] = gameSeconds;
+  j["distanceTravelled"] = f.distanceTravelled;
+  j["finalScore"] = asShown(f.finalScore);
+  j["totalHighSpeed"] = asShown(f.totalHighSpeed);
+  j["totalOvertakes"] = asShown(f.totalOvertakes);
+  j["checkpointsCount"] = f.checkpointsCount;
+  j["checkpointsCash"] = f.checkpointsCash;
+  j["distanceCash"] = f.distanceCash;
+  j["highSpeedCash"] = f.highSpeedCash;
+  j["overtakesCash"] = f.overtakesCash;
+  j["totalCash"] = f.totalCash;
+  j["totalCoins"] = totalCoins;
+  return j.dump();
+}
+
+}  // namespace lr
