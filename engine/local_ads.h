@@ -3,7 +3,7 @@
 // path is reachable on a machine with no network. Cards run on the unscaled clock; while a card
 // is open the front end draws it and the game keeps running beneath it.
 //
-// Spec text: comma-separated key=value pairs:
+// The --ads text: comma-separated key=value pairs:
 //   fill=all|none|interstitial|video|rewarded   what is ready (default all)
 //   video=finished|skipped|failed               result of video placements (default finished)
 //   rewarded=success|fail                       result of rewarded videos (default success)

@@ -1,8 +1,8 @@
 // Kinematic physics over the scene's RigidBody and BoxCollider components (see platform/physics.h).
 #pragma once
 
-#include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/physics.h"
 
@@ -28,7 +28,9 @@ class PhysicsWorld final : public Physics {
 
  private:
   World& world_;
-  std::set<std::pair<const BoxCollider*, const BoxCollider*>> touching_;
+  // Pairs that overlapped after the last step. Held through handles, not addresses: a collider
+  // destroyed and another allocated at the same address must not inherit its contacts.
+  std::vector<std::pair<Ref<BoxCollider>, Ref<BoxCollider>>> touching_;
 };
 
 }  // namespace lr

@@ -2,6 +2,8 @@
 // the primary pointer's presses on UIButton and VirtualButton elements.
 #pragma once
 
+#include <string>
+
 #include "core/math.h"
 #include "platform/object.h"
 
@@ -18,6 +20,10 @@ class UISystem {
   // Scale from reference pixels to screen pixels of a canvas (the smaller of the two axis ratios).
   float canvasScale(GameObject& canvasObject);
   // The topmost active UI element with a button (UIButton or VirtualButton) under a screen point.
+  // What is drawn later lies on top (later canvases by sortOrder, later siblings, children over
+  // their parents). An image (alpha above 0) drawn over a button covers it, as a pop-up panel
+  // covers the screen behind it; a hit on a button's own child counts for the button. A button
+  // that is not interactable takes the press and does nothing.
   GameObject* buttonAt(Vec2 point);
   // Runs the pointer for this frame: presses, releases, clicks and virtual buttons.
   void update();
@@ -25,8 +31,12 @@ class UISystem {
   void clear();
 
  private:
+  void release();
   World& world_;
   ObjectRef pressed_;
+  // The virtual button held by the pointer; kept by name so that it is released even when its
+  // object is gone.
+  std::string heldVirtual_;
 };
 
 }  // namespace lr

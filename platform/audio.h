@@ -32,7 +32,8 @@ class AudioSource : public Component {
 
   void play();
   void stop();
-  bool isPlaying() const { return playing_; }
+  // True from play() until stop(), or until a clip that does not loop has played to its end.
+  bool isPlaying() const;
   // Plays a clip once over whatever the source plays, at volume * volumeScale.
   void playOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1);
 

@@ -272,7 +272,8 @@ class GameObject {
   // none has it. Returns true when at least one received it.
   bool sendMessage(std::string_view method, std::string_view argument = {});
 
-  // True once the object has been destroyed or its destruction is due at the end of this frame.
+  // True once the object is being destroyed: from the end of the frame in which its destruction
+  // fell due (or a scene unload). Until then a destroyed object still takes part in its frame.
   bool isDestroyed() const { return destroyed_; }
 
   // Engine bookkeeping; not for game code.

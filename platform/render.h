@@ -92,7 +92,11 @@ class Renderer : public Component {
   const std::vector<MaterialRef>& sharedMaterials() const { return materials_; }
   // A copy of the material list; change it and give it back with setMaterials.
   std::vector<MaterialRef> materials() const { return materials_; }
-  void setMaterials(std::vector<MaterialRef> materials) { materials_ = std::move(materials); }
+  void setMaterials(std::vector<MaterialRef> materials) {
+    // A new first material is shared again until material() makes the renderer's own copy.
+    if (materials.empty() || materials_.empty() || materials.front() != materials_.front()) ownsFirst_ = false;
+    materials_ = std::move(materials);
+  }
   // The renderer's own copy of its first material, made on first use so that changing it does not
   // change other renderers that share the material. nullptr when the list is empty.
   Material* material();

@@ -30,13 +30,6 @@ class WorldTest : public ::testing::Test {
   static constexpr std::int64_t kStep = 20000;  // one physics step per frame
 };
 
-std::vector<std::string> without(const std::vector<std::string>& log, const std::string& what) {
-  std::vector<std::string> out;
-  for (auto& l : log)
-    if (l.find(what) == std::string::npos) out.push_back(l);
-  return out;
-}
-
 TEST_F(WorldTest, LifecycleRunsInTheDocumentedOrder) {
   auto& o = world.createObject("A");
   o.addComponent<Recorder>().label = "a";
