@@ -24,7 +24,15 @@ std::string_view keyName(Key key) {
 }
 
 void InputState::beginFrame() {
-  previous_ = firstFrame_ ? raw_ : current_;
+  if (firstFrame_) {
+    // Before the first frame nothing was held: a key already down at start-up went down now.
+    previous_ = RawInput{};
+    previous_.mousePosition = raw_.mousePosition;
+    previous_.screenWidth = raw_.screenWidth;
+    previous_.screenHeight = raw_.screenHeight;
+  } else {
+    previous_ = current_;
+  }
   current_ = raw_;
   firstFrame_ = false;
   buttonsPrevious_ = buttonsFrameStart_;

@@ -1,0 +1,56 @@
+// The in-game control panel of a road level: turns the accelerator and brake keys and the
+// on-screen pedals into the accelerator and brake flags, runs the pause menu, switches the camera
+// view and hides the in-game controls when the run ends.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace lr {
+
+template <class T>
+class Reflect;
+struct Texture;
+
+class UIControl : public Component {
+ public:
+  static bool isBrakesOn;          // the brake is held (read by the whole driving model)
+  static Ref<UIControl> instance;  // the panel of the running level
+
+  // Found by name when the panel starts.
+  ObjectRef nitrousButtonRenderer;  // "RaceBtnImg"
+  ObjectRef brakeRenderer;          // "BrakeBtnImg"
+  ObjectRef pauseMenu;              // "VornPauseMenu"
+  ObjectRef pauseButton;            // "VornPauseAbleUI"
+  // Set in the level.
+  ObjectRef coinIngameCointainer;
+  ObjectRef distanceInGameContainer;
+  ObjectRef NitrousUiParent;
+  std::vector<std::shared_ptr<Texture>> RaceTexture;   // released, pressed
+  std::vector<std::shared_ptr<Texture>> BrakeTexture;  // released, pressed
+
+  void onEnable() override;
+  void onDisable() override;
+  void onStart() override;
+  void onUpdate() override;
+
+  void PauseBtnFunc();
+  void ResumetheGame();
+  void ChangeCamView();
+  // Requests the named scene; the time scale is left as it is.
+  void OpenLevel(const std::string& LevelName);
+  // Handler of CarController::gameEnded: hides the in-game controls.
+  void onGameEnd();
+
+  // Shows texture `index` (0 released, 1 pressed) of a pedal picture: on its UI image, or as the
+  // main texture of its renderer's material. Missing pictures or textures are skipped.
+  static void showPedalTexture(GameObject* picture, const std::vector<std::shared_ptr<Texture>>& textures,
+                               int index);
+
+  static void reflect(Reflect<UIControl>& r);
+};
+
+}  // namespace lr
