@@ -16,6 +16,10 @@
 #include "engine/world.h"
 #include "platform/reflect.h"
 
+#ifdef __EMSCRIPTEN__  // browser build: the profile lives in the page's local storage
+#include "frontend/web_settings_store.h"
+#endif
+
 #if __has_include("content/game_registry.h")
 #include "content/game_registry.h"
 #define LANERUSH_HAVE_GAME_REGISTRY 1
@@ -94,9 +98,15 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
 
   WorldConfig config;
   config.contentDir = options.contentDir;
+#ifdef __EMSCRIPTEN__  // browser build: the profile lives in the page's local storage
+  const std::filesystem::path profile = FileSettingsStore::defaultPath();  // its folder holds screenshots
+  auto fileStore = std::make_unique<LocalStorageSettingsStore>();
+  LocalStorageSettingsStore* profileStore = fileStore.get();
+#else
   const std::filesystem::path profile = options.profile.empty() ? FileSettingsStore::defaultPath() : options.profile;
   auto fileStore = std::make_unique<FileSettingsStore>(profile);
   const FileSettingsStore* profileStore = fileStore.get();
+#endif
   Parts* self = &p;
   config.store = std::make_unique<ObservedStore>(std::move(fileStore), [self](std::string_view key) {
     self->summary.storeWritten(key, readRunFigures());
@@ -128,9 +138,14 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
 
   p.world = std::make_unique<World>(std::move(config));
   World& world = *p.world;
+#ifdef __EMSCRIPTEN__  // browser build: the profile lives in the page's local storage
+  profileStore->setLog(&world.log());
+  if (!profileStore->openProblem().empty()) world.log().warning(profileStore->openProblem());
+#else
   if (!profileStore->quarantined().empty())
     world.log().warning("the profile " + profile.string() + " could not be read; it was kept as " +
                         profileStore->quarantined().string() + " and the game starts with an empty profile");
+#endif
 
   if (!options.events.empty() && !world.eventLog().open(options.events))
     throw SessionError(kExitUsage, "--events: cannot write " + options.events.string());

@@ -35,22 +35,31 @@ int main(int argc, char** argv) {
     GameSession session(options);
     bool windowed = !options.headless;
 #ifdef LANERUSH_WINDOWED
+#ifdef __EMSCRIPTEN__  // browser build: the page's canvas is the display; a headless loop would
+                       // never hand the page back to the browser, so there is no fallback to it
+    windowed = true;
+#else
     if (windowed && !displayAvailable()) {
       std::cerr << "lanerush: no display to open a window on; running headless\n";
       windowed = false;
     }
+#endif
     if (windowed) {
       WindowOptions window;
       window.seconds = options.seconds.value_or(0);
       window.frames = options.frames.value_or(0);
       for (const CaptureRequest& c : options.captures) window.captures.push_back({c.file, c.seconds});
       const int code = runWindowed(session.world(), window, [&session] { session.beforeFrame(); });
+#ifdef __EMSCRIPTEN__  // browser build: no headless fallback (see above)
+      session.windowEnded(code);
+#else
       if (code != 0 && session.world().frameCount() == 0) {
         std::cerr << "lanerush: no window could be opened; running headless\n";
         windowed = false;
       } else {
         session.windowEnded(code);
       }
+#endif
     }
 #else
     if (windowed) {

@@ -1,0 +1,40 @@
+#include "environment/uvscro.h"
+
+#include "platform/reflect.h"
+#include "platform/render.h"
+#include "platform/services.h"
+#include "platform/time.h"
+
+namespace lr {
+
+void uvscro::onLateUpdate() {
+  const float dt = services().time().deltaTime();
+  uvOffset += uvAnimationRate * dt;
+  uvOffset2 += uvAnimationRate2 * dt;
+
+  auto* renderer = getComponent<Renderer>();
+  if (!renderer || !renderer->enabled()) return;
+  std::vector<MaterialRef> materials = renderer->materials();
+  if (materialIndex < 0 || materialIndex >= static_cast<int>(materials.size())) return;
+  MaterialRef& slot = materials[static_cast<std::size_t>(materialIndex)];
+  if (!slot) return;
+  if (slot != ownMaterial_) {
+    ownMaterial_ = slot->clone();
+    slot = ownMaterial_;
+    renderer->setMaterials(materials);
+  }
+  ownMaterial_->setTextureOffset(textureName, uvOffset);
+  ownMaterial_->setTextureOffset(textureName2, uvOffset2);
+}
+
+void uvscro::reflect(Reflect<uvscro>& r) {
+  r.field("materialIndex", &uvscro::materialIndex)
+      .field("uvAnimationRate", &uvscro::uvAnimationRate)
+      .field("uvAnimationRate2", &uvscro::uvAnimationRate2)
+      .field("textureName", &uvscro::textureName)
+      .field("textureName2", &uvscro::textureName2)
+      .field("uvOffset", &uvscro::uvOffset)
+      .field("uvOffset2", &uvscro::uvOffset2);
+}
+
+}  // namespace lr

@@ -1,0 +1,292 @@
+// GLSL ES 3.00 sources of the renderer's programs (the same text serves WebGL 2).
+#pragma once
+
+namespace lr::gfx::shaders {
+
+// Lit meshes: one directional light, sky ambient from above and below, gloss highlight and a
+// faint sky reflection, linear fog. Surface textures keep their painted (alpha < 1) parts untinted.
+inline constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec2 uTexOffset;
+uniform int uSurface;      // 1: a surface texture (painted parts untinted)
+uniform float uEmissive;   // 1: unlit
+uniform float uGlow;       // extra brightness of lit lamps
+uniform float uGloss;
+uniform float uGroundY;    // height of the ground under the object
+uniform vec3 uLightDir;    // towards the sun
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyGround;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;         // start, end
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv + uTexOffset);
+  vec3 albedo;
+  float alpha;
+  if (uSurface == 1) {
+    albedo = mix(t.rgb, t.rgb * uColor.rgb, t.a);
+    alpha = uColor.a;
+  } else {
+    albedo = t.rgb * uColor.rgb;
+    alpha = t.a * uColor.a;
+    // A picture on an opaque surface (a 3D button) is cut out where the picture is clear.
+    if (uColor.a >= 0.999 && t.a < 0.5) discard;
+  }
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 toCamera = uCameraPos - vWorld;
+  float dist = length(toCamera);
+  vec3 v = toCamera / max(dist, 1e-4);
+  vec3 color;
+  if (uEmissive > 0.5) {
+    color = albedo * (1.0 + uGlow);
+  } else {
+    float ndl = max(dot(n, uLightDir), 0.0);
+    float up = n.y * 0.5 + 0.5;
+    // Sky light from above, bounce from below, and a soft fill from the side away from the sun
+    // so that faces in shade still read as different faces.
+    vec3 ambient = uAmbient * (0.62 + 0.5 * up) + mix(uSkyGround, uSkyTop, up) * 0.1;
+    vec3 fillDir = normalize(vec3(-uLightDir.x, 0.35, -uLightDir.z));
+    float fill = max(dot(n, fillDir), 0.0) * 0.22;
+    // Surfaces near the ground are a little darker (the ground hides part of the sky).
+    float ao = mix(0.72, 1.0, clamp((vWorld.y - uGroundY) / 0.9 + max(n.y, 0.0), 0.0, 1.0));
+    color = albedo * (ambient * ao + uLightColor * (ndl * 0.9 + fill));
+    vec3 h = normalize(uLightDir + v);
+    float spec = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uGloss) * uGloss * step(0.0, dot(n, uLightDir));
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0) * uGloss;
+    vec3 r = reflect(-v, n);
+    vec3 env = mix(uSkyGround, uSkyTop, clamp(r.y * 0.5 + 0.5, 0.0, 1.0));
+    color += uLightColor * spec * 0.45 + env * (0.05 * uGloss + 0.3 * fresnel);
+    color += albedo * uGlow;
+  }
+  float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  color = mix(color, uFogColor, fog);
+  fragColor = vec4(color, alpha);
+}
+)";
+
+// The sky behind everything: a gradient from the horizon up, the ground colour below, distant
+// hills, dunes or peaks on the horizon, and a glow round the sun.
+inline constexpr const char* kSkyVertex = R"(#version 300 es
+const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+out vec2 vNdc;
+void main() {
+  vNdc = corners[gl_VertexID];
+  gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform vec3 uHillColor;
+uniform int uStyle;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+float tri(float x) { return abs(fract(x) - 0.5) * 2.0; }
+float ridge(float az, int style, float seed) {
+  if (style == 1) return 1.0 + 1.3 * (0.5 + 0.5 * sin(az * 3.0 + seed)) + 0.8 * (0.5 + 0.5 * sin(az * 7.0 + 1.3 * seed)) + 0.25 * sin(az * 19.0 + seed);
+  if (style == 2) return 0.5 + 1.5 * pow(0.5 + 0.5 * sin(az * 4.0 + seed), 2.0) + 0.5 * (0.5 + 0.5 * sin(az * 11.0 + 2.0 * seed));
+  if (style == 3) return 1.2 + 5.0 * pow(1.0 - tri(az * 0.9 + seed * 0.1), 2.2) + 1.6 * pow(1.0 - tri(az * 2.3 + seed), 2.0) + 0.35 * (1.0 - tri(az * 9.0));
+  return -90.0;
+}
+void main() {
+  vec4 a = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float elev = degrees(asin(clamp(dir.y, -1.0, 1.0)));
+  float az = atan(dir.x, dir.z);
+  vec3 color;
+  if (elev >= 0.0) color = mix(uHorizon, uTop, pow(clamp(elev / 70.0, 0.0, 1.0), 0.55));
+  else color = mix(uFogColor, uGround, clamp(-elev / 6.0, 0.0, 1.0));
+  float sun = max(dot(dir, uSunDir), 0.0);
+  color += uSunColor * (pow(sun, 12.0) * 0.18 + pow(sun, 400.0) * 0.9);
+  // Two layers of distant land: the far one paler.
+  float aa = max(fwidth(elev), 0.02);
+  float far = ridge(az, uStyle, 2.7) * 1.25 + 0.4;
+  float near = ridge(az, uStyle, 0.0);
+  color = mix(color, mix(uHillColor, uHorizon, 0.55), smoothstep(aa, -aa, elev - far));
+  color = mix(color, mix(uHillColor, uFogColor, 0.2), smoothstep(aa, -aa, elev - near));
+  // The haze where the land meets the sky.
+  color = mix(color, uFogColor, exp(-abs(elev) * 0.9) * 0.5);
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+// Unlit effects in the world: blob shadows, trails, particles and 3D text (distance field).
+inline constexpr const char* kEffectVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vWorld = aPosition;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kEffectFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTexture;
+uniform int uMode;        // 0 picture, 1 distance-field text, 2 soft round blob
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform float uFogAmount; // 0 for additive effects (fog would brighten them)
+out vec4 fragColor;
+void main() {
+  vec4 c;
+  if (uMode == 1) {
+    float d = texture(uTexture, vUv).r;
+    float w = max(fwidth(d), 1e-3) * 0.75;
+    c = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+  } else if (uMode == 2) {
+    float r = length(vUv * 2.0 - 1.0);
+    c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
+  } else {
+    c = texture(uTexture, vUv) * vColor;
+  }
+  float fog = clamp((length(uCameraPos - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  c.rgb = mix(c.rgb, uFogColor, fog * uFogAmount);
+  c.a *= 1.0 - fog * (1.0 - uFogAmount);
+  fragColor = c;
+}
+)";
+
+// The screen UI in pixels: pictures, rounded shapes and distance-field text with outlines.
+inline constexpr const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aColor2;
+layout(location = 4) in vec4 aParams;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vColor2;
+out vec4 vParams;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vColor2 = aColor2;
+  vParams = aParams;
+  gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vColor2;
+in vec4 vParams;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+float roundBox(vec2 p, vec2 halfSize, float r) {
+  vec2 q = abs(p) - halfSize + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+  int mode = int(vParams.w + 0.5);
+  if (mode == 0) {                       // picture
+    fragColor = texture(uTexture, vUv) * vColor;
+    return;
+  }
+  if (mode == 4) {                       // text: params.x outline width in field units
+    float d = texture(uTexture, vUv).r;
+    float w = max(fwidth(d), 1e-3) * 0.7;
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float outline = vParams.x;
+    if (outline > 0.0) {
+      float outer = smoothstep(0.5 - outline - w, 0.5 - outline + w, d);
+      vec4 edge = vec4(vColor2.rgb, vColor2.a * outer);
+      fragColor = mix(edge, vColor, fill);
+      fragColor.a = max(edge.a, vColor.a * fill);
+    } else {
+      fragColor = vec4(vColor.rgb, vColor.a * fill);
+    }
+    return;
+  }
+  // Shapes: uv is the pixel offset from the rectangle's centre, params.xy its half size,
+  // params.z the corner radius.
+  vec2 p = vUv;
+  vec2 halfSize = vParams.xy;
+  float r = min(vParams.z, min(halfSize.x, halfSize.y));
+  float d = roundBox(p, halfSize, r);
+  float inside = 1.0 - smoothstep(-0.75, 0.75, d);
+  float t = clamp(0.5 - p.y / (2.0 * halfSize.y), 0.0, 1.0);   // 0 at the top, 1 at the bottom
+  vec4 c = vColor;
+  if (mode == 2) {                       // panel: soft shadow, light rim, gentle gradient
+    float shadow = (1.0 - smoothstep(-4.0, 14.0, roundBox(p + vec2(0.0, 6.0), halfSize, r))) * 0.35 * c.a;
+    c.rgb *= 1.08 - 0.16 * t;
+    float rim = 1.0 - smoothstep(0.0, 2.0, abs(d + 1.5));
+    c.rgb = mix(c.rgb, vec3(1.0), rim * 0.25);
+    vec4 body = vec4(c.rgb, c.a * inside);
+    fragColor = vec4(body.rgb, body.a + shadow * (1.0 - body.a));
+    fragColor.rgb = body.a > 0.0 ? body.rgb : vec3(0.0);
+    fragColor.rgb *= body.a / max(fragColor.a, 1e-4);
+    return;
+  }
+  if (mode == 3 || mode == 5) {          // button (5: pressed)
+    bool pressed = mode == 5;
+    float lip = pressed ? 0.0 : 5.0;
+    float dBody = roundBox(p + vec2(0.0, lip * 0.5), halfSize - vec2(0.0, lip * 0.5), r);
+    float body = 1.0 - smoothstep(-0.75, 0.75, dBody);
+    float shade = pressed ? 0.78 + 0.1 * t : 1.12 - 0.26 * t;
+    vec3 top = c.rgb * shade;
+    float gloss = (1.0 - smoothstep(0.0, 0.45, t)) * (pressed ? 0.0 : 0.18);
+    top = mix(top, vec3(1.0), gloss);
+    vec3 rgb = mix(c.rgb * 0.55, top, body);
+    float shadow = (1.0 - smoothstep(-2.0, 8.0, roundBox(p + vec2(0.0, 4.0), halfSize, r))) * 0.3 * c.a;
+    float a = c.a * inside;
+    fragColor = vec4(rgb, a + shadow * (1.0 - a));
+    fragColor.rgb *= a / max(fragColor.a, 1e-4);
+    return;
+  }
+  vec4 tex = texture(uTexture, (p / (2.0 * halfSize)) * vec2(1.0, -1.0) + 0.5);
+  fragColor = vec4(c.rgb * tex.rgb, c.a * tex.a * inside);   // mode 1: rounded, flat
+}
+)";
+
+}  // namespace lr::gfx::shaders

@@ -1,0 +1,53 @@
+// Procedural textures, made by name (platform/render.h Texture::name) when a material or UI image
+// first uses them. Pure CPU work; the renderer uploads the pictures.
+//
+// Surface textures of the 3D world ("road", "grass", "sand", "concrete", "windows") are light
+// patterns that the material colour tints: a road material of colour (0.3, 0.3, 0.32) with the
+// "road" texture is dark asphalt. Painted parts of a surface (lane markings, lit windows) carry
+// alpha below 1 in the picture and are drawn untinted, so the markings stay white on any asphalt.
+// A Texture's tint multiplies the surface pattern too.
+//
+// Pictures for the screen ("pedalGas", "pauseIcon", "logo", ...) are in their own colours, with
+// alpha as transparency; a UI image's colour multiplies them. "roundedPanel", "buttonNormal" and
+// "buttonPressed" are drawn by the UI renderer as shapes at the element's pixel size (so corners
+// never stretch); their pictures here serve 3D materials.
+//
+// Unknown names give nothing (the caller draws plain white and says so once in the log).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/math.h"
+
+namespace lr::gfx {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // rows from the top, 4 bytes per pixel
+  std::uint8_t* pixel(int x, int y) { return &rgba[static_cast<std::size_t>((y * width + x) * 4)]; }
+  const std::uint8_t* pixel(int x, int y) const { return &rgba[static_cast<std::size_t>((y * width + x) * 4)]; }
+};
+
+// How the 3D shader reads a texture.
+enum class SurfaceKind { Picture, Surface };
+
+struct ProceduralTexture {
+  Image image;
+  SurfaceKind kind = SurfaceKind::Picture;
+  bool repeat = true;  // tiles (surfaces) or clamps (pictures)
+};
+
+// The picture for a name, tinted; false when the name is not a known procedural texture.
+bool makeProceduralTexture(std::string_view name, Color tint, ProceduralTexture& out);
+
+// A 4 x 4 white picture (materials without a texture, unknown names).
+Image whiteImage();
+
+// The UI draws these names as shapes rather than pictures.
+enum class UiShape { None, Panel, Button, ButtonPressed };
+UiShape uiShapeOf(std::string_view name);
+
+}  // namespace lr::gfx

@@ -1,0 +1,263 @@
+#include "frontend/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/local_ads.h"
+#include "engine/ui_system.h"
+#include "engine/world.h"
+#include "frontend/renderer.h"
+#include "frontend/shaders.h"
+#include "platform/ui.h"
+
+namespace lr::gfx {
+
+namespace {
+constexpr int kUiFloats = 16;
+constexpr float kShapeMargin = 16;  // pixels round a shape for its shadow
+
+Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+float luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+bool hasCanvasAncestor(const GameObject& o) {
+  for (const Transform* p = o.transform().parent(); p; p = p->parent())
+    if (p->gameObject().getComponent<Canvas>()) return true;
+  return false;
+}
+}  // namespace
+
+bool UiRenderer::init(std::string& error) {
+  program_ = buildProgram(shaders::kUiVertex, shaders::kUiFragment, error);
+  if (!program_) {
+    error = "UI program: " + error;
+    return false;
+  }
+  projection_ = glGetUniformLocation(program_, "uProjection");
+  texture_ = glGetUniformLocation(program_, "uTexture");
+  buffer_.create({2, 2, 4, 4, 4});
+  return true;
+}
+
+UiRenderer::~UiRenderer() {
+  if (program_) glDeleteProgram(program_);
+}
+
+void UiRenderer::quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color c2, float p0, float p1, float p2,
+                      int mode) {
+  if (texture != boundTexture_) {
+    flush();
+    boundTexture_ = texture;
+  }
+  const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+  const float m = static_cast<float>(mode);
+  auto v = [&](float x, float y, float u, float vv) {
+    vertices_.insert(vertices_.end(), {x, y, u, vv, c.r, c.g, c.b, c.a, c2.r, c2.g, c2.b, c2.a, p0, p1, p2, m});
+  };
+  // uv0 belongs to the bottom-left corner, uv1 to the top-right.
+  v(x0, y0, uv0.x, uv0.y);
+  v(x1, y0, uv1.x, uv0.y);
+  v(x1, y1, uv1.x, uv1.y);
+  v(x0, y0, uv0.x, uv0.y);
+  v(x1, y1, uv1.x, uv1.y);
+  v(x0, y1, uv0.x, uv1.y);
+}
+
+void UiRenderer::shape(GLuint white, Rect r, Color c, float radius, int mode) {
+  const float margin = mode == 1 ? 1.0f : kShapeMargin;
+  const Rect big{r.x - margin, r.y - margin, r.width + 2 * margin, r.height + 2 * margin};
+  const float hw = r.width / 2, hh = r.height / 2;
+  quad(white, big, {-hw - margin, -hh - margin}, {hw + margin, hh + margin}, c, Color::clear(), hw, hh, radius, mode);
+}
+
+void UiRenderer::flush() {
+  if (vertices_.empty()) return;
+  const int count = buffer_.upload(vertices_);
+  glBindTexture(GL_TEXTURE_2D, boundTexture_);
+  glDrawArrays(GL_TRIANGLES, 0, count);
+  ++drawCalls_;
+  vertices_.clear();
+}
+
+void UiRenderer::text(const FontSet& fonts, std::string_view s, float sizePx, Rect box, TextAnchor align, bool bold,
+                      Color color, Color outline, bool wrap) {
+  if (!fonts.loaded() || s.empty() || sizePx <= 0 || color.a <= 0) return;
+  const Font& font = fonts.pick(bold);
+  const GLuint tex = fonts.texture(bold);
+  const TextLayout layout = layoutText(font, s, sizePx, box, align, wrap);
+  float outlineField = 0;
+  if (outline.a > 0) {
+    const float px = std::max(1.5f, sizePx * 0.07f);
+    outlineField = std::min(0.42f, px / sizePx * 0.5f / std::max(font.distanceRange(), 1e-3f));
+  } else if (luminance(color) > 0.55f) {
+    // Light text without an outline gets a soft drop shadow so it reads over a bright road.
+    const float off = std::max(1.0f, sizePx * 0.05f);
+    const Color shadow{0, 0, 0, 0.45f * color.a};
+    for (const GlyphQuad& q : layout.quads)
+      quad(tex, {q.x0 + off * 0.5f, q.y0 - off, q.x1 - q.x0, q.y1 - q.y0}, {q.u0, q.v0}, {q.u1, q.v1}, shadow,
+           Color::clear(), 0, 0, 0, 4);
+  }
+  for (const GlyphQuad& q : layout.quads)
+    quad(tex, {q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, {q.u0, q.v0}, {q.u1, q.v1}, color,
+         {outline.r, outline.g, outline.b, outline.a * color.a}, outlineField, 0, 0, 4);
+}
+
+void UiRenderer::image(World& world, GameObject& object, UIImage& img, Rect r, float scale, TextureCache& textures) {
+  Color c = img.color;
+  bool pressed = false;
+  if (auto* button = object.getComponent<UIButton>()) {
+    if (!button->interactable) c = multiply(c, {0.78f, 0.78f, 0.78f, 0.6f});
+    else if (button->isPressed()) {
+      c = multiply(c, button->pressedTint);
+      pressed = true;
+    }
+  }
+  if (c.a <= 0) return;
+  const std::string& name = img.texture ? img.texture->name : std::string();
+  const GLuint white = textures.white().id;
+  const UiShape kind = img.texture && img.texture->rgba.empty() ? uiShapeOf(name) : UiShape::None;
+  switch (kind) {
+    case UiShape::Panel:
+      shape(white, r, c, img.cornerRadius > 0 ? img.cornerRadius * scale : 24 * scale, 2);
+      return;
+    case UiShape::Button:
+    case UiShape::ButtonPressed: {
+      const float radius = img.cornerRadius > 0 ? img.cornerRadius * scale : std::min(r.height * 0.5f, 26 * scale);
+      shape(white, r, c, radius, kind == UiShape::ButtonPressed || pressed ? 5 : 3);
+      return;
+    }
+    case UiShape::None:
+      break;
+  }
+  if (!img.texture) {
+    // A plain image that is a button gets the raised button look in its own colour.
+    if (object.getComponent<UIButton>()) {
+      const float radius = img.cornerRadius > 0 ? img.cornerRadius * scale : std::min(r.height * 0.3f, 18 * scale);
+      shape(white, r, c, radius, pressed ? 5 : 3);
+      return;
+    }
+    if (img.cornerRadius > 0) shape(white, r, c, img.cornerRadius * scale, 1);
+    else quad(white, r, {0, 0}, {1, 1}, c, Color::clear(), 0, 0, 0, 0);
+    return;
+  }
+  const GpuTexture& t = textures.get(img.texture, world.log());
+  // Rows of a picture run from its top, so the top edge takes v = 0.
+  if (img.cornerRadius > 0) {
+    const float hw = r.width / 2, hh = r.height / 2;
+    quad(t.id, {r.x - 1, r.y - 1, r.width + 2, r.height + 2}, {-hw - 1, -hh - 1}, {hw + 1, hh + 1}, c, Color::clear(),
+         hw, hh, img.cornerRadius * scale, 1);
+  } else {
+    quad(t.id, r, {0, 1}, {1, 0}, c, Color::clear(), 0, 0, 0, 0);
+  }
+}
+
+void UiRenderer::node(World& world, GameObject& object, float scale, TextureCache& textures, const FontSet& fonts,
+                      RenderStats& stats) {
+  if (!object.activeSelf() || object.isDestroyed()) return;
+  if (object.getComponent<UIRect>()) {
+    Rect r;
+    if (world.ui().screenRect(object, r)) {
+      if (auto* img = object.getComponent<UIImage>(); img && img->enabled()) {
+        image(world, object, *img, r, scale, textures);
+        ++stats.uiElements;
+      }
+      if (auto* t = object.getComponent<UIText>(); t && t->enabled() && !t->text.empty()) {
+        text(fonts, t->text, static_cast<float>(t->fontSize) * scale, r, t->alignment, t->bold, t->color, t->outlineColor);
+        ++stats.uiElements;
+      }
+    }
+  }
+  for (Transform* child : object.transform().children()) node(world, child->gameObject(), scale, textures, fonts, stats);
+}
+
+void UiRenderer::adCard(World& world, int width, int height, TextureCache& textures, const FontSet& fonts) {
+  const LocalAdProvider& ads = world.localAds();
+  const auto kind = ads.openCard();
+  if (kind == LocalAdProvider::CardKind::None) return;
+  const AdCardLayout l = adCardLayout(kind, width, height);
+  const float s = l.scale;
+  const GLuint white = textures.white().id;
+  quad(white, {0, 0, static_cast<float>(width), static_cast<float>(height)}, {0, 0}, {1, 1}, {0.02f, 0.03f, 0.05f, 0.82f},
+       Color::clear(), 0, 0, 0, 0);
+  shape(white, l.card, {0.97f, 0.97f, 0.99f, 1}, 36 * s, 2);
+  const bool video = kind != LocalAdProvider::CardKind::Interstitial;
+  const char* heading = kind == LocalAdProvider::CardKind::Rewarded ? "REWARDED VIDEO"
+                        : kind == LocalAdProvider::CardKind::Video  ? "VIDEO"
+                                                                    : "ADVERTISEMENT";
+  text(fonts, heading, 30 * s, {l.card.x + 40 * s, l.card.y + l.card.height - 110 * s, l.card.width - 160 * s, 80 * s},
+       TextAnchor::MiddleLeft, true, {0.35f, 0.38f, 0.45f, 1}, Color::clear());
+  // The house ad: the game's own badge and a line under it.
+  const GpuTexture& logo = textures.byName("logo", world.log());
+  const float aspect = 2.0f;
+  Rect pic = l.picture;
+  const float pw = std::min(pic.width, pic.height * aspect);
+  pic = {pic.x + (pic.width - pw) / 2, pic.y + (pic.height - pw / aspect) / 2, pw, pw / aspect};
+  quad(logo.id, pic, {0, 1}, {1, 0}, Color::white(), Color::clear(), 0, 0, 0, 0);
+  const float below = l.picture.y;
+  text(fonts, "LANERUSH", 64 * s, {l.card.x, below - 110 * s, l.card.width, 90 * s}, TextAnchor::MiddleCenter, true,
+       {0.08f, 0.1f, 0.16f, 1}, Color::clear());
+  text(fonts, "Four lanes. Endless traffic. Your best run yet.", 28 * s,
+       {l.card.x + 40 * s, below - 200 * s, l.card.width - 80 * s, 80 * s}, TextAnchor::MiddleCenter, false,
+       {0.3f, 0.33f, 0.4f, 1}, Color::clear());
+  // Countdown, with a bar.
+  const double left = std::max(0.0, ads.cardSecondsLeft());
+  char line[64];
+  std::snprintf(line, sizeof line, video ? "Video ends in %d s" : "Closes in %d s", static_cast<int>(std::ceil(left)));
+  const float barY = (l.hasSkip ? l.skip.y + l.skip.height : l.card.y) + 60 * s;
+  text(fonts, line, 28 * s, {l.card.x, barY + 18 * s, l.card.width, 44 * s}, TextAnchor::MiddleCenter, false,
+       {0.25f, 0.28f, 0.34f, 1}, Color::clear());
+  const double total = std::max(ads.config().cardSeconds, 0.001);
+  const float frac = static_cast<float>(Clamp01(static_cast<float>(1.0 - left / total)));
+  const Rect bar{l.card.x + 60 * s, barY, l.card.width - 120 * s, 10 * s};
+  shape(white, bar, {0.85f, 0.87f, 0.9f, 1}, 5 * s, 1);
+  if (frac > 0) shape(white, {bar.x, bar.y, std::max(bar.height, bar.width * frac), bar.height}, {1, 0.56f, 0.12f, 1}, 5 * s, 1);
+  if (l.hasSkip) {
+    shape(white, l.skip, {0.16f, 0.5f, 0.95f, 1}, 30 * s, 3);
+    text(fonts, kind == LocalAdProvider::CardKind::Rewarded ? "Skip (no reward)" : "Skip video", 32 * s, l.skip,
+         TextAnchor::MiddleCenter, true, Color::white(), Color::clear());
+  }
+  shape(white, l.close, {0.12f, 0.13f, 0.17f, 0.9f}, l.close.width / 2, 1);
+  text(fonts, "×", 56 * s, l.close, TextAnchor::MiddleCenter, true, Color::white(), Color::clear(), false);
+}
+
+void UiRenderer::render(World& world, int width, int height, TextureCache& textures, const FontSet& fonts,
+                        RenderStats& stats) {
+  drawCalls_ = 0;
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  const Mat4 proj = Mat4::ortho(0, static_cast<float>(width), 0, static_cast<float>(height));
+  glUniformMatrix4fv(projection_, 1, GL_FALSE, proj.data());
+  glUniform1i(texture_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  boundTexture_ = 0;
+
+  struct Root {
+    GameObject* object;
+    int order;
+    std::size_t index;
+  };
+  std::vector<Root> roots;
+  const auto& objects = world.objects();
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    GameObject& o = *objects[i];
+    if (o.isDestroyed()) continue;
+    auto* canvas = o.getComponent<Canvas>();
+    if (!canvas || !canvas->enabled() || !o.activeInHierarchy() || hasCanvasAncestor(o)) continue;
+    roots.push_back({&o, canvas->sortOrder, i});
+  }
+  std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
+  for (const Root& root : roots) {
+    const float scale = world.ui().canvasScale(*root.object);
+    node(world, *root.object, scale, textures, fonts, stats);
+  }
+  adCard(world, width, height, textures, fonts);
+  flush();
+  stats.drawCalls += drawCalls_;
+}
+
+}  // namespace lr::gfx

@@ -1,0 +1,50 @@
+// The screen layer: every root Canvas (by sort order) with its UI images, shapes and texts, then
+// the local ad provider's card. Internal to frontend/.
+#pragma once
+
+#include <vector>
+
+#include "frontend/ad_card.h"
+#include "frontend/gl.h"
+#include "frontend/render_common.h"
+
+namespace lr {
+class World;
+class GameObject;
+class UIImage;
+class UIText;
+}  // namespace lr
+
+namespace lr::gfx {
+
+struct RenderStats;
+
+class UiRenderer {
+ public:
+  bool init(std::string& error);
+  ~UiRenderer();
+  void render(World& world, int width, int height, TextureCache& textures, const FontSet& fonts, RenderStats& stats);
+
+  // Text in screen pixels (also used for the ad card).
+  void text(const FontSet& fonts, std::string_view s, float sizePx, Rect box, TextAnchor align, bool bold, Color color,
+            Color outline, bool wrap = true);
+
+ private:
+  void node(World& world, GameObject& object, float scale, TextureCache& textures, const FontSet& fonts,
+            RenderStats& stats);
+  void image(World& world, GameObject& object, UIImage& img, Rect r, float scale, TextureCache& textures);
+  void adCard(World& world, int width, int height, TextureCache& textures, const FontSet& fonts);
+  // mode: 0 picture, 1 rounded flat, 2 panel, 3 button, 4 text, 5 pressed button
+  void quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color c2, float p0, float p1, float p2, int mode);
+  void shape(GLuint white, Rect r, Color c, float radius, int mode);
+  void flush();
+
+  GLuint program_ = 0;
+  GLint projection_ = -1, texture_ = -1;
+  DynamicBuffer buffer_;
+  std::vector<float> vertices_;
+  GLuint boundTexture_ = 0;
+  int drawCalls_ = 0;
+};
+
+}  // namespace lr::gfx

@@ -1,0 +1,308 @@
+#ifdef __EMSCRIPTEN__
+
+#include "frontend/web_page.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#include <spawn.h>
+
+#include <cerrno>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/run_figures.h"
+#include "app/summary.h"
+#include "engine/services_impl.h"
+#include "engine/world.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+
+namespace lr {
+
+namespace {
+
+EM_JS(void, lrPageListen, (void* page), {
+  var canvas = Module["canvas"];
+  var kinds = {touchstart: 0, touchmove: 1, touchend: 2, touchcancel: 3};
+  function onTouch(event) {
+    if (event.target !== canvas) return;
+    // No scrolling, zooming or emulated mouse clicks; and GLFW's own touch handling, which would
+    // press the mouse button at the last mouse position, never sees the touch.
+    event.preventDefault();
+    event.stopPropagation();
+    var rect = canvas.getBoundingClientRect();
+    if (rect.width <= 0 || rect.height <= 0) return;
+    var kind = kinds[event.type];
+    for (var i = 0; i < event.changedTouches.length; ++i) {
+      var t = event.changedTouches[i];
+      var x = (t.clientX - rect.left) * canvas.width / rect.width;
+      var y = (rect.bottom - t.clientY) * canvas.height / rect.height;
+      Module["_lr_web_touch"](page, t.identifier, kind, x, y);
+    }
+  }
+  function onMotion(event) {
+    var g = event.accelerationIncludingGravity;
+    if (!g || typeof g.x !== "number") return;
+    var angle = screen.orientation && typeof screen.orientation.angle === "number" ? screen.orientation.angle
+                                                                                  : (window.orientation || 0);
+    Module["_lr_web_motion"](page, g.x, g.y || 0, g.z || 0, angle);
+  }
+  function setSound(on) {
+    if (typeof AL === "undefined" || !AL.contexts) return;
+    for (var id in AL.contexts) {
+      var context = AL.contexts[id];
+      if (!context || !context.audioCtx) continue;
+      if (on && context.audioCtx.state === "suspended") context.audioCtx.resume();
+      if (!on && context.audioCtx.state === "running") context.audioCtx.suspend();
+    }
+  }
+  function onVisibility() {
+    var hidden = document.visibilityState === "hidden";
+    setSound(!hidden);
+    Module["_lr_web_visibility"](page, hidden ? 1 : 0);
+  }
+  var listeners = [];
+  function listen(target, type, handler, options) {
+    target.addEventListener(type, handler, options);
+    listeners.push([target, type, handler, options]);
+  }
+  for (var type in kinds) listen(window, type, onTouch, {capture: true, passive: false});
+  listen(window, "devicemotion", onMotion, false);
+  listen(document, "visibilitychange", onVisibility, false);
+  Module["lanerushResumeAudio"] = function() { setSound(true); };
+  Module["lanerushPageListeners"] = listeners;
+  if (document.visibilityState === "hidden") Module["_lr_web_visibility"](page, 1);
+});
+
+// The frame loop has ended (the game quit): the page takes over the screen.
+EM_JS(void, lrPageForget, (), {
+  var listeners = Module["lanerushPageListeners"] || [];
+  listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
+  delete Module["lanerushPageListeners"];
+  delete Module["lanerushState"];
+  delete Module["lanerushScreenPoint"];
+  if (typeof Module["lanerushEnded"] === "function") Module["lanerushEnded"]();
+});
+
+EM_JS(int, lrPageHasTouch, (), {
+  return (navigator.maxTouchPoints > 0 || "ontouchstart" in window) ? 1 : 0;
+});
+
+// The canvas's laid-out size times the pixel density, at most 2 pixels per CSS pixel. GLFW's own
+// resize would switch to full screen when the size equals the screen's; this never does.
+EM_JS(void, lrPageFitCanvas, (), {
+  var canvas = Module["canvas"];
+  var rect = canvas.getBoundingClientRect();
+  var ratio = Math.min(window.devicePixelRatio || 1, 2);
+  var width = Math.max(1, Math.round(rect.width * ratio));
+  var height = Math.max(1, Math.round(rect.height * ratio));
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
+  if (typeof GLFW !== "undefined" && GLFW.active) {
+    GLFW.active.width = width;
+    GLFW.active.height = height;
+  }
+});
+
+EM_ASYNC_JS(void, lrPageNextFrame, (), {
+  await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+});
+
+EM_JS(void, lrPageExpose, (void* world), {
+  Module["lanerushState"] = function() {
+    return JSON.parse(UTF8ToString(Module["_lr_web_state"](world)));
+  };
+  Module["lanerushScreenPoint"] = function(name) {
+    var size = lengthBytesUTF8(name) + 1;
+    var text = _malloc(size);
+    var point = _malloc(8);
+    stringToUTF8(name, text, size);
+    var found = Module["_lr_web_screen_point"](world, text, point);
+    var result = found ? {x: HEAPF32[point >> 2], y: HEAPF32[(point >> 2) + 1]} : null;
+    _free(text);
+    _free(point);
+    return result;
+  };
+});
+
+// A checked http(s) address (DesktopApp::openUrl) in a new tab; 0 when the browser blocked it.
+EM_JS(int, lrPageOpenLink, (const char* address), {
+  var opened = window.open(UTF8ToString(address), "_blank", "noopener,noreferrer");
+  return opened === null ? 0 : 1;
+});
+
+PageTouchEvent touchEventOf(int kind) {
+  switch (kind) {
+    case 0: return PageTouchEvent::Start;
+    case 1: return PageTouchEvent::Move;
+    case 2: return PageTouchEvent::End;
+    default: return PageTouchEvent::Cancel;
+  }
+}
+
+}  // namespace
+
+BrowserPage::BrowserPage() : phoneOrTablet_(lrPageHasTouch() != 0) { lrPageListen(this); }
+
+BrowserPage::~BrowserPage() { lrPageForget(); }
+
+void BrowserPage::touchEvent(double pageId, int event, double x, double y) {
+  touches_.onEvent(static_cast<std::int64_t>(pageId), touchEventOf(event),
+                   Vec2{static_cast<float>(x), static_cast<float>(y)});
+}
+
+void BrowserPage::motionEvent(double x, double y, double z, int screenAngle) {
+  acceleration_ = tiltFromDeviceMotion(Vec3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)},
+                                       screenAngle);
+  newMotion_ = true;
+}
+
+void BrowserPage::visibilityChanged(bool hidden) {
+  if (hidden) wasHidden_ = true;
+  hidden_ = hidden;
+}
+
+void BrowserPage::takeTouches(gfx::DeviceSnapshot& snapshot) {
+  TouchFrame frame = touches_.takeFrame();
+  frameTouches_ = std::move(frame.touches);
+  const Vec2 mouse = snapshot.pointer;
+  if (frame.drivesPointer) {
+    snapshot.pointerDown = frame.pointerDown;
+    snapshot.pointer = frame.pointerPosition;
+    touchedLast_ = true;
+    touchPointer_ = frame.pointerPosition;
+    mouseAtTouch_ = mouse;
+  } else if (touchedLast_ && !snapshot.pointerDown && mouse == mouseAtTouch_) {
+    // The mouse has not moved since the last finger left: the pointer stays where the finger was.
+    snapshot.pointer = touchPointer_;
+  } else {
+    touchedLast_ = false;
+  }
+}
+
+void BrowserPage::writeInput(RawInput& raw) {
+  raw.touches = frameTouches_;
+  // Only a new reading is written; without a motion sensor the tilt stays as the window's devices
+  // left it (the tilt keys, a gamepad's stick).
+  if (newMotion_) {
+    raw.acceleration = acceleration_;
+    newMotion_ = false;
+  }
+  if (phoneOrTablet_) raw.phoneOrTablet = true;
+}
+
+std::int64_t BrowserPage::frameMicros(std::int64_t measuredMicros) {
+  if (hidden_) return 0;
+  if (wasHidden_) {
+    wasHidden_ = false;
+    return 0;
+  }
+  return measuredMicros;
+}
+
+void BrowserPage::fitCanvas() { lrPageFitCanvas(); }
+
+void BrowserPage::waitForAnimationFrame() { lrPageNextFrame(); }
+
+void readBrowserGamepad(gfx::DeviceSnapshot& snapshot) {
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const int count = emscripten_get_num_gamepads();
+  for (int i = 0; i < count; ++i) {
+    EmscriptenGamepadEvent pad{};
+    if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) continue;
+    if (std::string_view(pad.mapping) != "standard" || pad.numAxes < 1 || pad.numButtons < 8) continue;
+    auto set = [&snapshot](Key key) { snapshot.keys[static_cast<std::size_t>(key)] = true; };
+    snapshot.gamepad = true;
+    // Standard layout: buttons 6 and 7 are the left and right triggers (0..1), 1 is B. Past a
+    // quarter of their travel the triggers count as pressed, as on the desktop.
+    if (pad.analogButton[7] > 0.25) set(Key::UpArrow);
+    if (pad.analogButton[6] > 0.25) set(Key::DownArrow);
+    if (pad.digitalButton[1]) set(Key::Escape);
+    snapshot.stickX = static_cast<float>(pad.axis[0]);
+    return;
+  }
+}
+
+void BrowserPage::attach(World& world) {
+  lrPageExpose(&world);
+  world.desktopApp().launchBrowser = [](const std::string& address) { return lrPageOpenLink(address.c_str()) != 0; };
+}
+
+}  // namespace lr
+
+extern "C" {
+
+// The browser starts no programs. The engine's desktop way of opening a link (xdg-open) is never
+// taken in the browser, where BrowserPage::attach opens links in a new tab instead.
+int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*, char* const[],
+                 char* const[]) {
+  return ENOSYS;
+}
+
+EMSCRIPTEN_KEEPALIVE void lr_web_touch(void* page, double id, int kind, double x, double y) {
+  static_cast<lr::BrowserPage*>(page)->touchEvent(id, kind, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void lr_web_motion(void* page, double x, double y, double z, int screenAngle) {
+  static_cast<lr::BrowserPage*>(page)->motionEvent(x, y, z, screenAngle);
+}
+
+EMSCRIPTEN_KEEPALIVE void lr_web_visibility(void* page, int hidden) {
+  static_cast<lr::BrowserPage*>(page)->visibilityChanged(hidden != 0);
+}
+
+// The running game as JSON; the text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
+  static std::string text;
+  lr::World& world = *static_cast<lr::World*>(worldPointer);
+  const lr::RunFigures figures = lr::readRunFigures();
+  const lr::Input& input = world.input();
+  nlohmann::json state = {
+      {"scene", world.activeSceneName()},
+      {"sceneIndex", world.activeSceneIndex()},
+      {"gameTime", std::as_const(world).time()},
+      {"realTime", world.unscaledTime()},
+      {"frame", world.frameCount()},
+      {"timeScale", world.timeScale()},
+      {"actualSpeed", figures.actualSpeed},
+      {"isDoubleSpeed", figures.isDoubleSpeed},
+      {"x", figures.position.x},
+      {"z", figures.position.z},
+      {"hasCrashed", figures.hasCrashed},
+      {"totalCash", figures.totalCash},
+      {"totalCoins", world.store().getInt(lr::kTotalCoinsKey, 0)},
+      {"tilt", input.acceleration().x},
+      {"touchCount", input.touchCount()},
+      {"phoneOrTablet", input.isPhoneOrTablet()},
+      {"screenWidth", input.screenWidth()},
+      {"screenHeight", input.screenHeight()},
+  };
+  // The player's car (the object tagged "Player") where the screen shows it, pixels from the bottom left.
+  lr::Vec2 point;
+  lr::GameObject* car = world.findWithTag("Player");
+  if (car && world.screenPointOf(*car, point))
+    state["playerOnScreen"] = {{"x", point.x}, {"y", point.y}};
+  else
+    state["playerOnScreen"] = nullptr;
+  text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return text.c_str();
+}
+
+// The screen point (pixels, origin bottom left) of the active object of that name, as the screen
+// UI or the main camera sees it. 0 when there is no such object or it is not on screen.
+EMSCRIPTEN_KEEPALIVE int lr_web_screen_point(void* worldPointer, const char* name, float* xy) {
+  lr::World& world = *static_cast<lr::World*>(worldPointer);
+  lr::GameObject* object = world.find(name);
+  lr::Vec2 point;
+  if (!object || !world.screenPointOf(*object, point)) return 0;
+  xy[0] = point.x;
+  xy[1] = point.y;
+  return 1;
+}
+
+}  // extern "C"
+
+#endif  // __EMSCRIPTEN__

@@ -1,0 +1,85 @@
+// The browser page around the game (web/index.html): what the window front end needs from it that
+// GLFW's browser port does not give. Built only for the browser (Emscripten).
+//
+// - Touches on the canvas become the engine's touches (frontend/web_touches.h) and drive the
+//   primary pointer; the page's default touch handling (scrolling, zoom, emulated mouse clicks) is
+//   switched off on the canvas.
+// - Device motion becomes the tilt reading (acceleration including gravity along the screen's x
+//   axis, in g, positive with the right edge down); a page with touch reports a phone or tablet.
+// - While the page is hidden (another tab, the screen off) the browser stops calling frames; the
+//   sound is suspended, and the first frame after the return has length 0, so the game clock
+//   stops rather than jumping ahead.
+// - The canvas is drawn at the screen's pixel density (at most 2 pixels per CSS pixel).
+// - The window's frame loop runs unchanged: at the top of each turn it waits for the browser's
+//   next animation frame (the build suspends and resumes the loop's stack there, see
+//   scripts/build-web), so the page stays responsive and frames follow the display.
+// - A gamepad with the browser's standard layout works as on the desktop.
+// - Links the game opens (already checked to be plain http or https) open in a new tab.
+// - Module.lanerushState() and Module.lanerushScreenPoint(name): read-only views of the running
+//   game for the page's own tests (tests/web).
+#pragma once
+
+#ifdef __EMSCRIPTEN__
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/input_state.h"
+#include "frontend/device_input.h"
+#include "frontend/web_touches.h"
+
+namespace lr {
+
+class World;
+
+class BrowserPage {
+ public:
+  // Starts listening to the page's canvas (element id "canvas"), motion and visibility.
+  BrowserPage();
+  ~BrowserPage();
+  BrowserPage(const BrowserPage&) = delete;
+  BrowserPage& operator=(const BrowserPage&) = delete;
+
+  // Takes this frame's touches; the primary finger becomes the snapshot's pointer (so the screen
+  // UI and the ad card answer taps). Call right after the window's devices have been read.
+  void takeTouches(gfx::DeviceSnapshot& snapshot);
+  // Writes the touches taken, a new tilt reading and the device kind into `raw`. Call after the
+  // window's device changes have been written.
+  void writeInput(RawInput& raw);
+  // The length to give this frame: 0 for the first frame after the page was hidden, otherwise
+  // `measuredMicros`.
+  std::int64_t frameMicros(std::int64_t measuredMicros);
+  bool hidden() const { return hidden_; }
+  // Gives the canvas (and GLFW's view of the window) the pixel size of its place on the page.
+  void fitCanvas();
+  // Returns at the browser's next animation frame (the frame loop's only pause).
+  static void waitForAnimationFrame();
+  // Connects the page to `world`: links open in a new tab, and the read-only views of the game
+  // (Module.lanerushState, Module.lanerushScreenPoint) are there until this page object is gone.
+  void attach(World& world);
+
+  // Called by the page's listeners.
+  void touchEvent(double pageId, int event, double x, double y);
+  void motionEvent(double x, double y, double z, int screenAngle);
+  void visibilityChanged(bool hidden);
+
+ private:
+  TouchTracker touches_;
+  std::vector<Touch> frameTouches_;
+  bool touchedLast_ = false;  // the pointer was last moved by a finger
+  Vec2 touchPointer_{};       // where the primary finger was last seen
+  Vec2 mouseAtTouch_{};       // GLFW's pointer at that moment
+  Vec3 acceleration_{};
+  bool newMotion_ = false;
+  bool hidden_ = false;
+  bool wasHidden_ = false;
+  bool phoneOrTablet_ = false;
+};
+
+// The first connected gamepad of the browser's standard layout, as the desktop reads a gamepad:
+// right trigger accelerates, left trigger brakes, B is Back, the left stick tilts.
+void readBrowserGamepad(gfx::DeviceSnapshot& snapshot);
+
+}  // namespace lr
+
+#endif  // __EMSCRIPTEN__

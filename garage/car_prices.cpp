@@ -1,0 +1,39 @@
+#include "garage/car_prices.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+namespace lr::prices {
+
+namespace {
+constexpr std::array<int, 14> kCarPrices = {0,     10000,  15000,  22500,  33500,  45000,  60000,
+                                            75000, 100000, 125000, 135000, 150000, 185000, 225000};
+}
+
+std::optional<int> carPrice(int carIndex) {
+  if (carIndex < 1 || carIndex >= static_cast<int>(kCarPrices.size())) return std::nullopt;
+  return kCarPrices[static_cast<std::size_t>(carIndex)];
+}
+
+std::string carPriceText(int carIndex) {
+  const auto price = carPrice(carIndex);
+  if (!price) return {};
+  std::string digits = std::to_string(*price);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+    digits.insert(static_cast<std::size_t>(i), " ");
+  return digits + "$";
+}
+
+std::optional<int> upgradePrice(std::string_view statName, int statValue) {
+  const bool speed = statName == "Speed";
+  if (!speed && statName != "Handling" && statName != "Brakes") return std::nullopt;
+  const std::int64_t s = statValue;
+  const std::int64_t q = (!speed && s <= 20) ? s : s * s / 25;
+  std::int64_t price = 500 * ((q * 60) / 500);
+  if (price > std::numeric_limits<int>::max()) price = std::numeric_limits<int>::max();
+  if (price < std::numeric_limits<int>::min()) price = std::numeric_limits<int>::min();
+  return static_cast<int>(price);
+}
+
+}  // namespace lr::prices

@@ -1,0 +1,189 @@
+// The real window under a display: frames render without GL errors, a capture holds a picture,
+// and a key pressed on the window reaches the game.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "content/game_registry.h"
+#include "engine/services_impl.h"
+#include "engine/world.h"
+#include "platform/input.h"
+#include "platform/reflect.h"
+#include "tests/frontend/display.h"
+
+#if defined(LANERUSH_HAVE_FRONTEND)
+#include "frontend/capture.h"
+#include "frontend/window.h"
+#endif
+
+#if __has_include("playercar/car_controller.h")
+#include "playercar/car_controller.h"
+#define LANERUSH_HAVE_CAR_CONTROLLER 1
+#endif
+
+namespace lr {
+namespace {
+
+#if defined(LANERUSH_HAVE_FRONTEND)
+
+constexpr std::int64_t kFrame = 16667;
+
+std::unique_ptr<World> makeWorld(const std::filesystem::path& contentDir) {
+  registerGameComponents(ComponentRegistry::global());
+  WorldConfig cfg;
+  cfg.contentDir = contentDir;
+  cfg.echoLog = false;
+  cfg.dataFolder = std::filesystem::temp_directory_path() / "lanerush-frontend-test";
+  return std::make_unique<World>(std::move(cfg));
+}
+
+// How much the pixels of a picture differ: the standard deviation of their brightness.
+double brightnessSpread(const std::vector<std::uint8_t>& rgba) {
+  double sum = 0, sum2 = 0;
+  const std::size_t n = rgba.size() / 4;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double l = 0.3 * rgba[i * 4] + 0.59 * rgba[i * 4 + 1] + 0.11 * rgba[i * 4 + 2];
+    sum += l;
+    sum2 += l * l;
+  }
+  const double mean = sum / static_cast<double>(n);
+  return std::sqrt(std::max(0.0, sum2 / static_cast<double>(n) - mean * mean));
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!frontend_test::ensureDisplay(why)) GTEST_SKIP() << why;
+  }
+
+  // Runs `frames` frames of a scene in the window, checking every frame for GL errors; returns the
+  // picture of the last frame.
+  std::vector<std::uint8_t> runScene(World& world, int frames, std::function<void(const WindowFrame&)> each = {}) {
+    std::vector<std::uint8_t> picture;
+    WindowOptions options;
+    options.width = 270;
+    options.height = 480;
+    options.frames = frames;
+    options.fixedFrameMicros = kFrame;
+    options.sound = false;
+    options.afterFrame = [&](const WindowFrame& f) {
+      EXPECT_EQ(f.glErrors, "") << "frame " << f.frame;
+      if (each) each(f);
+      if (f.frame == frames) picture = gfx::readFramebuffer(f.width, f.height);
+    };
+    EXPECT_EQ(runWindowed(world, options, {}), 0);
+    return picture;
+  }
+};
+
+TEST_F(WindowTest, FixtureSceneDrawsAPictureWithoutGlErrors) {
+  auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+  world->startScene("loop");
+  const auto picture = runScene(*world, 20);
+  ASSERT_FALSE(picture.empty());
+  // Sky, road, the crate and the button: far from one flat colour.
+  EXPECT_GT(brightnessSpread(picture), 12.0);
+  EXPECT_EQ(world->engineLog().errorCount(), 0);
+}
+
+TEST_F(WindowTest, CaptureWritesThePictureAtItsGameTime) {
+  auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+  world->startScene("loop");
+  const auto file = std::filesystem::temp_directory_path() / "lanerush-frontend-capture.png";
+  std::filesystem::remove(file);
+  WindowOptions options;
+  options.width = 180;
+  options.height = 320;
+  options.frames = 40;
+  options.fixedFrameMicros = kFrame;
+  options.sound = false;
+  options.captures = {{file, 0.25}};
+  EXPECT_EQ(runWindowed(*world, options, {}), 0);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::ifstream in(file, std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  EXPECT_GT(std::filesystem::file_size(file), 1000u);
+}
+
+TEST_F(WindowTest, CaptureNeverReachedFailsTheRun) {
+  auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+  world->startScene("loop");
+  WindowOptions options;
+  options.width = 120;
+  options.height = 200;
+  options.frames = 3;
+  options.fixedFrameMicros = kFrame;
+  options.sound = false;
+  options.captures = {{std::filesystem::temp_directory_path() / "lanerush-never.png", 60}};
+  EXPECT_EQ(runWindowed(*world, options, {}), 1);
+  EXPECT_GE(world->engineLog().errorCount(), 1);
+}
+
+TEST_F(WindowTest, KeyPressedOnTheWindowReachesTheInput) {
+  auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+  world->startScene("loop");
+  bool sent = false, seenDown = false, seenUp = false;
+  runScene(*world, 24, [&](const WindowFrame& f) {
+    if (f.frame == 4) sent = frontend_test::sendKey("Up", true);
+    if (f.frame > 6 && f.frame < 14 && world->input().getKey(Key::UpArrow)) seenDown = true;
+    if (f.frame == 14) frontend_test::sendKey("Up", false);
+    if (f.frame > 16 && !world->input().getKey(Key::UpArrow)) seenUp = true;
+  });
+  if (!sent) GTEST_SKIP() << "no way to send key events to the window here";
+  EXPECT_TRUE(seenDown);
+  EXPECT_TRUE(seenUp);
+}
+
+class HighwayWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped()) return;
+    if (!std::filesystem::exists(std::filesystem::path(LANERUSH_CONTENT_DIR) / "scenes" / "highway.json"))
+      GTEST_SKIP() << "content/scenes/highway.json is not there yet";
+  }
+};
+
+TEST_F(HighwayWindowTest, HighwayRendersWithoutGlErrors) {
+  auto world = makeWorld(LANERUSH_CONTENT_DIR);
+  world->startScene("highway");
+  const auto picture = runScene(*world, 45);
+  ASSERT_FALSE(picture.empty());
+  EXPECT_GT(brightnessSpread(picture), 12.0);
+}
+
+#ifdef LANERUSH_HAVE_CAR_CONTROLLER
+TEST_F(HighwayWindowTest, AcceleratorKeyOnTheWindowRaisesTheSpeed) {
+  auto world = makeWorld(LANERUSH_CONTENT_DIR);
+  world->startScene("highway");
+  CarController::actualSpeed = 0;
+  bool sent = false;
+  float before = 0, after = 0;
+  runScene(*world, 300, [&](const WindowFrame& f) {
+    if (f.frame == 150) {
+      before = CarController::actualSpeed;
+      sent = frontend_test::sendKey("Up", true);
+    }
+    if (f.frame == 299) {
+      after = CarController::actualSpeed;
+      frontend_test::sendKey("Up", false);
+    }
+  });
+  if (!sent) GTEST_SKIP() << "no way to send key events to the window here";
+  EXPECT_GT(after, before + 1.0f) << "speed " << before << " -> " << after;
+}
+#endif
+
+#else
+
+TEST(WindowTest, NeedsTheWindowedBuild) { GTEST_SKIP() << "this build has no window (GLFW, GLESv2 or OpenAL missing)"; }
+
+#endif
+
+}  // namespace
+}  // namespace lr

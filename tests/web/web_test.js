@@ -1,0 +1,467 @@
+// Browser tests of the web build: Debian's Chromium in phone emulation (portrait 390x844, touch,
+// mobile) plays the built folder served on 127.0.0.1, the way a player's phone would. The game
+// is read through its read-only debug views (Module.lanerushState, Module.lanerushScreenPoint,
+// frontend/web_page.h); it is driven only the way a player drives it: taps and held touches on the
+// canvas, device-motion events, reloads.
+//
+// Environment: LANERUSH_CHROMIUM (the browser), LANERUSH_WEB_DIR (the built folder), both set by
+// tests/web/run. Prints one line per test and closes with "N passed, N failed".
+"use strict";
+
+const fs = require("fs");
+const http = require("http");
+const path = require("path");
+const zlib = require("zlib");
+const { chromium } = require("playwright-core");
+
+const kWebDir = process.env.LANERUSH_WEB_DIR;
+const kChromium = process.env.LANERUSH_CHROMIUM;
+const kViewport = { width: 390, height: 844 };
+const kDeadlineMs = 170 * 1000;  // the whole run stays under three minutes
+const kStarted = Date.now();
+// A fixed seed repeats the traffic; no house ads, so no card covers the screen between runs.
+const kQuery = "?seed=7&ads=fill=none";
+
+// ---------------------------------------------------------------------------------------------
+// A static server for the built folder, on a free port of 127.0.0.1 (a secure origin for the
+// browser, so motion sensors and the service worker are allowed).
+
+const kTypes = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
+  ".json": "application/json",
+};
+
+function serve(dir) {
+  const root = path.resolve(dir);
+  const server = http.createServer((request, response) => {
+    if (request.method !== "GET" && request.method !== "HEAD") {
+      response.writeHead(405).end();
+      return;
+    }
+    let file;
+    try {
+      const urlPath = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+      file = path.resolve(root, "." + (urlPath.endsWith("/") ? urlPath + "index.html" : urlPath));
+    } catch (e) {
+      response.writeHead(400).end();
+      return;
+    }
+    if (file !== root && !file.startsWith(root + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, {
+        "Content-Type": kTypes[path.extname(file)] || "application/octet-stream",
+        "Cache-Control": "no-cache",
+      });
+      response.end(request.method === "HEAD" ? undefined : data);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// A reader for the PNG screenshots Chromium writes (8-bit RGB or RGBA, not interlaced).
+
+function decodePng(buffer) {
+  let offset = 8;
+  let width = 0, height = 0, channels = 0;
+  const parts = [];
+  while (offset < buffer.length) {
+    const length = buffer.readUInt32BE(offset);
+    const type = buffer.toString("ascii", offset + 4, offset + 8);
+    const data = buffer.subarray(offset + 8, offset + 8 + length);
+    if (type === "IHDR") {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0 || (data[9] !== 2 && data[9] !== 6))
+        throw new Error(`screenshot PNG of an unexpected kind (depth ${data[8]}, colour ${data[9]})`);
+      channels = data[9] === 6 ? 4 : 3;
+    } else if (type === "IDAT") {
+      parts.push(data);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(parts));
+  const stride = width * channels;
+  const rgb = Buffer.alloc(width * height * 3);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? line[i - channels] : 0;
+      const up = previous[i];
+      const upLeft = i >= channels ? previous[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = left;
+      else if (filter === 2) add = up;
+      else if (filter === 3) add = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      line[i] = (line[i] + add) & 0xff;
+    }
+    for (let x = 0; x < width; ++x)
+      for (let c = 0; c < 3; ++c) rgb[(y * width + x) * 3 + c] = line[x * channels + c];
+    previous = line;
+  }
+  return { width, height, rgb };
+}
+
+// Colour statistics of a rectangle of the picture (CSS pixels of a 1x screenshot).
+function regionStats(picture, x0, y0, x1, y1) {
+  const colours = new Set();
+  let sum = 0, sumSquares = 0, count = 0;
+  for (let y = Math.max(0, Math.floor(y0)); y < Math.min(picture.height, y1); ++y) {
+    for (let x = Math.max(0, Math.floor(x0)); x < Math.min(picture.width, x1); ++x) {
+      const i = (y * picture.width + x) * 3;
+      const r = picture.rgb[i], g = picture.rgb[i + 1], b = picture.rgb[i + 2];
+      colours.add((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+      const luminance = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      sum += luminance;
+      sumSquares += luminance * luminance;
+      ++count;
+    }
+  }
+  const mean = count ? sum / count : 0;
+  return { colours: colours.size, mean, spread: count ? Math.sqrt(Math.max(0, sumSquares / count - mean * mean)) : 0 };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Driving the page like a player.
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+class Phone {
+  constructor(context, page, cdp) {
+    this.context = context;
+    this.page = page;
+    this.cdp = cdp;
+    this.errors = [];
+    this.log = [];
+    page.on("pageerror", (error) => this.errors.push(error.message));
+    page.on("console", (message) => {
+      this.log.push(message.text());
+      if (this.log.length > 400) this.log.shift();
+    });
+  }
+
+  state() {
+    return this.page.evaluate(() => (window.Module && Module.lanerushState ? Module.lanerushState() : null));
+  }
+
+  async waitFor(what, predicate, timeoutMs) {
+    const end = Date.now() + timeoutMs;
+    let last = null;
+    for (;;) {
+      last = await this.state();
+      if (last && predicate(last)) return last;
+      if (Date.now() > end) throw new Error(`timed out after ${timeoutMs / 1000} s waiting for ${what}; last state ${JSON.stringify(last)}`);
+      await sleep(100);
+    }
+  }
+
+  // CSS pixels of the page for a point of the game's screen (pixels, origin bottom left).
+  toCss(point) {
+    return this.page.evaluate((p) => {
+      const canvas = Module.canvas;
+      const rect = canvas.getBoundingClientRect();
+      return {
+        x: rect.left + (p.x * rect.width) / canvas.width,
+        y: rect.top + ((canvas.height - p.y) * rect.height) / canvas.height,
+      };
+    }, point);
+  }
+
+  // The CSS position of a game object on the screen, or null when it is not on screen.
+  async cssPointOf(name) {
+    const point = await this.page.evaluate((objectName) => Module.lanerushScreenPoint(objectName), name);
+    return point ? this.toCss(point) : null;
+  }
+
+  async tapObject(name, timeoutMs = 8000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const point = await this.cssPointOf(name);
+      if (point) {
+        await this.page.touchscreen.tap(point.x, point.y);
+        return point;
+      }
+      if (Date.now() > end) throw new Error(`"${name}" did not come on screen within ${timeoutMs / 1000} s`);
+      await sleep(100);
+    }
+  }
+
+  // Fingers held on the screen: a list of {id, x, y} in CSS pixels (empty: every finger lifted).
+  async setFingers(fingers) {
+    const points = fingers.map((f) => ({ x: f.x, y: f.y, id: f.id }));
+    if (points.length === 0) {
+      await this.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    } else {
+      const type = this.fingersDown ? "touchMove" : "touchStart";
+      await this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+    }
+    this.fingersDown = points.length > 0;
+  }
+
+  holdAccelerator() { return this.setFingers([{ id: 1, x: kViewport.width * 0.78, y: kViewport.height * 0.85 }]); }
+  holdBrake() { return this.setFingers([{ id: 2, x: kViewport.width * 0.22, y: kViewport.height * 0.85 }]); }
+  liftFingers() { return this.setFingers([]); }
+
+  // A reading of the phone's motion sensor: `tiltG` along the screen's x axis (+ = right edge down).
+  // Browsers report the push that holds the phone up, so the right edge down reads a negative x.
+  tilt(tiltG) {
+    return this.page.evaluate((g) => {
+      const reading = { x: -g * 9.81, y: -9.81 * Math.sqrt(Math.max(0, 1 - g * g)) * 0.7, z: 9.81 * 0.7 };
+      let event;
+      try {
+        event = new DeviceMotionEvent("devicemotion", { accelerationIncludingGravity: reading, interval: 16 });
+      } catch (e) {
+        event = new Event("devicemotion");
+        Object.defineProperty(event, "accelerationIncludingGravity", { value: reading });
+      }
+      window.dispatchEvent(event);
+    }, tiltG);
+  }
+
+  // Opens the page and gets past its "tap to start" panel.
+  async start(url) {
+    await this.page.goto(url, { waitUntil: "load" });
+    await this.page.waitForFunction(
+      () => document.getElementById("start").classList.contains("ready") ||
+            getComputedStyle(document.getElementById("problem")).display !== "none",
+      null, { timeout: 60000 });
+    const problem = await this.page.evaluate(() =>
+      getComputedStyle(document.getElementById("problem")).display !== "none" ? document.getElementById("problem-text").textContent : "");
+    if (problem) throw new Error(`the page reports: ${problem}`);
+    await this.page.tap("#start");
+    this.fingersDown = false;
+  }
+}
+
+async function openPhone(browser) {
+  const context = await browser.newContext({
+    viewport: kViewport,
+    screen: kViewport,
+    deviceScaleFactor: 1,
+    hasTouch: true,
+    isMobile: true,
+  });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  return new Phone(context, page, cdp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tests, in the order a player meets them; each later one needs the earlier ones' state.
+
+const results = [];
+
+async function test(name, body) {
+  const begun = Date.now();
+  if (begun - kStarted > kDeadlineMs) {
+    results.push({ name, ok: false });
+    console.log(`FAIL ${name}: not run, the run is past its ${kDeadlineMs / 1000} s budget`);
+    return false;
+  }
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`ok   ${name} (${((Date.now() - begun) / 1000).toFixed(1)} s)`);
+    return true;
+  } catch (error) {
+    results.push({ name, ok: false });
+    console.log(`FAIL ${name}: ${error && error.message ? error.message : error}`);
+    return false;
+  }
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+async function main() {
+  check(kWebDir && fs.existsSync(path.join(kWebDir, "index.html")), `no built page in LANERUSH_WEB_DIR=${kWebDir}`);
+  check(kChromium, "LANERUSH_CHROMIUM is not set (tests/web/run sets it)");
+  const { server, url } = await serve(kWebDir);
+  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync",
+                // WebGL 2 without a GPU: Chromium's software renderer.
+                "--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
+  if (typeof process.getuid === "function" && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await chromium.launch({ executablePath: kChromium, args, timeout: 60000 });
+  const phone = await openPhone(browser);
+  let onRoad = false;
+  let coinsAfterRun = null;
+
+  try {
+    await test("the page loads, reports a phone and reaches the main menu", async () => {
+      await phone.start(url + kQuery);
+      const menu = await phone.waitFor("the main menu", (s) => s.scene === "MainMenu", 40000);
+      check(menu.phoneOrTablet === true, "a page with touch must report a phone or tablet");
+      check(menu.screenWidth === kViewport.width && menu.screenHeight === kViewport.height,
+            `the screen is ${menu.screenWidth}x${menu.screenHeight}, expected the canvas's ${kViewport.width}x${kViewport.height}`);
+      const manifest = await phone.page.evaluate(() => document.querySelector('link[rel="manifest"]').href);
+      check(/manifest\.webmanifest$/.test(manifest), "the page links no web manifest");
+    });
+
+    onRoad = await test("a tap path through the menu and the garage reaches a road level", async () => {
+      await phone.tapObject("PlayButton");
+      await phone.tapObject("play");
+      // The level buttons slide in; a tap lands once they rest.
+      await phone.cssPointOf("highway");
+      await sleep(1300);
+      await phone.tapObject("highway");
+      const road = await phone.waitFor("the highway level", (s) => s.scene === "highway", 20000);
+      check(road.touchCount === 0, `${road.touchCount} touches still reported after the taps ended`);
+    });
+
+    await test("a held touch on the lower right accelerates and one on the lower left brakes", async () => {
+      check(onRoad, "needs the road level");
+      const before = await phone.state();
+      await phone.holdAccelerator();
+      const fast = await phone.waitFor("the speed to rise by 2", (s) => s.actualSpeed >= before.actualSpeed + 2, 15000);
+      check(fast.touchCount === 1, `one finger held, ${fast.touchCount} touches reported`);
+      // Coasting with no finger down, then braking, for the same time: the brake takes much more.
+      await phone.liftFingers();
+      const coastStart = await phone.state();
+      await sleep(1000);
+      const coastEnd = await phone.state();
+      await phone.holdBrake();
+      await sleep(1000);
+      const brakeEnd = await phone.state();
+      await phone.liftFingers();
+      const coastRate = (coastStart.actualSpeed - coastEnd.actualSpeed) / (coastEnd.gameTime - coastStart.gameTime);
+      const brakeRate = (coastEnd.actualSpeed - brakeEnd.actualSpeed) / (brakeEnd.gameTime - coastEnd.gameTime);
+      check(brakeEnd.actualSpeed < coastEnd.actualSpeed, `braking did not slow the car (${coastEnd.actualSpeed} -> ${brakeEnd.actualSpeed})`);
+      check(brakeRate > 2 * Math.max(coastRate, 0.05),
+            `braking slows by ${brakeRate.toFixed(2)}/s, coasting by ${coastRate.toFixed(2)}/s: the brake pedal is not working`);
+    });
+
+    await test("device-motion readings steer the car to the matching side", async () => {
+      check(onRoad, "needs the road level");
+      await phone.holdAccelerator();
+      await phone.waitFor("speed to steer with", (s) => s.actualSpeed > 4, 15000);
+      const moves = {};
+      for (const [side, g] of [["right", 0.5], ["left", -0.5]]) {
+        const start = await phone.state();
+        for (let i = 0; i < 12; ++i) {
+          await phone.tilt(g);
+          await sleep(100);
+        }
+        const end = await phone.state();
+        check(Math.abs(end.tilt - g) < 0.01, `tilted to ${g} g, the game reads ${end.tilt} g`);
+        moves[side] = end.x - start.x;
+      }
+      await phone.tilt(0);
+      check(moves.right > 0.2, `tilting right moved the car by ${moves.right.toFixed(2)} (expected to the right, x up)`);
+      check(moves.left < -0.2, `tilting left moved the car by ${moves.left.toFixed(2)} (expected to the left, x down)`);
+    });
+
+    await test("a screenshot of the run shows the road, the car and the display", async () => {
+      check(onRoad, "needs the road level");
+      const state = await phone.state();
+      check(state.scene === "highway" && !state.hasCrashed, "the run is not going on");
+      const file = path.join(kWebDir, "test-shot.png");
+      const png = await phone.page.screenshot({ path: file });
+      const picture = decodePng(png);
+      const whole = regionStats(picture, 0, 0, picture.width, picture.height);
+      check(whole.colours > 40 && whole.spread > 12, `the picture is blank (${whole.colours} colours, spread ${whole.spread.toFixed(1)})`);
+      // The car sits low in the middle, the road runs past it, the display is up top.
+      check(state.playerOnScreen, "the player's car is not on screen");
+      const car = await phone.toCss(state.playerOnScreen);
+      const carArea = regionStats(picture, car.x - 60, car.y - 40, car.x + 60, car.y + 40);
+      check(carArea.colours > 6 && carArea.spread > 8, `nothing is drawn where the car is (${JSON.stringify(carArea)})`);
+      const speed = await phone.cssPointOf("VornSpeed");
+      check(speed, "the speed display is not on screen");
+      const speedArea = regionStats(picture, speed.x - 40, speed.y - 18, speed.x + 40, speed.y + 18);
+      check(speedArea.spread > 25, `no text is drawn on the speed display (${JSON.stringify(speedArea)})`);
+      const road = regionStats(picture, car.x - 150, Math.min(car.y + 80, picture.height - 200), car.x + 150, Math.min(car.y + 80, picture.height - 200) + 60);
+      check(road.colours > 2, `the road below the car is one flat colour (${JSON.stringify(road)})`);
+    });
+
+    await test("coins earned in a run are still there after a reload", async () => {
+      check(onRoad, "needs the road level");
+      const before = await phone.state();
+      await phone.holdAccelerator();
+      // Straight ahead at speed until the car meets the traffic; a drift between lanes now and then.
+      const end = Date.now() + 60000;
+      let paid = null;
+      for (let turn = 0; !paid; ++turn) {
+        check(Date.now() < end, "the car did not crash within 60 s");
+        await phone.tilt(turn % 40 < 20 ? 0 : (turn % 80 < 40 ? 0.2 : -0.2));
+        await sleep(150);
+        const s = await phone.state();
+        if (s.hasCrashed && s.totalCoins > before.totalCoins) paid = s;
+      }
+      await phone.liftFingers();
+      coinsAfterRun = paid.totalCoins;
+      const stored = await phone.page.evaluate(() => localStorage.getItem("lanerush.profile"));
+      check(stored, "nothing is stored under the local-storage key lanerush.profile");
+      const profile = JSON.parse(stored);
+      check(profile.ints && profile.ints.TotalCoins === coinsAfterRun,
+            `local storage holds TotalCoins ${profile.ints && profile.ints.TotalCoins}, the game ${coinsAfterRun}`);
+      await phone.page.reload();
+      await phone.start(url + kQuery);
+      const menu = await phone.waitFor("the main menu after the reload", (s) => s.scene === "MainMenu", 40000);
+      check(menu.totalCoins === coinsAfterRun, `after the reload the balance is ${menu.totalCoins}, before it was ${coinsAfterRun}`);
+    });
+
+    await test("after the first visit the page plays offline", async () => {
+      await phone.page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
+      const cached = await phone.page.evaluate(async () => {
+        const names = await caches.keys();
+        const cache = await caches.open(names.find((n) => n.startsWith("lanerush-")));
+        return Promise.all(["index.html", "lanerush.js", "lanerush.wasm", "lanerush.data"].map(async (f) => !!(await cache.match(f))));
+      });
+      check(cached.every(Boolean), `the offline cache lacks some of the page, script, WebAssembly and data (${cached})`);
+      await phone.context.setOffline(true);
+      try {
+        await phone.start(url + kQuery);
+        const menu = await phone.waitFor("the main menu while offline", (s) => s.scene === "MainMenu", 40000);
+        if (coinsAfterRun !== null) check(menu.totalCoins === coinsAfterRun, `offline the balance is ${menu.totalCoins}`);
+      } finally {
+        await phone.context.setOffline(false);
+      }
+    });
+
+    await test("no script errors on the page", async () => {
+      check(phone.errors.length === 0, `page errors: ${phone.errors.slice(0, 3).join(" | ")}`);
+    });
+  } finally {
+    if (results.some((r) => !r.ok)) {
+      console.log("last lines of the page's console:");
+      for (const line of phone.log.slice(-15)) console.log("  " + line.slice(0, 300));
+    }
+    await browser.close().catch(() => {});
+    server.close();
+  }
+}
+
+main()
+  .catch((error) => {
+    results.push({ name: "set-up", ok: false });
+    console.log(`FAIL set-up: ${error && error.message ? error.message : error}`);
+  })
+  .finally(() => {
+    const passed = results.filter((r) => r.ok).length;
+    const failed = results.length - passed;
+    console.log(`${passed} passed, ${failed} failed`);
+    process.exitCode = failed === 0 ? 0 : 1;
+  });
