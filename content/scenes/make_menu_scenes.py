@@ -551,10 +551,7 @@ def splash_scene():
         canvas("SplashUI", children=[
             obj("SplashBack", components=[{"type": "UIRect", "size": list(SCREEN)},
                                           {"type": "UIImage", "color": [0.04, 0.05, 0.07, 1]}]),
-            obj("Logo", position=[0, 60, 0], children=[
-                obj("LogoMark", position=[0, 120, 0], components=[
-                    {"type": "UIRect", "size": [240, 24]},
-                    {"type": "UIImage", "color": [0.95, 0.55, 0.1, 0], "cornerRadius": 12}])],
+            obj("Logo", position=[0, 60, 0],
                 components=[{"type": "UIRect", "size": [680, 140]},
                             {"type": "UIText", "text": "LANE RUSH", "fontSize": 96, "bold": True,
                              "color": [1, 0.82, 0.29, 0], "outlineColor": [0, 0, 0, 0]}]),
