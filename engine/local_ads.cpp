@@ -17,7 +17,7 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string quotedText(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 const char* resultName(ShowResult r) {
   switch (r) {
@@ -56,17 +56,17 @@ std::optional<AdConfig> parseAdConfig(const std::string& text, std::string& erro
     const std::string_view item = trim(rest.substr(0, comma));
     const std::size_t eq = item.find('=');
     if (item.empty()) {
-      error = "empty entry in " + quoted(text) + " (expected key=value pairs separated by commas)";
+      error = "empty entry in " + quotedText(text) + " (expected key=value pairs separated by commas)";
       return std::nullopt;
     }
     if (eq == std::string_view::npos) {
-      error = quoted(item) + " is not key=value";
+      error = quotedText(item) + " is not key=value";
       return std::nullopt;
     }
     const std::string_view key = trim(item.substr(0, eq));
     const std::string_view value = trim(item.substr(eq + 1));
     auto badValue = [&](const char* expected) {
-      error = "unknown value " + quoted(value) + " for " + std::string(key) + " (expected " + expected + ")";
+      error = "unknown value " + quotedText(value) + " for " + std::string(key) + " (expected " + expected + ")";
       return std::nullopt;
     };
     if (key == "fill") {
@@ -112,7 +112,7 @@ std::optional<AdConfig> parseAdConfig(const std::string& text, std::string& erro
         return badValue("a number of seconds, 0 or more");
       config.cardSeconds = seconds;
     } else {
-      error = "unknown key " + quoted(key) + " (expected fill, video, rewarded, supported or seconds)";
+      error = "unknown key " + quotedText(key) + " (expected fill, video, rewarded, supported or seconds)";
       return std::nullopt;
     }
     if (comma == std::string_view::npos) break;
