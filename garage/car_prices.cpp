@@ -19,10 +19,16 @@ std::optional<int> carPrice(int carIndex) {
 std::string carPriceText(int carIndex) {
   const auto price = carPrice(carIndex);
   if (!price) return {};
-  std::string digits = std::to_string(*price);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-    digits.insert(static_cast<std::size_t>(i), " ");
-  return digits + "$";
+  // Thousands grouped with a plain space: 22500 -> "22 500$".
+  const std::string digits = std::to_string(*price);
+  std::string text;
+  text.reserve(digits.size() + digits.size() / 3 + 1);
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(' ');
+    text.push_back(digits[i]);
+  }
+  text.push_back('$');
+  return text;
 }
 
 std::optional<int> upgradePrice(std::string_view statName, int statValue) {
