@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::int64_t kMeshIdleFrames = 900;  // a mesh unused this long is freed
 constexpr float kShadowAlpha = 0.55f;
+constexpr float kMaxShadowSize = 8;  // units: larger renderers cast no blob
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -334,11 +335,14 @@ struct FrameRenderer::Impl {
     glUniform1i(su.style, s.horizonStyle);
     glUniform3f(su.sunDir, look.toSun.x, look.toSun.y, look.toSun.z);
     glUniform3f(su.sunColor, look.lightColor.r, look.lightColor.g, look.lightColor.b);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
     ++stats.drawCalls;
   }
 
@@ -386,12 +390,7 @@ struct FrameRenderer::Impl {
 
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    if (cam.clearDepthOnly) {
-      glClear(GL_DEPTH_BUFFER_BIT);
-    } else {
-      glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
-      drawSky(viewProj);
-    }
+    glClear(cam.clearDepthOnly ? GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
 
     // Opaque meshes, then blob shadows, trails, see-through meshes (far to near), 3D text and
     // particles.
@@ -411,7 +410,8 @@ struct FrameRenderer::Impl {
         wb.add(m.transformPoint({i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z}));
       const float ground = groundUnder(*r, wb);
       items.push_back({r, mesh, m, (centre - eye).length(), ground});
-      if (r->castShadow) {
+      // Blob shadows are for things the size of a car; scenery stands in its own shade.
+      if (r->castShadow && b.size().x * scale < kMaxShadowSize && b.size().z * scale < kMaxShadowSize) {
         const float y = ground + 0.025f;
         const Vec3 c = b.center();
         const float hx = b.size().x * 0.62f, hz = b.size().z * 0.6f;
@@ -440,6 +440,8 @@ struct FrameRenderer::Impl {
     glDisable(GL_BLEND);
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
     for (const Item& item : items) drawItem(world, item, false);
+    // The sky fills only what the opaque meshes left uncovered (it lies at the far plane).
+    if (!cam.clearDepthOnly) drawSky(viewProj);
 
     // Effects lie on top of the road: no depth writes, pulled slightly towards the camera.
     glDisable(GL_CULL_FACE);

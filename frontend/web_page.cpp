@@ -155,8 +155,10 @@ void BrowserPage::touchEvent(double pageId, int event, double x, double y) {
 }
 
 void BrowserPage::motionEvent(double x, double y, double z, int screenAngle) {
-  acceleration_ = tiltFromDeviceMotion(Vec3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)},
-                                       screenAngle);
+  Vec3 reading{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+  motionSign_.add(screenAxes(reading, screenAngle));
+  if (motionSign_.reportsGravity()) reading = -reading;
+  acceleration_ = tiltFromDeviceMotion(reading, screenAngle);
   newMotion_ = true;
 }
 

@@ -5,7 +5,8 @@
 //   primary pointer; the page's default touch handling (scrolling, zoom, emulated mouse clicks) is
 //   switched off on the canvas.
 // - Device motion becomes the tilt reading (acceleration including gravity along the screen's x
-//   axis, in g, positive with the right edge down); a page with touch reports a phone or tablet.
+//   axis, in g, positive with the right edge down), whichever sign the browser reports it with
+//   (MotionSignDetector); a page with touch reports a phone or tablet.
 // - While the page is hidden (another tab, the screen off) the browser stops calling frames; the
 //   sound is suspended, and the first frame after the return has length 0, so the game clock
 //   stops rather than jumping ahead.
@@ -69,6 +70,7 @@ class BrowserPage {
   bool touchedLast_ = false;  // the pointer was last moved by a finger
   Vec2 touchPointer_{};       // where the primary finger was last seen
   Vec2 mouseAtTouch_{};       // GLFW's pointer at that moment
+  MotionSignDetector motionSign_;
   Vec3 acceleration_{};
   bool newMotion_ = false;
   bool hidden_ = false;

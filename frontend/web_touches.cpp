@@ -31,7 +31,10 @@ void TouchTracker::onEvent(std::int64_t pageId, PageTouchEvent event, Vec2 posit
         finger.pageId = pageId;
         finger.fingerId = freeFingerId();
         finger.position = position;
-        if (primary_ < 0) primary_ = finger.fingerId;
+        // As browsers choose their primary pointer: the first finger of a gesture, when no other
+        // finger is on the screen.
+        const bool alone = std::none_of(fingers_.begin(), fingers_.end(), [](const Finger& f) { return !f.lifted; });
+        if (primary_ < 0 && alone) primary_ = finger.fingerId;
         fingers_.push_back(finger);
       }
       return;
@@ -84,23 +87,31 @@ TouchFrame TouchTracker::takeFrame() {
   return frame;
 }
 
-Vec3 tiltFromDeviceMotion(Vec3 g, int screenAngleDegrees) {
-  // The browser reports the support force (up); the engine reads gravity (down): flip every axis.
-  const Vec3 device = -g / kStandardGravity;
-  // Turn the device's x and y into the screen's: the screen is rotated counter-clockwise by the
-  // angle, so its right edge points along (cos a, -sin a) of the device's axes.
+Vec3 screenAxes(Vec3 v, int screenAngleDegrees) {
   const int angle = ((screenAngleDegrees % 360) + 360) % 360;
   switch (angle) {
-    case 0: return device;
-    case 90: return {-device.y, device.x, device.z};
-    case 180: return {-device.x, -device.y, device.z};
-    case 270: return {device.y, -device.x, device.z};
+    case 0: return v;
+    case 90: return {-v.y, v.x, v.z};
+    case 180: return {-v.x, -v.y, v.z};
+    case 270: return {v.y, -v.x, v.z};
     default: break;
   }
   const float a = static_cast<float>(angle) * kDegToRad;
   const float c = std::cos(a);
   const float s = std::sin(a);
-  return {device.x * c - device.y * s, device.x * s + device.y * c, device.z};
+  return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+
+Vec3 tiltFromDeviceMotion(Vec3 g, int screenAngleDegrees) {
+  // The browser reports the push that holds the device up; the engine reads gravity (down).
+  return -screenAxes(g, screenAngleDegrees) / kStandardGravity;
+}
+
+void MotionSignDetector::add(Vec3 screenReading) {
+  smoothedY_ = started_ ? smoothedY_ + (screenReading.y - smoothedY_) * kSmoothing : screenReading.y;
+  started_ = true;
+  if (smoothedY_ > kDecideAbove) reportsGravity_ = false;
+  if (smoothedY_ < -kDecideAbove) reportsGravity_ = true;
 }
 
 }  // namespace lr

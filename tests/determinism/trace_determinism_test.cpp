@@ -53,11 +53,12 @@ class TraceDeterminism : public ::testing::Test {
   std::string run(int seed, const std::string& tag) {
     fs::path profile = dir_ / (tag + "-profile.json");
     fs::path trace = dir_ / (tag + ".csv");
-    std::string cmd = std::string("\"") + LANERUSH_BINARY + "\" --headless --scene highway --seconds 20 --seed " +
-                      std::to_string(seed) + " --script \"" + (dir_ / "drive.jsonl").string() + "\" --profile \"" +
-                      profile.string() + "\" --trace \"" + trace.string() + "\" > /dev/null 2>&1";
-    int rc = std::system(cmd.c_str());
-    EXPECT_EQ(rc, 0) << cmd;
+    std::ostringstream cmd;
+    cmd << '"' << LANERUSH_BINARY << "\" --headless --scene highway --seconds 20 --seed " << seed << " --script \""
+        << (dir_ / "drive.jsonl").string() << "\" --profile \"" << profile.string() << "\" --trace \""
+        << trace.string() << "\" > /dev/null 2>&1";
+    int rc = std::system(cmd.str().c_str());
+    EXPECT_EQ(rc, 0) << cmd.str();
     return readFile(trace);
   }
 

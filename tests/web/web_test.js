@@ -127,7 +127,7 @@ function decodePng(buffer) {
 // Colour statistics of a rectangle of the picture (CSS pixels of a 1x screenshot).
 function regionStats(picture, x0, y0, x1, y1) {
   const colours = new Set();
-  let sum = 0, sumSquares = 0, count = 0;
+  let sum = 0, sumSquares = 0, count = 0, red = 0, green = 0, blue = 0;
   for (let y = Math.max(0, Math.floor(y0)); y < Math.min(picture.height, y1); ++y) {
     for (let x = Math.max(0, Math.floor(x0)); x < Math.min(picture.width, x1); ++x) {
       const i = (y * picture.width + x) * 3;
@@ -136,11 +136,20 @@ function regionStats(picture, x0, y0, x1, y1) {
       const luminance = 0.2126 * r + 0.7152 * g + 0.0722 * b;
       sum += luminance;
       sumSquares += luminance * luminance;
+      red += r;
+      green += g;
+      blue += b;
       ++count;
     }
   }
   const mean = count ? sum / count : 0;
-  return { colours: colours.size, mean, spread: count ? Math.sqrt(Math.max(0, sumSquares / count - mean * mean)) : 0 };
+  const n = Math.max(count, 1);
+  return {
+    colours: colours.size,
+    mean: Math.round(mean),
+    spread: count ? Math.round(Math.sqrt(Math.max(0, sumSquares / count - mean * mean))) : 0,
+    rgb: [Math.round(red / n), Math.round(green / n), Math.round(blue / n)],
+  };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -354,6 +363,36 @@ async function main() {
             `braking slows by ${brakeRate.toFixed(2)}/s, coasting by ${coastRate.toFixed(2)}/s: the brake pedal is not working`);
     });
 
+    await test("a screenshot of the run shows the road, the car and the display", async () => {
+      check(onRoad, "needs the road level");
+      const state = await phone.state();
+      check(state.scene === "highway" && !state.hasCrashed, "the run is not going on");
+      const file = path.join(kWebDir, "test-shot.png");
+      const png = await phone.page.screenshot({ path: file });
+      const picture = decodePng(png);
+      const whole = regionStats(picture, 0, 0, picture.width, picture.height);
+      check(whole.colours > 40 && whole.spread > 12, `the picture is blank (${whole.colours} colours, spread ${whole.spread.toFixed(1)})`);
+      // The display is up top; the car sits in the middle of the road, which is grey asphalt with
+      // white lane markings.
+      const speed = await phone.cssPointOf("VornSpeed");
+      check(speed, "the speed display is not on screen");
+      const speedArea = regionStats(picture, speed.x - 40, speed.y - 18, speed.x + 40, speed.y + 18);
+      check(speedArea.spread > 25, `no text is drawn on the speed display (${JSON.stringify(speedArea)})`);
+      check(state.playerOnScreen, "the player's car is not on screen");
+      const car = await phone.toCss(state.playerOnScreen);
+      const carArea = regionStats(picture, car.x - 50, car.y - 30, car.x + 50, car.y + 30);
+      const roadTop = Math.min(car.y + 120, picture.height - 220);
+      const road = regionStats(picture, 0, roadTop, picture.width, roadTop + 60);
+      const [r, g, b] = road.rgb;
+      check(Math.max(r, g, b) - Math.min(r, g, b) < 30 && road.mean > 50 && road.mean < 210,
+            `below the car the picture is not grey road (${JSON.stringify(road)})`);
+      const bright = regionStats(picture, 0, roadTop, picture.width, picture.height - 200);
+      check(bright.spread > 15, `no lane markings on the road (${JSON.stringify(bright)})`);
+      const difference = carArea.rgb.reduce((sum, v, i) => sum + Math.abs(v - road.rgb[i]), 0);
+      check(difference > 60 || carArea.spread > 25,
+            `where the car should be the picture looks like the road (${JSON.stringify(carArea)} against ${JSON.stringify(road)})`);
+    });
+
     await test("device-motion readings steer the car to the matching side", async () => {
       check(onRoad, "needs the road level");
       await phone.holdAccelerator();
@@ -372,28 +411,6 @@ async function main() {
       await phone.tilt(0);
       check(moves.right > 0.2, `tilting right moved the car by ${moves.right.toFixed(2)} (expected to the right, x up)`);
       check(moves.left < -0.2, `tilting left moved the car by ${moves.left.toFixed(2)} (expected to the left, x down)`);
-    });
-
-    await test("a screenshot of the run shows the road, the car and the display", async () => {
-      check(onRoad, "needs the road level");
-      const state = await phone.state();
-      check(state.scene === "highway" && !state.hasCrashed, "the run is not going on");
-      const file = path.join(kWebDir, "test-shot.png");
-      const png = await phone.page.screenshot({ path: file });
-      const picture = decodePng(png);
-      const whole = regionStats(picture, 0, 0, picture.width, picture.height);
-      check(whole.colours > 40 && whole.spread > 12, `the picture is blank (${whole.colours} colours, spread ${whole.spread.toFixed(1)})`);
-      // The car sits low in the middle, the road runs past it, the display is up top.
-      check(state.playerOnScreen, "the player's car is not on screen");
-      const car = await phone.toCss(state.playerOnScreen);
-      const carArea = regionStats(picture, car.x - 60, car.y - 40, car.x + 60, car.y + 40);
-      check(carArea.colours > 6 && carArea.spread > 8, `nothing is drawn where the car is (${JSON.stringify(carArea)})`);
-      const speed = await phone.cssPointOf("VornSpeed");
-      check(speed, "the speed display is not on screen");
-      const speedArea = regionStats(picture, speed.x - 40, speed.y - 18, speed.x + 40, speed.y + 18);
-      check(speedArea.spread > 25, `no text is drawn on the speed display (${JSON.stringify(speedArea)})`);
-      const road = regionStats(picture, car.x - 150, Math.min(car.y + 80, picture.height - 200), car.x + 150, Math.min(car.y + 80, picture.height - 200) + 60);
-      check(road.colours > 2, `the road below the car is one flat colour (${JSON.stringify(road)})`);
     });
 
     await test("coins earned in a run are still there after a reload", async () => {
