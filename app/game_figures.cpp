@@ -20,6 +20,7 @@ RunFigures readGameFigures() {
   f.position = CarController::thisPosition;
   f.overtakesCounter = static_cast<int>(CarController::overtakesCounter);
   f.hasCrashed = CarController::hasCrashed;
+  f.runEnded = GamePlayController::isGameEnded;
   f.finalScore = static_cast<float>(GamePlayController::finalScore);
   f.distTraveled = static_cast<double>(GamePlayController::distTraveled);
   f.distanceTravelled = static_cast<double>(GamePlayController::distanceTravelled);

@@ -21,6 +21,7 @@ struct RunFigures {
   int overtakesCounter = 0;  // overtakes in the current combo
   bool hasCrashed = false;
   // The run (GamePlayController statics).
+  bool runEnded = false;  // isGameEnded: the crash has ended the run (set before the results pay)
   float finalScore = 0;
   double distTraveled = 0;       // km, as the run sees it (0 once the run has ended)
   double distanceTravelled = 0;  // km, as the results screen shows it

@@ -14,11 +14,13 @@ double asShown(float value) { return std::strtod(shortestNumber(value).c_str(), 
 }  // namespace
 
 void SummaryRecorder::observe(const RunFigures& now) {
-  if (!now.hasCrashed) armed_ = true;
+  // The results screen pays inside the crash handling, possibly before the car has marked
+  // itself crashed, so the end of the run is either flag.
+  if (!now.hasCrashed && !now.runEnded) armed_ = true;
 }
 
 void SummaryRecorder::storeWritten(std::string_view key, const RunFigures& now) {
-  if (key != kTotalCoinsKey || !now.hasCrashed || !armed_) return;
+  if (key != kTotalCoinsKey || !(now.hasCrashed || now.runEnded) || !armed_) return;
   paid_ = now;
   armed_ = false;
 }
