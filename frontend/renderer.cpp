@@ -1,13 +1,13 @@
 #include "frontend/renderer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/world.h"
 #include "frontend/effects.h"
+#include "frontend/material_look.h"
 #include "frontend/mesh_builder.h"
 #include "frontend/render_common.h"
 #include "frontend/shaders.h"
@@ -87,26 +87,6 @@ struct Frustum {
   }
 };
 
-bool containsNoCase(const std::string& text, const char* word) {
-  const std::size_t n = std::char_traits<char>::length(word);
-  if (text.size() < n) return false;
-  for (std::size_t i = 0; i + n <= text.size(); ++i) {
-    std::size_t k = 0;
-    while (k < n && std::tolower(static_cast<unsigned char>(text[i + k])) == word[k]) ++k;
-    if (k == n) return true;
-  }
-  return false;
-}
-
-// Brake lights: a tail-light material with the "_Metallic" switch at 0 is lit.
-float glowOf(const Material& m) {
-  const auto& floats = m.floats();
-  auto it = floats.find("_Metallic");
-  if (it == floats.end() || !containsNoCase(m.name(), "tail")) return 0;
-  return it->second == 0 ? 1.4f : 0;
-}
-
-
 }  // namespace
 
 struct FrameRenderer::Impl {
@@ -137,6 +117,8 @@ struct FrameRenderer::Impl {
     Mat4 model;
     float distance;
     float groundY;
+    Bounds world;    // world-space box round the mesh
+    bool rides;      // carried by a rigid body (a car on the road)
   };
   std::vector<Renderer*> shownRenderers;
   std::vector<TrailRenderer*> shownTrails;
@@ -266,10 +248,40 @@ struct FrameRenderer::Impl {
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   }
 
-  // Where a car's shadow falls: the height of the body it rides on, else the bottom of its mesh.
+  // The lowest point of every shown mesh below an object (its wheels, the road of its tile).
+  std::unordered_map<const GameObject*, float> lowestCache;
+  float lowestBelow(const GameObject& o) {
+    if (auto it = lowestCache.find(&o); it != lowestCache.end()) return it->second;
+    float lowest = 1e30f;
+    if (o.activeInHierarchy())
+      for (const auto& c : o.components())
+        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled() && !r->parts.empty()) {
+          const GpuMesh* mesh = meshFor(*r);
+          if (mesh->bounds.empty) continue;
+          const Mat4& m = placements.of(o);
+          const Bounds& b = mesh->bounds;
+          for (int i = 0; i < 8; ++i)
+            lowest = std::min(lowest, m.transformPoint({i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
+                                                        i & 4 ? b.max.z : b.min.z}).y);
+        }
+    for (const Transform* child : o.transform().children())
+      if (child->gameObject().activeSelf()) lowest = std::min(lowest, lowestBelow(child->gameObject()));
+    return lowestCache[&o] = lowest;
+  }
+
+  // Where an object's shadow falls and what its lower edges darken towards: the height of the
+  // body it rides on, else the lowest point of the group it belongs to (a car's wheels, the
+  // road under a tree), else the bottom of its own mesh.
+  static bool ridesABody(const Renderer& r) {
+    for (const Transform* t = &r.transform(); t; t = t->parent())
+      if (t->gameObject().getComponent<RigidBody>()) return true;
+    return false;
+  }
+
   float groundUnder(const Renderer& r, const Bounds& worldBounds) {
     for (const Transform* t = &r.transform(); t; t = t->parent())
       if (t->gameObject().getComponent<RigidBody>()) return std::min(t->position().y, worldBounds.min.y);
+    if (const Transform* parent = r.transform().parent()) return std::min(lowestBelow(parent->gameObject()), worldBounds.min.y);
     return worldBounds.min.y;
   }
 
@@ -304,17 +316,16 @@ struct FrameRenderer::Impl {
       static const Material fallback("Default", {0.7f, 0.7f, 0.72f, 1});
       if (!mat) mat = &fallback;
       const Color c = mat->color();
-      const bool transparent = c.a < 0.999f;
-      if (transparent != transparentPass) continue;
+      const MaterialLook look = lookOf(*mat);
+      if (look.transparent != transparentPass) continue;
       const GpuTexture& tex = textures.get(mat->mainTexture(), world.log());
       glBindTexture(GL_TEXTURE_2D, tex.id);
       const Vec2 off = mat->mainTexture() ? mat->textureOffset("_MainTex") : Vec2{};
       glUniform4f(mu.color, c.r, c.g, c.b, c.a);
       glUniform2f(mu.texOffset, off.x, off.y);
       glUniform1i(mu.surface, tex.kind == SurfaceKind::Surface ? 1 : 0);
-      const float glow = glowOf(*mat);
-      glUniform1f(mu.emissive, mat->emissive || glow > 0 ? 1.0f : 0.0f);
-      glUniform1f(mu.glow, glow > 0 ? glow : (mat->emissive ? 0.15f : 0.0f));
+      glUniform1f(mu.emissive, look.unlit ? 1.0f : 0.0f);
+      glUniform1f(mu.glow, look.glow);
       glUniform1f(mu.gloss, Clamp01(mat->gloss));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sub.firstIndex) * sizeof(std::uint32_t)));
@@ -408,23 +419,41 @@ struct FrameRenderer::Impl {
       Bounds wb;
       for (int i = 0; i < 8; ++i)
         wb.add(m.transformPoint({i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z}));
-      const float ground = groundUnder(*r, wb);
-      items.push_back({r, mesh, m, (centre - eye).length(), ground});
+      const bool rides = ridesABody(*r);
+      items.push_back({r, mesh, m, (centre - eye).length(), groundUnder(*r, wb), wb, rides});
+    }
+    for (const Item& item : items) {
       // Blob shadows are for things the size of a car; scenery stands in its own shade.
-      if (r->castShadow && b.size().x * scale < kMaxShadowSize && b.size().z * scale < kMaxShadowSize) {
-        const float y = ground + 0.025f;
-        const Vec3 c = b.center();
-        const float hx = b.size().x * 0.62f, hz = b.size().z * 0.6f;
-        auto corner = [&](float sx, float sz) {
-          Vec3 p = m.transformPoint({c.x + sx * hx, b.min.y, c.z + sz * hz});
-          p.y = y;
-          return p;
-        };
-        const Color sc{0, 0, 0, kShadowAlpha};
-        const EffectVertex q[4] = {{corner(-1, -1), 0, 0, sc}, {corner(1, -1), 1, 0, sc}, {corner(1, 1), 1, 1, sc},
-                                   {corner(-1, 1), 0, 1, sc}};
-        appendQuad(shadows, q);
+      const Bounds& b = item.mesh->bounds;
+      const Vec3 size = item.world.size();
+      if (!item.renderer->castShadow || size.x > kMaxShadowSize || size.z > kMaxShadowSize) continue;
+      // A car on the road casts onto the road under its body; anything else onto the highest
+      // surface seen below its middle (a turntable, a floor).
+      float ground = item.groundY;
+      if (!item.rides) {
+        const Vec3 c = item.world.center();
+        float best = -1e30f;
+        for (const Item& other : items) {
+          const Bounds& o = other.world;
+          if (&other == &item || o.max.y > item.world.min.y + 0.05f) continue;
+          if (c.x < o.min.x || c.x > o.max.x || c.z < o.min.z || c.z > o.max.z) continue;
+          best = std::max(best, o.max.y);
+        }
+        if (best > -1e29f && best > item.world.min.y - 1.5f) ground = best;
       }
+      const float y = ground + 0.025f;
+      const Vec3 c = b.center();
+      const float hx = b.size().x * 0.78f, hz = b.size().z * 0.66f;
+      const Mat4& m = item.model;
+      auto corner = [&](float sx, float sz) {
+        Vec3 p = m.transformPoint({c.x + sx * hx, b.min.y, c.z + sz * hz});
+        p.y = y;
+        return p;
+      };
+      const Color sc{0, 0, 0, kShadowAlpha};
+      const EffectVertex q[4] = {{corner(-1, -1), 0, 0, sc}, {corner(1, -1), 1, 0, sc}, {corner(1, 1), 1, 1, sc},
+                                 {corner(-1, 1), 0, 1, sc}};
+      appendQuad(shadows, q);
     }
     stats.meshesDrawn += static_cast<int>(items.size());
 
@@ -500,6 +529,7 @@ struct FrameRenderer::Impl {
       lastScene = world.activeSceneName();
     }
     placements.clear();
+    lowestCache.clear();
     collect(world);
     trails.update(shownTrails, std::as_const(world).time());
     particles.update(shownParticles, world.deltaTime());

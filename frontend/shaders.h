@@ -183,7 +183,7 @@ void main() {
     c = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
   } else if (uMode == 2) {
     float r = length(vUv * 2.0 - 1.0);
-    c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
+    c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, r)));
   } else {
     c = texture(uTexture, vUv) * vColor;
   }

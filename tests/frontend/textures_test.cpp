@@ -72,3 +72,40 @@ TEST(TexturesTest, OnlyTheShapeNamesAreDrawnAsShapes) {
 }  // namespace
 }  // namespace lr::gfx
 #endif
+
+#if defined(LANERUSH_HAVE_FRONTEND)
+#include "frontend/material_look.h"
+
+namespace lr::gfx {
+namespace {
+
+TEST(MaterialLookTest, BrakeLightsGlowOnlyWhenSwitchedOn) {
+  struct Case {
+    const char* name;
+    float metallic;  // < 0: no switch
+    bool emissive;
+    bool unlit;
+    bool bright;
+  };
+  const Case cases[] = {
+      {"TailLight", 0, false, true, true},      {"TailLight", 1, false, false, false},
+      {"SmallCar_Tail", 0, true, true, true},   {"SmallCar_Tail", 1, true, true, false},
+      {"Armored_Steel", 0, false, false, false}, {"HeadLamp", -1, true, true, false},
+      {"TailLight", -1, false, false, false},
+  };
+  for (const Case& c : cases) {
+    Material m(c.name, {0.6f, 0.05f, 0.05f, 1});
+    m.emissive = c.emissive;
+    if (c.metallic >= 0) m.setFloat("_Metallic", c.metallic);
+    const MaterialLook look = lookOf(m);
+    EXPECT_EQ(look.unlit, c.unlit) << c.name << " " << c.metallic;
+    EXPECT_EQ(look.glow > 1, c.bright) << c.name << " " << c.metallic;
+    EXPECT_FALSE(look.transparent);
+  }
+  Material glass("Glass", {0.1f, 0.1f, 0.2f, 0.6f});
+  EXPECT_TRUE(lookOf(glass).transparent);
+}
+
+}  // namespace
+}  // namespace lr::gfx
+#endif
