@@ -1,6 +1,6 @@
 // The command line of lanerush. Every flag of the automation table in the design is here, with
 // the windowed front end's --capture and the garage's --developer. Parsing checks every value
-// (numbers, the scene, the ad spec) before anything runs, so a typo never starts a run.
+// (numbers, the scene, the ad settings) before anything runs, so a typo never starts a run.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,7 @@ struct Options {
   bool autopilot = false;
   std::filesystem::path trace;          // CSV, one row per physics step
   std::filesystem::path events;         // JSON lines, one per event
-  std::string ads;                      // local ad provider spec, already checked
+  std::string ads;                      // local ad provider settings, already checked
   bool summary = false;
   std::vector<CaptureRequest> captures;
   bool developer = false;               // the garage's developer keys

@@ -204,7 +204,7 @@ struct ResourceStore::Builder {
   std::vector<std::unique_ptr<GameObject>> built;
   struct PendingFields {
     Component* component;
-    const json* fields;  // the component spec (fields) or a "set" block
+    const json* fields;  // the component entry (fields) or a "set" block
     std::shared_ptr<Scope> scope;
     std::string where;
   };
@@ -292,14 +292,14 @@ struct ResourceStore::Builder {
       placement(*o, node, where);
       if (auto comps = node.find("components"); comps != node.end()) {
         if (!comps->is_array()) throw ContentError(where + ": \"components\" must be a list");
-        for (auto& spec : *comps) {
-          auto type = spec.find("type");
-          if (!spec.is_object() || type == spec.end() || !type->is_string())
+        for (auto& entry : *comps) {
+          auto type = entry.find("type");
+          if (!entry.is_object() || type == entry.end() || !type->is_string())
             throw ContentError(where + ": each component needs a \"type\"");
           const ComponentType* ct = ComponentRegistry::global().find(type->get<std::string>());
           if (!ct) throw ContentError(where + ": unknown component type \"" + type->get<std::string>() + "\"");
           Component& c = OI::attach(*o, ct->create());
-          pending.push_back({&c, &spec, scope, where + " component " + ct->name});
+          pending.push_back({&c, &entry, scope, where + " component " + ct->name});
         }
       }
     }

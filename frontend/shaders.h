@@ -79,11 +79,11 @@ void main() {
     float ao = mix(0.72, 1.0, clamp((vWorld.y - uGroundY) / 0.9 + max(n.y, 0.0), 0.0, 1.0));
     color = albedo * (ambient * ao + uLightColor * (ndl * 0.9 + fill));
     vec3 h = normalize(uLightDir + v);
-    float spec = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uGloss) * uGloss * step(0.0, dot(n, uLightDir));
+    float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uGloss) * uGloss * step(0.0, dot(n, uLightDir));
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0) * uGloss;
     vec3 r = reflect(-v, n);
     vec3 env = mix(uSkyGround, uSkyTop, clamp(r.y * 0.5 + 0.5, 0.0, 1.0));
-    color += uLightColor * spec * 0.45 + env * (0.05 * uGloss + 0.3 * fresnel);
+    color += uLightColor * specular * 0.45 + env * (0.05 * uGloss + 0.3 * fresnel);
     color += albedo * uGlow;
   }
   float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"unknown flag", nullptr, "--turbo", 2, "\"--turbo\""},
         ExitCase{"bad number", nullptr, "--scene loop --frames ten", 2, "--frames \"ten\""},
         ExitCase{"unknown scene", nullptr, "--scene Moon", 2, "--scene \"Moon\""},
-        ExitCase{"bad ad spec", nullptr, "--scene loop --ads fill=maybe", 2, "--ads \"fill=maybe\""},
+        ExitCase{"bad ad settings", nullptr, "--scene loop --ads fill=maybe", 2, "--ads \"fill=maybe\""},
         ExitCase{"script parse error", "{\"t\": 0, \"quit\": true}\n{\"t\": 1, \"key\": \"Enter\", \"down\": true}\n",
                  "--scene loop --seconds 1", 2, "s.jsonl:2: unknown key \"Enter\""},
         ExitCase{"tap on a name nothing carries", "\n{\"t\": 0.1, \"tap\": \"Nobody\"}\n", "--scene loop --seconds 2", 3,
