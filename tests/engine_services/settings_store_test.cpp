@@ -110,9 +110,15 @@ TEST(FileSettingsStore, AWriterKilledMidWriteLeavesTheOldOrTheNewProfile) {
         store.setInt("counter", i);
       }
     }
-    // The first round waits for a first whole write so that there is an old profile to keep.
-    for (int wait = 0; round == 0 && wait < 20000 && !std::filesystem::exists(path); ++wait)
+    // The first round waits for a first whole counter write so that there is an old profile to
+    // keep (a slow machine or a sanitizer build may need a while for its first fsync).
+    for (int wait = 0; round == 0 && wait < 20000; ++wait) {
+      IntMap seen;
+      TextMap seenTexts;
+      std::string ignored;
+      if (std::filesystem::exists(path) && parseFile(path, seen, seenTexts, ignored) && seen["counter"] > 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % 15000));
     ::kill(pid, SIGKILL);
     int status = 0;
