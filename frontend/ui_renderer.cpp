@@ -14,7 +14,6 @@
 namespace lr::gfx {
 
 namespace {
-constexpr int kUiFloats = 16;
 constexpr float kShapeMargin = 16;  // pixels round a shape for its shadow
 
 Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }

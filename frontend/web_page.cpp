@@ -7,7 +7,6 @@
 #include <spawn.h>
 
 #include <cerrno>
-
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -24,6 +23,8 @@ namespace lr {
 
 namespace {
 
+// The page's side, in JavaScript (kept as written: not C++ layout).
+// clang-format off
 EM_JS(void, lrPageListen, (void* page), {
   var canvas = Module["canvas"];
   var kinds = {touchstart: 0, touchmove: 1, touchend: 2, touchcancel: 3};
@@ -133,13 +134,18 @@ EM_JS(int, lrPageOpenLink, (const char* address), {
   var opened = window.open(UTF8ToString(address), "_blank", "noopener,noreferrer");
   return opened === null ? 0 : 1;
 });
+// clang-format on
 
 PageTouchEvent touchEventOf(int kind) {
   switch (kind) {
-    case 0: return PageTouchEvent::Start;
-    case 1: return PageTouchEvent::Move;
-    case 2: return PageTouchEvent::End;
-    default: return PageTouchEvent::Cancel;
+    case 0:
+      return PageTouchEvent::Start;
+    case 1:
+      return PageTouchEvent::Move;
+    case 2:
+      return PageTouchEvent::End;
+    default:
+      return PageTouchEvent::Cancel;
   }
 }
 
@@ -207,7 +213,7 @@ std::int64_t BrowserPage::frameMicros(std::int64_t measuredMicros) {
 
 void BrowserPage::fitCanvas() { lrPageFitCanvas(); }
 
-void BrowserPage::waitForAnimationFrame() { lrPageNextFrame(); }
+void BrowserPage::waitForAnimationFrame() noexcept { lrPageNextFrame(); }
 
 void readBrowserGamepad(gfx::DeviceSnapshot& snapshot) {
   if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
@@ -230,7 +236,9 @@ void readBrowserGamepad(gfx::DeviceSnapshot& snapshot) {
 
 void BrowserPage::attach(World& world) {
   lrPageExpose(&world);
-  world.desktopApp().launchBrowser = [](const std::string& address) { return lrPageOpenLink(address.c_str()) != 0; };
+  world.desktopApp().launchBrowser = [](const std::string& address) {
+    return lrPageOpenLink(address.c_str()) != 0;
+  };
 }
 
 }  // namespace lr
@@ -239,8 +247,8 @@ extern "C" {
 
 // The browser starts no programs. The engine's desktop way of opening a link (xdg-open) is never
 // taken in the browser, where BrowserPage::attach opens links in a new tab instead.
-int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*, char* const[],
-                 char* const[]) {
+int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
+                 char* const[], char* const[]) {
   return ENOSYS;
 }
 

@@ -50,11 +50,12 @@ class BrowserPage {
   // The length to give this frame: 0 for the first frame after the page was hidden, otherwise
   // `measuredMicros`.
   std::int64_t frameMicros(std::int64_t measuredMicros);
-  bool hidden() const { return hidden_; }
   // Gives the canvas (and GLFW's view of the window) the pixel size of its place on the page.
   void fitCanvas();
   // Returns at the browser's next animation frame (the frame loop's only pause).
-  static void waitForAnimationFrame();
+  // noexcept: called directly, never through an exception trampoline, so the pause stays on the
+  // stack that the build prepares for it.
+  static void waitForAnimationFrame() noexcept;
   // Connects the page to `world`: links open in a new tab, and the read-only views of the game
   // (Module.lanerushState, Module.lanerushScreenPoint) are there until this page object is gone.
   void attach(World& world);

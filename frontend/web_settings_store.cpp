@@ -14,6 +14,7 @@ namespace lr {
 
 namespace {
 
+// clang-format off
 // 1 with *value set to a malloc'ed copy of the stored text, 0 when the key is absent, -1 when the
 // browser refuses local storage (disabled, or blocked for this origin).
 EM_JS(int, lrStorageRead, (const char* key, char** value), {
@@ -41,15 +42,18 @@ EM_JS(int, lrStorageWrite, (const char* key, const char* value), {
 });
 
 EM_JS(double, lrNowMillis, (), { return Date.now(); });
+// clang-format on
 
 }  // namespace
 
-LocalStorageSettingsStore::LocalStorageSettingsStore(std::string storageKey) : storageKey_(std::move(storageKey)) {
+LocalStorageSettingsStore::LocalStorageSettingsStore(std::string storageKey)
+    : storageKey_(std::move(storageKey)) {
   char* stored = nullptr;
   const int found = lrStorageRead(storageKey_.c_str(), &stored);
   if (found < 0) {
     persist_ = false;
-    openProblem_ = "the browser keeps no local storage for this page; progress lasts only until the page closes";
+    openProblem_ =
+        "the browser keeps no local storage for this page; progress lasts only until the page closes";
     return;
   }
   if (found == 0) return;
@@ -60,8 +64,7 @@ LocalStorageSettingsStore::LocalStorageSettingsStore(std::string storageKey) : s
   if (FileSettingsStore::parse(text, ints_, texts_, error)) return;
   ints_.clear();
   texts_.clear();
-  const std::string aside =
-      storageKey_ + ".corrupt-" + std::to_string(static_cast<long long>(lrNowMillis()));
+  const std::string aside = storageKey_ + ".corrupt-" + std::to_string(static_cast<long long>(lrNowMillis()));
   if (lrStorageWrite(aside.c_str(), text.c_str())) {
     quarantined_ = aside;
     openProblem_ = "the profile in local storage \"" + storageKey_ + "\" could not be read (" + error +
@@ -90,8 +93,9 @@ void LocalStorageSettingsStore::changed() {
   // Every later change tries again (the quota may have been freed); the problem is told once.
   if (writeFailureReported_) return;
   writeFailureReported_ = true;
-  report("the browser refused to store the profile in local storage (full or disabled); changes are kept only "
-         "until the page closes unless a later write succeeds");
+  report(
+      "the browser refused to store the profile in local storage (full or disabled); changes are kept only "
+      "until the page closes unless a later write succeeds");
 }
 
 void LocalStorageSettingsStore::report(const std::string& problem) {

@@ -33,7 +33,8 @@ void TouchTracker::onEvent(std::int64_t pageId, PageTouchEvent event, Vec2 posit
         finger.position = position;
         // As browsers choose their primary pointer: the first finger of a gesture, when no other
         // finger is on the screen.
-        const bool alone = std::none_of(fingers_.begin(), fingers_.end(), [](const Finger& f) { return !f.lifted; });
+        const bool alone =
+            std::none_of(fingers_.begin(), fingers_.end(), [](const Finger& f) { return !f.lifted; });
         if (primary_ < 0 && alone) primary_ = finger.fingerId;
         fingers_.push_back(finger);
       }
@@ -90,11 +91,16 @@ TouchFrame TouchTracker::takeFrame() {
 Vec3 screenAxes(Vec3 v, int screenAngleDegrees) {
   const int angle = ((screenAngleDegrees % 360) + 360) % 360;
   switch (angle) {
-    case 0: return v;
-    case 90: return {-v.y, v.x, v.z};
-    case 180: return {-v.x, -v.y, v.z};
-    case 270: return {v.y, -v.x, v.z};
-    default: break;
+    case 0:
+      return v;
+    case 90:
+      return {-v.y, v.x, v.z};
+    case 180:
+      return {-v.x, -v.y, v.z};
+    case 270:
+      return {v.y, -v.x, v.z};
+    default:
+      break;
   }
   const float a = static_cast<float>(angle) * kDegToRad;
   const float c = std::cos(a);

@@ -45,7 +45,7 @@ class TouchTracker {
     std::int64_t pageId = 0;
     int fingerId = 0;
     Vec2 position{};
-    Vec2 reported{};      // position in the last frame that reported it
+    Vec2 reported{};  // position in the last frame that reported it
     bool reportedOnce = false;
     bool lifted = false;
     bool canceled = false;

@@ -1,10 +1,10 @@
 // The browser page's touch and motion rules (frontend/web_touches.h), which are plain C++ and
 // tested here on the desktop; the browser test (tests/web) drives the same code in Chromium.
+#include "frontend/web_touches.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "frontend/web_touches.h"
 
 namespace lr {
 namespace {
@@ -104,7 +104,7 @@ struct MotionCase {
   const char* what;
   Vec3 reading;  // m/s^2, the standard's sign, device axes
   int angle;
-  float tiltX;   // g
+  float tiltX;  // g
 };
 
 class TiltTest : public ::testing::TestWithParam<MotionCase> {};
@@ -118,17 +118,18 @@ TEST_P(TiltTest, TheScreensXAxisGivesTheTilt) {
 // edge, so the reading's x along the screen is negative and the tilt positive.
 INSTANTIATE_TEST_SUITE_P(
     Orientations, TiltTest,
-    ::testing::Values(MotionCase{"flat", {0, 0, 9.80665f}, 0, 0},
-                      MotionCase{"portrait, right edge down", {-9.80665f, 0, 0}, 0, 1},
-                      MotionCase{"portrait, left edge half down", {4.903325f, 4, 4}, 0, -0.5f},
-                      MotionCase{"landscape 90, device top to the left, screen's right edge down", {0, 9.80665f, 0}, 90, 1},
-                      MotionCase{"landscape 270, screen's right edge down", {0, -9.80665f, 0}, 270, 1},
-                      MotionCase{"upside down, screen's right edge down", {9.80665f, 0, 0}, 180, 1},
-                      MotionCase{"negative angle is 270", {0, -9.80665f, 0}, -90, 1}));
+    ::testing::Values(
+        MotionCase{"flat", {0, 0, 9.80665f}, 0, 0},
+        MotionCase{"portrait, right edge down", {-9.80665f, 0, 0}, 0, 1},
+        MotionCase{"portrait, left edge half down", {4.903325f, 4, 4}, 0, -0.5f},
+        MotionCase{"landscape 90, device top to the left, screen's right edge down", {0, 9.80665f, 0}, 90, 1},
+        MotionCase{"landscape 270, screen's right edge down", {0, -9.80665f, 0}, 270, 1},
+        MotionCase{"upside down, screen's right edge down", {9.80665f, 0, 0}, 180, 1},
+        MotionCase{"negative angle is 270", {0, -9.80665f, 0}, -90, 1}));
 
 TEST(MotionSignDetectorTest, APhoneHeldUpTellsTheBrowsersSign) {
   MotionSignDetector d;
-  EXPECT_FALSE(d.reportsGravity());  // the standard's sign until known
+  EXPECT_FALSE(d.reportsGravity());                 // the standard's sign until known
   for (int i = 0; i < 30; ++i) d.add({0, -7, -7});  // top edge up, read as gravity
   EXPECT_TRUE(d.reportsGravity());
   for (int i = 0; i < 30; ++i) d.add({0, 0.5f, 9.8f});  // lying flat decides nothing

@@ -204,14 +204,27 @@ class Phone {
     return point ? this.toCss(point) : null;
   }
 
+  // Waits until the object is on screen and has stopped moving (buttons slide in), then taps it.
   async tapObject(name, timeoutMs = 8000) {
     const end = Date.now() + timeoutMs;
+    let last = null;
     for (;;) {
       const point = await this.cssPointOf(name);
-      if (point) {
+      if (point && last && Math.abs(point.x - last.x) < 0.5 && Math.abs(point.y - last.y) < 0.5) {
         await this.page.touchscreen.tap(point.x, point.y);
         return point;
       }
+      last = point;
+      if (Date.now() > end) throw new Error(`"${name}" did not come on screen and rest there within ${timeoutMs / 1000} s`);
+      await sleep(150);
+    }
+  }
+
+  async waitForObject(name, timeoutMs) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const point = await this.cssPointOf(name);
+      if (point) return point;
       if (Date.now() > end) throw new Error(`"${name}" did not come on screen within ${timeoutMs / 1000} s`);
       await sleep(100);
     }
@@ -220,6 +233,7 @@ class Phone {
   // Fingers held on the screen: a list of {id, x, y} in CSS pixels (empty: every finger lifted).
   async setFingers(fingers) {
     const points = fingers.map((f) => ({ x: f.x, y: f.y, id: f.id }));
+    if (points.length === 0 && !this.fingersDown) return;
     if (points.length === 0) {
       await this.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
     } else {
@@ -233,11 +247,15 @@ class Phone {
   holdBrake() { return this.setFingers([{ id: 2, x: kViewport.width * 0.22, y: kViewport.height * 0.85 }]); }
   liftFingers() { return this.setFingers([]); }
 
-  // A reading of the phone's motion sensor: `tiltG` along the screen's x axis (+ = right edge down).
-  // Browsers report the push that holds the phone up, so the right edge down reads a negative x.
-  tilt(tiltG) {
-    return this.page.evaluate((g) => {
-      const reading = { x: -g * 9.81, y: -9.81 * Math.sqrt(Math.max(0, 1 - g * g)) * 0.7, z: 9.81 * 0.7 };
+  // A reading of the phone's motion sensor for a phone held up at 45 degrees and rolled so that
+  // `tiltG` of gravity lies along the screen's x axis (+ = right edge down). The standard's sign
+  // is the push that holds the phone up (so the right edge down reads a negative x); `asGravity`
+  // sends gravity itself instead, as some browsers do.
+  tilt(tiltG, asGravity = false) {
+    return this.page.evaluate(([g, flip]) => {
+      const upright = 9.81 * Math.sqrt(Math.max(0, 1 - g * g)) * Math.SQRT1_2;
+      const sign = flip ? -1 : 1;
+      const reading = { x: sign * -g * 9.81, y: sign * upright, z: sign * upright };
       let event;
       try {
         event = new DeviceMotionEvent("devicemotion", { accelerationIncludingGravity: reading, interval: 16 });
@@ -246,7 +264,25 @@ class Phone {
         Object.defineProperty(event, "accelerationIncludingGravity", { value: reading });
       }
       window.dispatchEvent(event);
-    }, tiltG);
+    }, [tiltG, asGravity]);
+  }
+
+  // After a crash, the results screen's restart button starts a new run of the level.
+  async restartIfCrashed() {
+    const now = await this.state();
+    if (!now.hasCrashed) return;
+    await this.liftFingers();
+    // The results screen reveals its figures first; its buttons slide in after about 2 s.
+    await sleep(2500);
+    for (let attempt = 0; ; ++attempt) {
+      await this.tapObject("VornGameFisnishRestart", 10000);
+      try {
+        await this.waitFor("a new run", (s) => s.scene === "highway" && !s.hasCrashed, 5000);
+        return;
+      } catch (error) {
+        if (attempt === 2) throw error;
+      }
+    }
   }
 
   // Opens the page and gets past its "tap to start" panel.
@@ -264,11 +300,11 @@ class Phone {
   }
 }
 
-async function openPhone(browser) {
+async function openPhone(browser, deviceScaleFactor = 1) {
   const context = await browser.newContext({
     viewport: kViewport,
     screen: kViewport,
-    deviceScaleFactor: 1,
+    deviceScaleFactor,
     hasTouch: true,
     isMobile: true,
   });
@@ -333,9 +369,6 @@ async function main() {
     onRoad = await test("a tap path through the menu and the garage reaches a road level", async () => {
       await phone.tapObject("PlayButton");
       await phone.tapObject("play");
-      // The level buttons slide in; a tap lands once they rest.
-      await phone.cssPointOf("highway");
-      await sleep(1300);
       await phone.tapObject("highway");
       const road = await phone.waitFor("the highway level", (s) => s.scene === "highway", 20000);
       check(road.touchCount === 0, `${road.touchCount} touches still reported after the taps ended`);
@@ -386,46 +419,100 @@ async function main() {
       const [r, g, b] = road.rgb;
       check(Math.max(r, g, b) - Math.min(r, g, b) < 30 && road.mean > 50 && road.mean < 210,
             `below the car the picture is not grey road (${JSON.stringify(road)})`);
-      const bright = regionStats(picture, 0, roadTop, picture.width, picture.height - 200);
-      check(bright.spread > 15, `no lane markings on the road (${JSON.stringify(bright)})`);
+      // White lane markings somewhere between the display and the pedals, beside the car.
+      let marking = 0;
+      for (let y = Math.round(speed.y + 60); y < picture.height - 200; ++y)
+        for (let x = 0; x < picture.width; ++x) {
+          if (Math.abs(x - car.x) < 90 && Math.abs(y - car.y) < 90) continue;
+          const i = (y * picture.width + x) * 3;
+          if (Math.min(picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]) > 200) ++marking;
+        }
+      check(marking > 150, `no lane markings on the road (${marking} white pixels)`);
       const difference = carArea.rgb.reduce((sum, v, i) => sum + Math.abs(v - road.rgb[i]), 0);
       check(difference > 60 || carArea.spread > 25,
             `where the car should be the picture looks like the road (${JSON.stringify(carArea)} against ${JSON.stringify(road)})`);
     });
 
-    await test("device-motion readings steer the car to the matching side", async () => {
+    await test("device-motion readings steer the car to the matching side, in either sign convention", async () => {
       check(onRoad, "needs the road level");
-      await phone.holdAccelerator();
-      await phone.waitFor("speed to steer with", (s) => s.actualSpeed > 4, 15000);
-      const moves = {};
-      for (const [side, g] of [["right", 0.5], ["left", -0.5]]) {
-        const start = await phone.state();
-        for (let i = 0; i < 12; ++i) {
-          await phone.tilt(g);
-          await sleep(100);
+      // One measurement: the car's sideways moves while tilted right, then left. A crash into the
+      // traffic on the way spoils it (null) and the run is restarted.
+      const measure = async (asGravity) => {
+        await phone.restartIfCrashed();
+        await phone.holdAccelerator();
+        await phone.waitFor("speed to steer with", (s) => s.actualSpeed > 4 || s.hasCrashed, 15000);
+        // Held level for a moment first (a sensor reports about 60 times a second): the page
+        // learns the browser's sign from a phone held up.
+        for (let i = 0; i < 30; ++i) {
+          await phone.tilt(0, asGravity);
+          await sleep(16);
         }
-        const end = await phone.state();
-        check(Math.abs(end.tilt - g) < 0.01, `tilted to ${g} g, the game reads ${end.tilt} g`);
-        moves[side] = end.x - start.x;
+        const moves = {};
+        for (const [side, g] of [["right", 0.5], ["left", -0.5]]) {
+          const start = await phone.state();
+          for (let i = 0; i < 10; ++i) {
+            await phone.tilt(g, asGravity);
+            await sleep(100);
+          }
+          const end = await phone.state();
+          if (start.hasCrashed || end.hasCrashed) return null;
+          check(Math.abs(end.tilt - g) < 0.01, `tilted to ${g} g, the game reads ${end.tilt} g`);
+          moves[side] = end.x - start.x;
+          moves[side + "States"] = `from x ${start.x.toFixed(2)} at speed ${start.actualSpeed.toFixed(1)} to x ${end.x.toFixed(2)} at speed ${end.actualSpeed.toFixed(1)}`;
+        }
+        await phone.tilt(0, asGravity);
+        return moves;
+      };
+      for (const asGravity of [false, true]) {
+        const convention = asGravity ? "gravity's sign" : "the standard's sign";
+        let moves = null;
+        for (let attempt = 0; attempt < 3 && !moves; ++attempt) moves = await measure(asGravity);
+        check(moves, `${convention}: the car crashed in every attempt to steer it`);
+        check(moves.right > 0.2, `${convention}: tilting right moved the car by ${moves.right.toFixed(2)}, ${moves.rightStates} (expected to the right, x up)`);
+        check(moves.left < -0.2, `${convention}: tilting left moved the car by ${moves.left.toFixed(2)}, ${moves.leftStates} (expected to the left, x down)`);
       }
       await phone.tilt(0);
-      check(moves.right > 0.2, `tilting right moved the car by ${moves.right.toFixed(2)} (expected to the right, x up)`);
-      check(moves.left < -0.2, `tilting left moved the car by ${moves.left.toFixed(2)} (expected to the left, x down)`);
+    });
+
+    await test("while the page is hidden the game clock stops, and it goes on without a jump", async () => {
+      check(onRoad, "needs the road level");
+      // Chromium without a screen keeps every page visible; the page is told it is hidden the way
+      // a browser tells it when the tab is switched or the screen goes off.
+      const setHidden = (hidden) => phone.page.evaluate((h) => {
+        Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+        Object.defineProperty(document, "hidden", { value: h, configurable: true });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, hidden);
+      const before = await phone.state();
+      await setHidden(true);
+      const hiddenAt = await phone.state();
+      await sleep(1500);
+      const stillHidden = await phone.state();
+      await setHidden(false);
+      await sleep(1000);
+      const after = await phone.state();
+      check(stillHidden.frame > hiddenAt.frame, "no frames ran while hidden: cannot tell the clock stopped");
+      check(stillHidden.gameTime - hiddenAt.gameTime < 0.05,
+            `the game clock ran ${(stillHidden.gameTime - hiddenAt.gameTime).toFixed(2)} s while the page was hidden`);
+      const resumed = after.gameTime - stillHidden.gameTime;
+      check(resumed > 0.4 && resumed < 1.4, `after 1 s visible again the clock moved ${resumed.toFixed(2)} s`);
+      check(hiddenAt.gameTime >= before.gameTime, "the clock went backwards");
     });
 
     await test("coins earned in a run are still there after a reload", async () => {
       check(onRoad, "needs the road level");
       const before = await phone.state();
-      await phone.holdAccelerator();
-      // Straight ahead at speed until the car meets the traffic; a drift between lanes now and then.
+      if (!before.hasCrashed) await phone.holdAccelerator();
+      // Straight ahead at speed until the car meets the traffic (a drift between lanes now and
+      // then); the results screen then pays the run's cash into the balance.
       const end = Date.now() + 60000;
       let paid = null;
       for (let turn = 0; !paid; ++turn) {
-        check(Date.now() < end, "the car did not crash within 60 s");
+        check(Date.now() < end, "no run ended with its cash paid within 60 s");
         await phone.tilt(turn % 40 < 20 ? 0 : (turn % 80 < 40 ? 0.2 : -0.2));
         await sleep(150);
         const s = await phone.state();
-        if (s.hasCrashed && s.totalCoins > before.totalCoins) paid = s;
+        if (s.hasCrashed && s.totalCoins > 0 && s.totalCoins >= s.totalCash) paid = s;
       }
       await phone.liftFingers();
       coinsAfterRun = paid.totalCoins;
@@ -455,6 +542,41 @@ async function main() {
         if (coinsAfterRun !== null) check(menu.totalCoins === coinsAfterRun, `offline the balance is ${menu.totalCoins}`);
       } finally {
         await phone.context.setOffline(false);
+      }
+    });
+
+    await test("on a dense screen with an unreadable saved profile the game starts fresh and keeps the old text aside", async () => {
+      // Another phone: three device pixels per CSS pixel, and a broken profile in local storage.
+      const dense = await openPhone(browser, 3);
+      try {
+        await dense.page.goto(url + "index.html");
+        await dense.page.evaluate(() => {
+          localStorage.clear();
+          localStorage.setItem("lanerush.profile", '{"ints": {"TotalCoins": 5');
+        });
+        await dense.start(url + kQuery);
+        const menu = await dense.waitFor("the main menu", (s) => s.scene === "MainMenu", 40000);
+        // Drawn at two pixels per CSS pixel at most, to keep phones fast.
+        check(menu.screenWidth === 2 * kViewport.width && menu.screenHeight === 2 * kViewport.height,
+              `the canvas is ${menu.screenWidth}x${menu.screenHeight}, expected ${2 * kViewport.width}x${2 * kViewport.height}`);
+        check(menu.totalCoins === 0, `the broken profile was read as ${menu.totalCoins} coins`);
+        const storage = await dense.page.evaluate(() => {
+          const out = {};
+          for (let i = 0; i < localStorage.length; ++i) out[localStorage.key(i)] = localStorage.getItem(localStorage.key(i));
+          return out;
+        });
+        const aside = Object.keys(storage).filter((k) => k.startsWith("lanerush.profile.corrupt-"));
+        check(aside.length === 1 && storage[aside[0]] === '{"ints": {"TotalCoins": 5',
+              `the unreadable profile was not kept aside unchanged (keys: ${Object.keys(storage).join(", ")})`);
+        const fresh = JSON.parse(storage["lanerush.profile"]);
+        check(fresh.ints && fresh.ints.InitialCarsSetupComplete === 1 && typeof fresh.texts === "object",
+              "the new profile is not the first-run profile");
+        // Taps land where the game draws its buttons at this density too.
+        await dense.tapObject("PlayButton");
+        await dense.waitForObject("play", 5000);  // the garage's button to go on to the levels
+        check(dense.errors.length === 0, `page errors: ${dense.errors.slice(0, 3).join(" | ")}`);
+      } finally {
+        await dense.context.close();
       }
     });
 
