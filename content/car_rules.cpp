@@ -13,6 +13,8 @@ namespace {
 using nlohmann::json;
 
 // Wheel placement of each car, in the car's own axes (origin on the ground under its centre).
+// The tyres stand a little proud of the body's sides (kProud at the standard width), so that the
+// chase camera sees them from behind and no tyre face lies in the plane of a body side.
 struct WheelLayout {
   std::string_view car;
   float radius;  // tyre radius, units
@@ -23,13 +25,19 @@ struct WheelLayout {
   bool singleRearAxle;  // the rear pair is one object (WheelsBack)
 };
 
+constexpr float kProud = 0.05f;
+
+// The wheel centre's distance from the centre line for a body of the given half-width
+// (CarModels/<car>) and a tyre of the standard width.
+constexpr float trackFor(float bodyHalfWidth, float tyreWidth) { return bodyHalfWidth + kProud - tyreWidth / 2; }
+
 constexpr std::array<WheelLayout, 6> kLayouts = {{
-    {"Classic", 0.22f, 0.47f, 0.82f, -0.80f, 0.16f, false},
-    {"BMW", 0.22f, 0.48f, 0.88f, -0.84f, 0.17f, false},
-    {"Mitsu", 0.20f, 0.45f, 0.72f, -0.70f, 0.15f, false},
-    {"Truck", 0.27f, 0.52f, 0.98f, -0.92f, 0.20f, true},
-    {"Mustang", 0.23f, 0.49f, 0.88f, -0.86f, 0.19f, false},
-    {"Lambo", 0.22f, 0.50f, 0.86f, -0.84f, 0.21f, false},
+    {"Classic", 0.23f, trackFor(0.55f, 0.16f), 0.82f, -0.80f, 0.16f, false},
+    {"BMW", 0.23f, trackFor(0.56f, 0.17f), 0.88f, -0.84f, 0.17f, false},
+    {"Mitsu", 0.21f, trackFor(0.52f, 0.15f), 0.72f, -0.70f, 0.15f, false},
+    {"Truck", 0.28f, trackFor(0.60f, 0.20f), 0.98f, -0.92f, 0.20f, true},
+    {"Mustang", 0.24f, trackFor(0.57f, 0.19f), 0.88f, -0.86f, 0.19f, false},
+    {"Lambo", 0.23f, trackFor(0.59f, 0.21f), 0.86f, -0.84f, 0.21f, false},
 }};
 
 // The six looks of a wheel set: rim colour, spoke count, tyre width factor.

@@ -162,6 +162,22 @@ def farmhouse(name, x, z, color):
          part("Cone", [12, 9, 0], [5.4, 2.5, 5.4], 1)],
         [mat(name + "_Walls", color), mat(name + "_Roof", "#6E2A22"), mat(name + "_Door", "#3B2A1E")], True)])
 
+# The direction signs beside the road.
+ROAD_SIGNS = ["CITY  8 km", "EXIT 12", "DESERT 40 km", "HILLS 25 km", "LANE RUSH", "NORTH"]
+
+def road_sign(name, xc, width, z, side, caption):
+    # A green direction sign on two posts beyond the guard rail. It stands beside the road rather
+    # than over it: the high chase view rides 8 m up and would pass through an overhead gantry.
+    x = xc + side * (width / 2 + 3.2)
+    parts = []
+    for dx in (-1.1, 1.1):
+        parts.append(part("CylinderY", [x + dx, 2.6, 0.12], [0.16, 5.2, 0.16], 0, segments=6))
+    parts += [part("Box", [x, 4.3, 0.05], [3.5, 1.5, 0.06], 2),    # white border
+              part("Box", [x, 4.3, 0.0], [3.36, 1.36, 0.06], 1)]   # the green board
+    return obj(name, position=[0, 0, z], components=[renderer(parts, [
+        mat("SignPost_Steel", "#9BA3AB", gloss=0.6), mat("Sign_Green", "#17704A"), mat("Sign_Border", "#F2F4F2")], True)],
+        children=[tmesh(name + "Text", [x, 4.3, -0.08], caption, 60, 0.06, "#FFFFFF")])
+
 def highway_scenery(rnd, i, xc, width):
     edge = width / 2
     out = []
@@ -184,8 +200,11 @@ def highway_scenery(rnd, i, xc, width):
     # The canal beside the fields: its water drifts slowly.
     out.append(obj("Canal%d" % i, components=[
         renderer([part("Plane", [xc - edge - 20.5, 0.0, 50], [5, 1, 100], 0, uvScale=[1, 8])],
-                 [mat("Canal_Water", "#3C7FB5", texture="sand", gloss=0.9)]),
+                 [mat("Canal_Water", "#4F8FC0", texture="water", gloss=0.9)]),
         {"type": "uvscro", "uvAnimationRate": [0.02, 0.12], "uvAnimationRate2": [0.02, 0.12]}]))
+    if i % 2 == 0:
+        out.append(road_sign("RoadSign%d" % i, xc, width, 30, 1 if i % 4 == 0 else -1,
+                             ROAD_SIGNS[(i // 2) % len(ROAD_SIGNS)]))
     if i == 4:
         out.append(obj("Windsock", position=[xc + edge + 7, 0, 30], components=[renderer(
             [part("CylinderY", [0, 2.5, 0], [0.12, 5, 0.12], 0, segments=6)], [mat("Windsock_Pole", "#BBBBBB")])],
@@ -197,13 +216,54 @@ def highway_scenery(rnd, i, xc, width):
 # ---------------- City: blocks and towers ----------------
 CITY_COLORS = ["#8C9BAB", "#B7A99A", "#6F7D8C", "#C9C3B6", "#9E8B7C", "#5E6B78", "#A7B4BF", "#D0C7B0"]
 
+CROSS = (44.0, 56.0)   # the side street of every block, along z in the tile
+
 def city_roadside(xc, width):
+    # Sidewalks and curbs broken by the side street, the street itself, and the zebra crossings
+    # either side of it.
     p = []
+    runs = ((0.0, CROSS[0]), (CROSS[1], 100.0))
     for s in (-1, 1):
-        p.append(part("Box", [xc + s * (width / 2 + 2.2), 0.08, 50], [4.2, 0.16, 100], 1))
-        p.append(part("Box", [xc + s * (width / 2 + 0.12), 0.1, 50], [0.24, 0.2, 100], 2))
+        for z0, z1 in runs:
+            p.append(part("Box", [xc + s * (width / 2 + 2.2), 0.08, (z0 + z1) / 2], [4.2, 0.16, z1 - z0], 1))
+            p.append(part("Box", [xc + s * (width / 2 + 0.12), 0.1, (z0 + z1) / 2], [0.24, 0.2, z1 - z0], 2))
+        p.append(part("Plane", [xc + s * (width / 2 + 2.15), -0.01, sum(CROSS) / 2], [4.3, 1, CROSS[1] - CROSS[0]], 3))
+        for k in range(8):   # the side street's centre line
+            p.append(part("Box", [xc + s * (width / 2 + 5.5 + 4 * k), 0.005, sum(CROSS) / 2], [2.0, 0.01, 0.15], 4))
+    road = width - 1.6
+    for zc in (CROSS[0] - 1.6, CROSS[1] + 1.6):
+        for k in range(7):
+            p.append(part("Box", [xc - road / 2 + (k + 0.5) * road / 7, 0.012, zc], [0.5, 0.02, 2.4], 4))
+        p.append(part("Box", [xc, 0.012, zc - 1.7 if zc < 50 else zc + 1.7], [road, 0.02, 0.3], 4))   # stop line
     p += verges(xc, width, 4.3, 60, 3, y=-0.01)
     return p
+
+def traffic_lights(name, xc, width):
+    # Four signal posts at the corners of the side street, their arms over the road.
+    parts = []
+    for s, z in ((-1, CROSS[0] - 0.6), (1, CROSS[0] - 0.6), (-1, CROSS[1] + 0.6), (1, CROSS[1] + 0.6)):
+        x = xc + s * (width / 2 + 0.7)
+        parts.append(part("CylinderY", [x, 2.6, z], [0.16, 5.2, 0.16], 0, segments=6))
+        parts.append(part("Box", [x - s * 1.4, 5.0, z], [2.8, 0.12, 0.12], 0))
+        head = x - s * 2.4
+        parts.append(part("Box", [head, 4.45, z], [0.36, 1.0, 0.3], 0))
+        for k, m in enumerate((1, 2, 3)):
+            parts.append(part("Box", [head, 4.77 - 0.32 * k, z - 0.16 if z < 50 else z + 0.16], [0.22, 0.22, 0.04], m))
+    return obj(name, components=[renderer(parts, [
+        mat("Signal_Pole", "#2F3439"), mat("Signal_Red", "#4A1410"), mat("Signal_Amber", "#5A4210"),
+        mat("Signal_Green", "#35E07A", emissive=True)])])
+
+def street_trees(name, xc, width, rnd):
+    parts = []
+    for s in (-1, 1):
+        for z in (24.5, 74.5):
+            x = xc + s * (width / 2 + 3.3)
+            h = rnd.uniform(3.6, 4.6)
+            parts += [part("Box", [x, 0.25, z], [1.1, 0.5, 1.1], 0),
+                      part("CylinderY", [x, 0.5 + h * 0.3, z], [0.22, h * 0.6, 0.22], 1, segments=6),
+                      part("Sphere", [x, 0.5 + h * 0.72, z], [2.4, 2.2, 2.4], 2, segments=10)]
+    return obj(name, components=[renderer(parts, [
+        mat("Planter_Stone", "#8A8780"), mat("StreetTree_Trunk", "#5A4030"), mat("StreetTree_Leaf", "#4E8A3A")], True)])
 
 def building(name, x, z, w, d, h, color, rnd, tower=False):
     # The windows texture holds four floors of four windows per repeat.
@@ -238,23 +298,24 @@ def city_scenery(rnd, i, xc, width):
     edge = width / 2 + 4.5
     out = []
     for s in (-1, 1):
-        z = 2
         k = 0
-        while z < 96:
-            d = rnd.uniform(12, 24)
-            d = min(d, 98 - z)
-            tower = rnd.random() < 0.22
-            h = rnd.uniform(45, 90) if tower else rnd.uniform(9, 28)
-            w = rnd.uniform(10, 18)
-            out.append(building("Block%d_%s%d" % (i, "L" if s < 0 else "R", k), xc + s * (edge + 1.5 + w / 2),
-                                z + d / 2, w, d, h, rnd.choice(CITY_COLORS), rnd, tower))
-            z += d + rnd.uniform(2, 5)
-            k += 1
+        for z, end in ((2, CROSS[0] - 1.5), (CROSS[1] + 3, 98)):   # the blocks either side of the side street
+            while end - z > 6:
+                d = min(rnd.uniform(12, 24), end - z)
+                tower = rnd.random() < 0.22
+                h = rnd.uniform(45, 90) if tower else rnd.uniform(9, 28)
+                w = rnd.uniform(10, 18)
+                out.append(building("Block%d_%s%d" % (i, "L" if s < 0 else "R", k), xc + s * (edge + 1.5 + w / 2),
+                                    z + d / 2, w, d, h, rnd.choice(CITY_COLORS), rnd, tower))
+                z += d + rnd.uniform(2, 5)
+                k += 1
         for k in range(4):
             out.append(street_lamp("StreetLamp%d_%s%d" % (i, "L" if s < 0 else "R", k), xc + s * (width / 2 + 0.8),
                                    12 + 25 * k, s))
+    out.append(traffic_lights("TrafficLights%d" % i, xc, width))
+    out.append(street_trees("StreetTrees%d" % i, xc, width, rnd))
     if i % 2 == 0:
-        out.append(obj("Billboard%d" % i, position=[xc + (width / 2 + 9), 0, 50], components=[
+        out.append(obj("Billboard%d" % i, position=[xc + (width / 2 + 9), 0, CROSS[1] + 1.5], components=[
             renderer([part("CylinderY", [0, 4, 0], [0.4, 8, 0.4], 0, segments=8),
                       part("Box", [0, 10, 0], [9, 4, 0.3], 1, uvScale=[2, 1])],
                      [mat("Billboard_Post", "#444A50"), mat("Billboard_Face", "#FFB347", texture="windows", emissive=True)]),
@@ -264,8 +325,13 @@ def city_scenery(rnd, i, xc, width):
 # ---------------- Desert2: dunes and cacti ----------------
 def desert_roadside(xc, width):
     p = verges(xc, width, 0, 30, 1)
-    p += [part("Box", [xc - width / 2 + 0.05, 0.005, 50], [0.1, 0.01, 100], 2),
-          part("Box", [xc + width / 2 - 0.05, 0.005, 50], [0.1, 0.01, 100], 2)]
+    for s in (-1, 1):   # white marker posts with red reflectors every 20 m
+        for k in range(5):
+            z = 10 + 20 * k
+            p += [part("Box", [xc + s * (width / 2 + 0.9), 0.45, z], [0.12, 0.9, 0.12], 4),
+                  part("Box", [xc + s * (width / 2 + 0.9), 0.78, z - 0.065], [0.08, 0.16, 0.02], 5)]
+    p += [part("Box", [xc - width / 2 + 0.05, 0.01, 50], [0.1, 0.02, 100], 2),
+          part("Box", [xc + width / 2 - 0.05, 0.01, 50], [0.1, 0.02, 100], 2)]
     p += [part("Plane", [xc - width / 2 - 30 - 60, -0.03, 50], [120, 1, 100], 3),
           part("Plane", [xc + width / 2 + 30 + 60, -0.03, 50], [120, 1, 100], 3)]
     return p
@@ -286,13 +352,29 @@ def rock(name, x, z, s, color):
     return obj(name, position=[x, 0, z], components=[renderer(
         [part("Sphere", [0, s * 0.3, 0], [s, s * 0.7, s * 0.8], 0, segments=7)], [mat(name + "_Stone", color)], True)])
 
+def mesa(name, x, z, w, d, h, rnd):
+    # A flat-topped butte in red bands, its cap overhanging a little.
+    parts = [part("Box", [0, h * 0.3, 0], [w, h * 0.6, d], 0),
+             part("Box", [rnd.uniform(-1, 1), h * 0.75, rnd.uniform(-1, 1)], [w * 0.86, h * 0.3, d * 0.84], 1),
+             part("Box", [0, h * 0.93, 0], [w * 0.9, h * 0.08, d * 0.88], 2),
+             part("Wedge", [w * 0.5 + h * 0.2, h * 0.15, 0], [h * 0.4, h * 0.3, d * 0.9], 0, rotation=[0, 90, 0], taper=1),
+             part("Wedge", [-w * 0.5 - h * 0.2, h * 0.15, 0], [h * 0.4, h * 0.3, d * 0.9], 0, rotation=[0, -90, 0], taper=1)]
+    return obj(name, position=[x, 0, z], rotation=[0, rnd.uniform(-20, 20), 0], components=[renderer(parts, [
+        mat(name + "_Rock", "#B8693E"), mat(name + "_Band", "#A55A35"), mat(name + "_Cap", "#8C4B2C")])])
+
 def desert2_scenery(rnd, i, xc, width):
     edge = width / 2
     out = []
+    side = 1 if i % 2 == 0 else -1
+    out.append(mesa("Mesa%d" % i, xc + side * rnd.uniform(50, 95), rnd.uniform(10, 90), rnd.uniform(28, 55),
+                    rnd.uniform(20, 38), rnd.uniform(14, 26), rnd))
+    if i % 3 == 2:
+        out.append(mesa("FarMesa%d" % i, xc - side * rnd.uniform(160, 230), rnd.uniform(10, 90), rnd.uniform(40, 70),
+                        rnd.uniform(25, 40), rnd.uniform(22, 34), rnd))
     for k in range(3):
         s = -1 if k % 2 == 0 else 1
         out.append(dune("Dune%d_%d" % (i, k), xc + s * rnd.uniform(40, 120), rnd.uniform(0, 100), rnd.uniform(30, 60),
-                        rnd.uniform(8, 18), rnd.choice(["#E2BC7E", "#D9AE6A", "#EBC98C"])))
+                        rnd.uniform(8, 18), rnd.choice(["#D9A86C", "#CF9B5E", "#E0B47A"])))
     for k in range(4):
         s = 1 if k % 2 == 0 else -1
         out.append(cactus("Cactus%d_%d" % (i, k), xc + s * (edge + rnd.uniform(4, 20)), rnd.uniform(0, 100), rnd.uniform(2, 4)))
@@ -339,7 +421,7 @@ def mountain_roadside(xc, width):
 
 def pagoda(name, x, z, tiers):
     parts = []
-    mats = [mat(name + "_Wall", "#EDE3D1"), mat(name + "_Roof", "#2E3B45"), mat(name + "_Pillar", "#B3261E"),
+    mats = [mat(name + "_Wall", "#C8412A"), mat(name + "_Roof", "#2E3B45"), mat(name + "_Pillar", "#7A1C14"),
             mat(name + "_Gold", "#D4AF37")]
     y = 0
     w = 7.0
@@ -390,9 +472,23 @@ def cliff(name, x, z, w, h, d, color, tilt):
         [part("Box", [0, h / 2 - 1, 0], [w, h, d], 0), part("Cone", [0, h - 1 + h * 0.2, 0], [w * 0.9, h * 0.45, d * 0.9], 0, segments=5)],
         [mat(name + "_Rock", color)], True)])
 
+def peak(name, x, z, h, base, rnd):
+    # A steep mountain with a snow cap; the haze pales it with distance.
+    cap = 0.2
+    parts = [part("Cone", [0, h * 0.5, 0], [base, h, base * rnd.uniform(0.8, 1.0)], 0, segments=7),
+             part("Cone", [base * 0.18, h * 0.32, 0], [base * 0.7, h * 0.64, base * 0.6], 0, segments=6),
+             part("Cone", [0, h * (1 - cap / 2) + 0.3, 0], [base * cap * 1.04, h * cap, base * cap * 1.04 * 0.9], 1, segments=7)]
+    return obj(name, position=[x, -2, z], rotation=[0, rnd.uniform(0, 360), 0], components=[renderer(parts, [
+        mat(name + "_Rock", rnd.choice(["#44525C", "#4A5561", "#3E4A52"])), mat(name + "_Snow", "#F3F6F8")])])
+
 def desert3_scenery(rnd, i, xc, width):
     edge = width / 2
     out = []
+    out.append(peak("Peak%d" % i, xc - rnd.uniform(95, 150), rnd.uniform(0, 100), rnd.uniform(130, 190),
+                    rnd.uniform(70, 100), rnd))
+    if i % 2 == 1:
+        out.append(peak("ValleyPeak%d" % i, xc + rnd.uniform(110, 170), rnd.uniform(0, 100), rnd.uniform(100, 160),
+                        rnd.uniform(70, 95), rnd))
     # Hill side (left): cliffs with pines clinging to them.
     z = 0
     k = 0
@@ -416,7 +512,7 @@ def desert3_scenery(rnd, i, xc, width):
     out.append(paper_lantern_post("LanternPost%d" % i, xc + edge + 1.4, 45))
     out.append(obj("River%d" % i, components=[
         renderer([part("Plane", [xc + edge + 30, -0.4, 50], [16, 1, 100], 0, uvScale=[2, 6])],
-                 [mat("River_Water", "#4C8FA8", texture="sand", gloss=0.9)]),
+                 [mat("River_Water", "#4C8FA8", texture="water", gloss=0.9)]),
         {"type": "uvscro", "uvAnimationRate": [0.0, -0.35], "uvAnimationRate2": [0.0, -0.35]}]))
     if i % 2 == 0:
         out.append(torii("Torii%d" % i, xc, width, 70))
@@ -436,7 +532,7 @@ def desert3_scenery(rnd, i, xc, width):
 # ---------------- the four levels ----------------
 LEVELS = [
     dict(name="highway", xLimitLeft=268.328, xLimitRight=274.563, xStart=271.5, carY=0.0, trafficCarY=0.0, seed=11,
-         presentation="vorn", roadColor=[0.34, 0.35, 0.37], labelColor="#DAB82A", uiAccent="#F2B705",
+         presentation="vorn", roadColor=[0.34, 0.35, 0.37], uiAccent="#F2B705",
          traffic=["SmallCar", "FamilySedan", "PickupTruck", "DeliveryVan", "DeliverySemi", "CarTrailerAttach",
                   "IceCreamtruck", "Police-Car", "ArmoredTruck", "SchoolBus"],
          roadside=highway_roadside,
@@ -447,29 +543,30 @@ LEVELS = [
          sky=dict(top="#3C7BD9", horizon="#BFD9F2", ground="#6FA84B", fogColor="#C9DDF0", fogStart=140, fogEnd=480,
                   ambient=[0.5, 0.52, 0.56], horizonStyle=1, horizonColor="#7FA36A")),
     dict(name="City", xLimitLeft=-89.683, xLimitRight=-82.957, xStart=-86.447, carY=0.0, trafficCarY=0.0, seed=23,
-         presentation="3d", roadColor=[0.27, 0.28, 0.3], labelColor="#DAB82A", uiAccent="#58A6FF",
+         presentation="3d", roadColor=[0.27, 0.28, 0.3], uiAccent="#58A6FF",
          traffic=["SmallCar", "FamilySedan", "CityBus", "DeliveryVan", "Police-Car", "Ambulance", "SchoolBus",
                   "IceCreamtruck", "ArmoredTruck", "PickupTruck"],
          roadside=city_roadside,
          roadsideMaterials=[mat("Sidewalk_Concrete", "#A9A9A4", texture="concrete"), mat("Curb_Stone", "#D5D5CF"),
-                            mat("Lot_Asphalt", "#55585C", texture="concrete")],
+                            mat("Lot_Asphalt", "#55585C", texture="concrete"), mat("Crossing_Paint", "#E9E9E4")],
          scenery=city_scenery, ambience="ambienceCity", overtakeText="UI/OvertakeText",
          sunRotation=[30, -55, 0], sunColor=[1, 0.88, 0.75], sunIntensity=0.95,
          sky=dict(top="#2B3F66", horizon="#E6A57E", ground="#55585C", fogColor="#C4A58F", fogStart=90, fogEnd=380,
                   ambient=[0.45, 0.44, 0.5], horizonStyle=0, horizonColor="#6A6F7A")),
     dict(name="Desert2", xLimitLeft=-2.9, xLimitRight=3.1, xStart=0.21, carY=0.0, trafficCarY=0.0, seed=37,
-         presentation="3d", roadColor=[0.3, 0.29, 0.28], labelColor="#DAB82A", uiAccent="#F0883E",
+         presentation="3d", roadColor=[0.3, 0.29, 0.28], uiAccent="#F0883E",
          traffic=["PickupTruck", "DeliverySemi", "CarTrailerAttach", "SmallCar", "ArmoredTruck", "FamilySedan",
                   "IceCreamtruck", "Police-Car", "DeliveryVan", "Ambulance"],
          roadside=desert_roadside,
-         roadsideMaterials=[mat("Verge_Sand", "#D8B47A", texture="sand"), mat("EdgeLine_White", "#F2F2F2"),
-                            mat("Flats_Sand", "#E0C18C", texture="sand")],
+         roadsideMaterials=[mat("Verge_Sand", "#C99A62", texture="sand"), mat("EdgeLine_White", "#F2F2F2"),
+                            mat("Flats_Sand", "#D2A36B", texture="sand"), mat("Marker_White", "#EDEDE8"),
+                            mat("Marker_Reflector", "#FF5A36", emissive=True)],
          scenery=desert2_scenery, ambience="ambienceDesert", overtakeText="UI/OvertakeText",
-         sunRotation=[60, 20, 0], sunColor=[1, 0.93, 0.8], sunIntensity=1.2,
-         sky=dict(top="#4C8FD6", horizon="#F2DDB6", ground="#D8B47A", fogColor="#EFDDBD", fogStart=150, fogEnd=520,
-                  ambient=[0.56, 0.52, 0.47], horizonStyle=2, horizonColor="#D2A86E")),
+         sunRotation=[55, 20, 0], sunColor=[1, 0.9, 0.74], sunIntensity=1.1,
+         sky=dict(top="#3A78C2", horizon="#F3C68C", ground="#C99A62", fogColor="#EDC89A", fogStart=150, fogEnd=520,
+                  ambient=[0.55, 0.49, 0.42], horizonStyle=2, horizonColor="#B9774A")),
     dict(name="Desert3", xLimitLeft=-3.0, xLimitRight=3.25, xStart=0.21, carY=0.0, trafficCarY=0.0, seed=53,
-         presentation="vorn", roadColor=[0.31, 0.32, 0.33], labelColor="#DAB82A", uiAccent="#E8452C",
+         presentation="vorn", roadColor=[0.31, 0.32, 0.33], uiAccent="#E8452C",
          traffic=["SmallCar", "FamilySedan", "DeliveryVan", "Police-Car", "PickupTruck", "CityBus", "Ambulance",
                   "IceCreamtruck", "CarTrailerAttach", "DeliverySemi"],
          roadside=mountain_roadside,
@@ -477,7 +574,7 @@ LEVELS = [
                             mat("Verge_Moss", "#4E6B3A", texture="grass")],
          scenery=desert3_scenery, ambience="ambienceMountain", overtakeText="UI/OvertakeText",
          sunRotation=[38, -30, 0], sunColor=[1, 0.95, 0.9], sunIntensity=0.9,
-         sky=dict(top="#6F8FAF", horizon="#DCE3E8", ground="#4E6B3A", fogColor="#D5DDE2", fogStart=80, fogEnd=360,
+         sky=dict(top="#4F86BF", horizon="#E3E8EC", ground="#4E6B3A", fogColor="#D3DDE5", fogStart=110, fogEnd=520,
                   ambient=[0.5, 0.53, 0.56], horizonStyle=3, horizonColor="#5F6E78")),
 ]
 
@@ -492,69 +589,75 @@ TILES = 12
 FIRST_TILE_Z = -200
 CAMERA_MULTIPLIER = 4
 
+# (height above the road, distance behind the car) of the three chase-camera views.
+CAMERA_VIEWS = [(2.5, -8.6), (8.4, -19.0), (1.45, 0.4)]
+
 LANE_SPACING = 1.45   # under the overtake window's 1.55: passing a car in the next lane counts
 
 def lanes_of(left, right):
     centre = (left + right) / 2
     return [r3(centre + LANE_SPACING * (k - 1.5)) for k in range(4)]
 
-# ---------------- camera and its 3D labels ----------------
-def camera(lv, labels3d):
+# ---------------- camera and the 3D results ----------------
+def camera(lv, results3d):
     xs = lv["xStart"]
     ox = r3(0.75 * xs)   # views 1 and 2 follow a quarter of the car's sideways movement
     cy = lv["carY"]
+    # The game fixes each view's pitch and field of view (1: 8 and 40 degrees, 2: 19 and 31,
+    # 3: level and 50); the offsets place the camera so that the car rides in the lower third of
+    # a portrait screen with the road ahead above it.
+    low, high, eye = CAMERA_VIEWS
     cam = {"type": "carCamera",
-           "offset1": [ox, cy + 1.9, -8.0], "offsetLimit1": [ox, cy + 1.9, -8.0],      # low chase
-           "offset2": [ox, cy + 3.6, -11.0], "offsetLimit2": [ox, cy + 3.6, -11.0],    # high chase
-           "offset3": [0, cy + 1.25, 0.2], "offsetLimit3": [0, cy + 1.25, 0.2]}        # over the bonnet
-    children = []
-    if labels3d:
-        children.append(in_run_labels_3d(lv))
-        children.append(results_3d(lv))
-    return obj("Main Camera", id="MainCamera", tag="MainCamera", position=[xs, cy + 1.9, -8.0], rotation=[8, 0, 0],
+           "offset1": [ox, cy + low[0], low[1]], "offsetLimit1": [ox, cy + low[0], low[1]],        # low chase
+           "offset2": [ox, cy + high[0], high[1]], "offsetLimit2": [ox, cy + high[0], high[1]],    # high chase
+           "offset3": [0, cy + eye[0], eye[1]], "offsetLimit3": [0, cy + eye[0], eye[1]]}          # driver's eye
+    children = [results_3d(lv)] if results3d else []
+    return obj("Main Camera", id="MainCamera", tag="MainCamera", position=[xs, cy + low[0], low[1]], rotation=[8, 0, 0],
                components=[{"type": "Camera", "fieldOfView": 40, "nearClip": 0.2, "farClip": 900}, cam],
                children=children)
 
-# Labels float 4 units in front of the camera. With the narrowest view (31 degrees) and a portrait
-# screen that window is about 1.24 wide and 2.2 high; the top right holds the pause buttons.
-def in_run_labels_3d(lv):
-    hi = lv["labelColor"]
-    return obj("InGameUI3D", position=[0, 0, 4], active=False, children=[
-        tmesh("speedTextOut", [0.006, 0.874, 0.01], "0", 60, 0.02, "#000000"),
-        tmesh("speedText", [0, 0.88, 0], "0", 60, 0.02, hi),
-        tmesh("textKmh", [0, 0.78, 0], "km/h", 26, 0.02, hi),
-        tmesh("distanceTextOut", [-0.544, 0.944, 0.01], "0.00", 40, 0.02, "#000000", anchor="MiddleLeft"),
-        tmesh("distanceText", [-0.55, 0.95, 0], "0.00", 40, 0.02, "#FFFFFF", anchor="MiddleLeft"),
-        tmesh("distanceUnit", [-0.55, 0.885, 0], "KM", 22, 0.02, "#FFFFFF", anchor="MiddleLeft"),
-        tmesh("scoreTextOut", [-0.544, 0.774, 0.01], "0", 40, 0.02, "#000000", anchor="MiddleLeft"),
-        tmesh("scoreText", [-0.55, 0.78, 0], "0", 40, 0.02, hi, anchor="MiddleLeft"),
-        tmesh("scoreUnit", [-0.55, 0.715, 0], "SCORE", 22, 0.02, "#FFFFFF", anchor="MiddleLeft"),
-    ])
+def slab(name, center, size, color, alpha=1.0):
+    # A flat panel of the 3D results: a thin unlit box facing the camera, its colour as given
+    # whatever the level's sun.
+    c = color if alpha >= 1 else color + "%02X" % int(round(alpha * 255))
+    m = mat(name, c, emissive=True)
+    return obj(name, position=center, components=[renderer([part("Box", [0, 0, 0], size)], [m])])
 
 def results_3d(lv):
-    # The results screen as 3D labels 3.6 units in front of the camera, with screen buttons
-    # below it that slide in.
+    # The results as 3D labels 3.6 units in front of the camera (the narrowest view, 31 degrees,
+    # sees a window about 1.0 wide and 2.0 high there), with screen buttons below that slide in.
+    accent = lv["uiAccent"]
     rows = [("DISTANCE", "EndDistance", "EndDistanceCash"), ("HIGH SPEED", "EndHighSpeed", "EndHighSpeedCash"),
             ("OVERTAKES", "EndOvertakes", "EndOvertakesCash"), ("CHECKPOINTS", "EndCheckpoints", "EndCheckpointsCash")]
-    kids = [obj("Backdrop", position=[0, 0.15, 0.05], components=[renderer(
-                [part("Box", [0, 0, 0], [1.08, 1.5, 0.02])], [mat("Results_Backdrop", [0.05, 0.06, 0.09, 0.82])])]),
-            tmesh("gameOverTxt", [0, 0.78, 0], "", 50, 0.02, "#FF4B3E"),
-            tmesh("scoreCaption", [0, 0.66, 0], "SCORE", 22, 0.02, "#CCCCCC"),
-            tmesh("EndScore", [0, 0.56, 0], "0", 50, 0.02, "#FFFFFF"),
-            obj("NewSticker", position=[0.36, 0.6, -0.01], active=False, scale=0.1, children=[
-                obj("StickerStar", components=[renderer([part("Sphere", [0, 0, 0], [0.3, 0.3, 0.02], segments=10)],
-                                                        [mat("Sticker_Gold", "#FFC21A", emissive=True)])]),
-                tmesh("StickerText", [0, 0, -0.02], "NEW!", 30, 0.02, "#7A1E00")])]
-    y = 0.4
-    for caption, value, cash in rows:
-        kids.append(tmesh(value + "Caption", [-0.48, y, 0], caption, 22, 0.02, "#CCCCCC", anchor="MiddleLeft"))
-        kids.append(tmesh(value, [0.14, y, 0], "", 26, 0.02, "#FFFFFF", anchor="MiddleRight"))
-        kids.append(tmesh(cash, [0.48, y, 0], "", 26, 0.02, "#FFD23F", anchor="MiddleRight"))
+    # The panels are opaque: see-through meshes are drawn far to near by their centres, which
+    # would put the backdrop over the header above it.
+    kids = [slab("Backdrop", [0, 0.24, 0.06], [1.08, 1.28, 0.01], "#10141C"),
+            slab("BackdropHeader", [0, 0.78, 0.05], [1.08, 0.2, 0.01], accent),
+            tmesh("gameOverTxt", [0, 0.78, 0], "", 46, 0.02, ink_on(accent)),
+            tmesh("scoreCaption", [0, 0.63, 0], "SCORE", 22, 0.02, "#AEB6C2"),
+            tmesh("EndScore", [0, 0.53, 0], "0", 56, 0.02, "#FFFFFF"),
+            # The sticker pops in beside the score when the run beats the level's best.
+            obj("NewSticker", position=[0.34, 0.57, -0.01], rotation=[0, 0, -12], active=False, scale=0.1, children=[
+                obj("StickerBurst", components=[renderer(
+                    [part("Box", [0, 0, 0], [0.24, 0.24, 0.01], rotation=[0, 0, a]) for a in (0, 30, 60)],
+                    [mat("Sticker_Burst", "#FFC21A", emissive=True)])]),
+                obj("StickerDisc", position=[0, 0, -0.006], components=[renderer(
+                    [part("Cylinder", [0, 0, 0], [0.005, 0.2, 0.2], rotation=[0, 90, 0], segments=24)],
+                    [mat("Sticker_Disc", "#FFE27A", emissive=True)])]),
+                tmesh("StickerText", [0, 0.005, -0.012], "NEW!", 30, 0.02, "#7A1E00")])]
+    y = 0.38
+    for k, (caption, value, cash) in enumerate(rows):
+        if k % 2 == 0:
+            kids.append(slab(value + "Band", [0, y, 0.04], [1.0, 0.11, 0.005], "#1C222D"))
+        kids.append(tmesh(value + "Caption", [-0.46, y, 0], caption, 22, 0.02, "#AEB6C2", anchor="MiddleLeft"))
+        kids.append(tmesh(value, [0.16, y, 0], "", 26, 0.02, "#FFFFFF", anchor="MiddleRight"))
+        kids.append(tmesh(cash, [0.46, y, 0], "", 26, 0.02, "#FFD23F", anchor="MiddleRight"))
         y -= 0.12
-    kids.append(tmesh("cashCaption", [-0.48, y - 0.04, 0], "CASH EARNED", 24, 0.02, "#FFD23F", anchor="MiddleLeft"))
-    kids.append(tmesh("EndCash", [0.48, y - 0.04, 0], "", 36, 0.02, "#FFD23F", anchor="MiddleRight"))
-    kids.append(tmesh("balanceCaption", [-0.48, y - 0.17, 0], "BALANCE", 20, 0.02, "#CCCCCC", anchor="MiddleLeft"))
-    kids.append(tmesh("EndBalance", [0.48, y - 0.17, 0], "", 26, 0.02, "#FFFFFF", anchor="MiddleRight"))
+    kids.append(slab("CashRule", [0, y + 0.04, 0.04], [0.92, 0.006, 0.005], "#8A7433"))
+    kids.append(tmesh("cashCaption", [-0.46, y - 0.04, 0], "CASH EARNED", 24, 0.02, "#FFD23F", anchor="MiddleLeft"))
+    kids.append(tmesh("EndCash", [0.46, y - 0.04, 0], "", 38, 0.02, "#FFD23F", anchor="MiddleRight"))
+    kids.append(tmesh("balanceCaption", [-0.46, y - 0.17, 0], "BALANCE", 20, 0.02, "#AEB6C2", anchor="MiddleLeft"))
+    kids.append(tmesh("EndBalance", [0.46, y - 0.17, 0], "", 26, 0.02, "#FFFFFF", anchor="MiddleRight"))
     # Screen buttons of this presentation; they start 40 px out and slide back.
     kids.append(obj("EndScoreCanvas", components=[{"type": "Canvas", "referenceResolution": [720, 1280], "sortOrder": 6}],
                     children=[
@@ -576,36 +679,46 @@ def results_3d(lv):
     return obj("EndScoreMenu3D", position=[0, 0, 3.6], active=False, components=[displayer], children=kids)
 
 # ---------------- screen UI ----------------
-def screen_ui(lv, vorn_results, vorn_run_texts):
+def ink_on(background):
+    # Dark text on a light colour, white on a dark one.
+    r, g, b = (int(background[i:i + 2], 16) / 255 for i in (1, 3, 5))
+    return "#1A1205" if 0.299 * r + 0.587 * g + 0.114 * b > 0.6 else "#FFFFFF"
+
+PANEL = "#0D1320B3"   # the dark see-through panels of the run display
+
+def hud_panel(name, pos, size, value_name, value_size, unit_name, unit, unit_color="#C8D1DC"):
+    # A figure with its unit under it, on a rounded panel hung from the top left.
+    w, h = size
+    return ui(name, [0, 1], pos, size, [image(PANEL, "roundedPanel", 22)], children=[
+        label_ui(value_name, [0.5, 0.5], [0, 12], [w - 10, h * 0.55], "0", value_size, bold=True),
+        label_ui(unit_name, [0.5, 0], [0, 20], [w - 20, 30], unit, 21, bold=True, color=unit_color)])
+
+def screen_ui(lv, vorn_results):
     # The run display, the wallet and the results panel; the pedals, the pause menu and the tilt
-    # hint come with the controls template (drawn above this canvas).
+    # hint come with the controls template (drawn above this canvas). The figures stack down the
+    # left, the speed sits top centre and the pause and camera buttons top right.
     accent = lv["uiAccent"]
-    run = []
-    if vorn_run_texts:
-        run += [
-            ui("VornSpeedPanel", [0.5, 1], [0, -95], [250, 150], [image("#00000080", "roundedPanel", 30)], children=[
-                label_ui("VornSpeed", [0.5, 0.5], [0, 18], [240, 90], "0", 72, bold=True, outline="#000000"),
-                label_ui("VornKmh", [0.5, 0], [0, 24], [200, 36], "km/h", 26)]),
-            ui("VornDistanceGroup", [0, 1], [125, -75], [220, 110], [image("#00000080", "roundedPanel", 24)], children=[
-                label_ui("VornDistance", [0.5, 0.5], [0, 12], [210, 60], "0.00", 44, bold=True),
-                label_ui("VornDistanceUnit", [0.5, 0], [0, 20], [200, 30], "KM", 22)]),
-            ui("VornScoreGroup", [0, 1], [125, -195], [220, 110], [image("#00000080", "roundedPanel", 24)], children=[
-                label_ui("VornScore", [0.5, 0.5], [0, 12], [210, 60], "0", 44, bold=True),
-                label_ui("VornScoreUnit", [0.5, 0], [0, 20], [200, 30], "SCORE", 22)]),
-        ]
-    run += [
-        ui("VornHighSpeedUi", [0.5, 1], [0, -215 if vorn_run_texts else -330], [300, 70], [image("#18C81899", "roundedPanel", 30)], children=[
-            label_ui("VornHighSpeedCaption", [0, 0.5], [80, 0], [150, 60], "HIGH SPEED", 22, bold=True),
-            label_ui("VornHighSpeed", [1, 0.5], [-70, 0], [130, 60], "", 34, bold=True)]),
-        ui("VornComboUi", [0.5, 1], [0, -300 if vorn_run_texts else -415], [220, 70], [image(accent + "CC", "roundedPanel", 30)], children=[
-            label_ui("VornComboCaption", [0, 0.5], [65, 0], [120, 60], "COMBO", 24, bold=True),
-            label_ui("VornComboText", [1, 0.5], [-50, 0], [90, 60], "", 40, bold=True)]),
+    run = [
+        ui("VornSpeedPanel", [0.5, 1], [0, -95], [250, 150], [image(PANEL, "roundedPanel", 30)], children=[
+            ui("VornSpeedAccent", [0.5, 0], [0, 8], [120, 6], [image(accent, "roundedPanel", 3)]),
+            label_ui("VornSpeed", [0.5, 0.5], [0, 18], [240, 90], "0", 72, bold=True, outline="#000000"),
+            label_ui("VornKmh", [0.5, 0], [0, 30], [200, 36], "km/h", 26, bold=True, color="#C8D1DC")]),
+        hud_panel("VornDistanceGroup", [125, -75], [220, 110], "VornDistance", 44, "VornDistanceUnit", "KM"),
+        hud_panel("VornScoreGroup", [125, -195], [220, 110], "VornScore", 44, "VornScoreUnit", "SCORE"),
+        # The badges hang under the speed, clear of the panels on the left (which end at x 235).
+        ui("VornHighSpeedUi", [0.5, 1], [0, -212], [246, 64], [image("#18C818CC", "roundedPanel", 30)], children=[
+            label_ui("VornHighSpeedCaption", [0, 0.5], [62, 0], [110, 56], "HIGH SPEED", 19, bold=True),
+            label_ui("VornHighSpeed", [1, 0.5], [-62, 0], [120, 56], "", 32, bold=True)]),
+        ui("VornComboUi", [0.5, 1], [0, -290], [220, 64], [image(accent + "DD", "roundedPanel", 30)], children=[
+            label_ui("VornComboCaption", [0, 0.5], [65, 0], [120, 56], "COMBO", 24, bold=True, color=ink_on(accent)),
+            label_ui("VornComboText", [1, 0.5], [-50, 0], [90, 56], "", 40, bold=True, color=ink_on(accent))]),
     ]
     children = [ui("VornRunDisplay", [0.5, 0.5], [0, 0], [720, 1280], [], children=run),
-                ui("VornCoinDisplay", [0, 1], [125, -310 if vorn_run_texts else -500], [220, 70],
-                   [image("#00000080", "roundedPanel", 24), {"type": "VornTotalCoins", "coinsTxt": {"ref": "VornCoinsText"}}],
+                ui("VornCoinDisplay", [0, 1], [125, -310], [220, 70],
+                   [image(PANEL, "roundedPanel", 22), {"type": "VornTotalCoins", "coinsTxt": {"ref": "VornCoinsText"}}],
                    children=[ui("VornCoinIcon", [0, 0.5], [35, 0], [44, 44], [image("#FFC21A", "coin", 22)]),
-                             label_ui("VornCoinsText", [0.5, 0.5], [20, 0], [140, 56], "", 30, bold=True)])]
+                             label_ui("VornCoinsText", [0.5, 0.5], [20, 0], [140, 56], "", 30, bold=True,
+                                      color="#FFD23F")])]
     if vorn_results:
         children.append(vorn_results_panel(lv))
     return obj("RunUI", components=[{"type": "Canvas", "referenceResolution": [720, 1280], "sortOrder": 0}],
@@ -618,42 +731,57 @@ def controls_ui():
 
 def vorn_results_panel(lv):
     accent = lv["uiAccent"]
-    def row(caption, value, money, y):
+    def row(caption, value, money, y, band):
         words = {"VornCaptionDistance": "DISTANCE", "VornCaptionHighSpeed": "HIGH SPEED",
                  "VornCaptionOvertakes": "OVERTAKES", "VornCaptionCheckpoints": "CHECKPOINTS"}
-        return [label_ui(caption, [0, 1], [150, y], [240, 60], words[caption], 30, align="MiddleLeft"),
-                label_ui(value, [0.5, 1], [60, y], [200, 60], "", 36, bold=True, align="MiddleRight"),
-                label_ui(money, [1, 1], [-110, y], [180, 60], "", 36, bold=True, color="#FFD23F", align="MiddleRight")]
-    kids = [label_ui("VornFinalTitle", [0.5, 1], [0, -90], [560, 90], "RUN OVER", 60, bold=True, color=accent),
-            label_ui("VornFinalScoreCaption", [0.5, 1], [0, -165], [400, 40], "SCORE", 28),
-            label_ui("VornFinalScore", [0.5, 1], [0, -225], [500, 90], "0", 76, bold=True),
-            ui("VornNewRecord", [1, 1], [-125, -205], [380, 150], [image("#FFC21A", "roundedPanel", 70)], active=False,
-               scale=0.1, children=[label_ui("VornNewRecordText", [0.5, 0.5], [0, 0], [360, 120], "NEW RECORD!", 24, bold=True,
-                                             color="#7A1E00")])]
-    y = -320
-    for caption, value, money in (("VornCaptionDistance", "VornFinalDistance", "VornFinalDistMoney"),
-                                  ("VornCaptionHighSpeed", "VornFinalHighSpeed", "VornFinalHighSpeedMoney"),
-                                  ("VornCaptionOvertakes", "VornFinalOverTake", "VornFinalOverTakeMoney"),
-                                  ("VornCaptionCheckpoints", "VornFinalCheckPoints", "VornFinalCheckPointsMoney")):
-        kids += row(caption, value, money, y)
-        y -= 75
-    kids += [label_ui("VornCashCaption", [0, 1], [150, y - 20], [240, 70], "CASH", 36, bold=True, color="#FFD23F",
+        out = [ui(caption + "Band", [0.5, 1], [0, y], [640, 64], [image("#FFFFFF0F", "roundedPanel", 16)])] if band else []
+        return out + [
+            label_ui(caption, [0, 1], [170, y], [240, 60], words[caption], 28, bold=True, color="#AEB6C2",
+                     align="MiddleLeft"),
+            label_ui(value, [0.5, 1], [60, y], [200, 60], "", 34, bold=True, align="MiddleRight"),
+            label_ui(money, [1, 1], [-120, y], [160, 60], "", 34, bold=True, color="#FFD23F", align="MiddleRight")]
+    # The sticker grows to half its size when a record is set; its text does not scale with it,
+    # so the text sits in a rectangle far wider than the badge (it never wraps) and is sized for
+    # the badge at rest: 440 x 120 drawn at 220 x 60.
+    sticker = ui("VornNewRecord", [0.5, 1], [215, -285], [440, 120], [image("#FFC21A", "roundedPanel", 60)], active=False,
+                 scale=0.1, children=[
+                     ui("VornNewRecordShine", [0.5, 1], [0, -22], [380, 40], [image("#FFFFFF40", "roundedPanel", 20)]),
+                     label_ui("VornNewRecordText", [0.5, 0.5], [0, 0], [4000, 1200], "NEW RECORD!", 24, bold=True,
+                              color="#6A1A00")])
+    kids = [ui("VornResultsCard", [0.5, 1], [0, -475], [680, 790], [image("#141A26F2", "roundedPanel", 36)]),
+            ui("VornResultsHeader", [0.5, 1], [0, -130], [680, 160], [image(accent, "roundedPanel", 36)]),
+            label_ui("VornFinalTitle", [0.5, 1], [0, -120], [560, 90], "RUN OVER", 64, bold=True,
+                     color=ink_on(accent)),
+            label_ui("VornFinalScoreCaption", [0.5, 1], [0, -235], [400, 40], "SCORE", 28, bold=True, color="#AEB6C2"),
+            label_ui("VornFinalScore", [0.5, 1], [0, -300], [500, 90], "0", 80, bold=True),
+            sticker]
+    y = -420
+    for k, (caption, value, money) in enumerate((
+            ("VornCaptionDistance", "VornFinalDistance", "VornFinalDistMoney"),
+            ("VornCaptionHighSpeed", "VornFinalHighSpeed", "VornFinalHighSpeedMoney"),
+            ("VornCaptionOvertakes", "VornFinalOverTake", "VornFinalOverTakeMoney"),
+            ("VornCaptionCheckpoints", "VornFinalCheckPoints", "VornFinalCheckPointsMoney"))):
+        kids += row(caption, value, money, y, k % 2 == 0)
+        y -= 72
+    kids += [ui("VornCashRule", [0.5, 1], [0, y + 12], [600, 3], [image("#FFD23F80")]),
+             label_ui("VornCashCaption", [0, 1], [170, y - 30], [240, 70], "CASH", 38, bold=True, color="#FFD23F",
                       align="MiddleLeft"),
-             label_ui("VornFinalCash", [1, 1], [-150, y - 20], [260, 80], "0", 56, bold=True, align="MiddleRight"),
-             label_ui("VornBalanceCaption", [0, 1], [150, y - 100], [240, 50], "BALANCE", 26, align="MiddleLeft"),
-             label_ui("VornMoneyEarned", [1, 1], [-150, y - 100], [260, 50], "", 32, align="MiddleRight"),
+             label_ui("VornFinalCash", [1, 1], [-160, y - 30], [260, 80], "0", 60, bold=True, align="MiddleRight"),
+             label_ui("VornBalanceCaption", [0, 1], [170, y - 105], [240, 50], "BALANCE", 26, bold=True,
+                      color="#AEB6C2", align="MiddleLeft"),
+             label_ui("VornMoneyEarned", [1, 1], [-160, y - 105], [260, 50], "", 32, bold=True, align="MiddleRight"),
              # The buttons wait off screen and slide in to 400 px from the ends of a strip wider
              # than the screen, so that they come to rest side by side.
              ui("VornFinishButtons", [0.5, 0], [0, 160], [1040, 130], [], children=[
-                 ui("VornGameFisnishRestart", [0, 0.5], [-300, 0], [230, 110],
+                 ui("VornGameFisnishRestart", [0, 0.5], [-300, 0], [224, 110],
                     [image("#2EA043", "buttonNormal", 26),
                      button([bind("GameController", "VornGamePlayController", "RestartThisLevel")])],
-                    children=[label_ui("VornRestartText", [0.5, 0.5], [0, 0], [230, 110], "PLAY AGAIN", 32, bold=True)]),
-                 ui("VornGameFisnishMainMenu", [1, 0.5], [300, 0], [230, 110],
+                    children=[label_ui("VornRestartText", [0.5, 0.5], [0, 0], [224, 110], "PLAY AGAIN", 30, bold=True)]),
+                 ui("VornGameFisnishMainMenu", [1, 0.5], [300, 0], [224, 110],
                     [image("#1F6FEB", "buttonNormal", 26),
                      button([bind("GameController", "VornGamePlayController", "LoadLevel", "MainMenu")])],
-                    children=[label_ui("VornMainMenuText", [0.5, 0.5], [0, 0], [230, 110], "MENU", 32, bold=True)])])]
-    return ui("VornGameEndPanel", [0.5, 0.5], [0, 0], [720, 1280], [image("#0B0E14E6"),
+                    children=[label_ui("VornMainMenuText", [0.5, 0.5], [0, 0], [224, 110], "MENU", 32, bold=True)])])]
+    return ui("VornGameEndPanel", [0.5, 0.5], [0, 0], [720, 1280], [image("#05070BB3"),
               {"type": "VornGameEndScoreDisplayer", "NewSticker": {"ref": "VornNewRecord"}}], children=kids, active=False)
 
 # ---------------- sound ----------------
@@ -697,14 +825,13 @@ def level(lv):
            "SpawnsPerSecond": 1, "trafficCars": [{"template": "Traffic/" + t} for t in lv["traffic"]],
            "playerCars": [{"template": "Cars/" + c} for c in CARS], "playerObj": {"ref": "PlayerPlaceholder"},
            "camScript": {"ref": "MainCamera"}}
+    # Every level drives with the same screen display (distance, speed, score and the wallet in
+    # their panels); the levels differ in how they present the results.
+    gpc["inGameUI"] = {"ref": "VornRunDisplay"}
     if vorn:
-        gpc.update({"gameEndMenu": {"ref": "VornGameEndPanel"}, "inGameUI": {"ref": "VornRunDisplay"}})
+        gpc["gameEndMenu"] = {"ref": "VornGameEndPanel"}
     else:
-        gpc.update({"gameEndMenu": {"ref": "EndScoreMenu3D"}, "inGameUI": {"ref": "InGameUI3D"}})
-        # The high-speed and combo badges are the screen ones; the 3D labels carry the figures.
-        for f in ("distanceText", "distanceTextOut", "speedText", "speedTextOut", "gameOverTxt", "scoreText",
-                  "scoreTextOut", "textKmh"):
-            gpc[f] = {"ref": f}
+        gpc.update({"gameEndMenu": {"ref": "EndScoreMenu3D"}, "gameOverTxt": {"ref": "gameOverTxt"}})
     objects = [
         obj("GameController", components=[gpc, {"type": "VornGamePlayController"}, {"type": "HelperScript"}]),
         obj("PlayerPlaceholder", position=[lv["xStart"], lv["carY"], 0], components=[renderer(
@@ -715,7 +842,7 @@ def level(lv):
                                                              "intensity": lv["sunIntensity"]}]),
         obj("Sky", components=[dict({"type": "Sky"}, **lv["sky"])]),
         road_tiles(lv),
-        screen_ui(lv, vorn, vorn),
+        screen_ui(lv, vorn),
         controls_ui(),
         sound(lv),
     ] + lv.get("landmarks", [])

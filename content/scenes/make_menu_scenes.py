@@ -69,6 +69,12 @@ PLATFORM_HEADING = 4.8
 FLOOR_TOP = 14.26
 
 BUTTON_LOOKS = ["buttonNormal", "buttonPressed"]
+TAB_OUTLINE = [0.04, 0.05, 0.08, 0.85]
+
+# The rim colour and spoke count of the six wheel sets (content/car_rules.cpp), for the icons on
+# the wheel buttons.
+WHEEL_ICONS = [([0.75, 0.76, 0.78], 5), ([0.10, 0.10, 0.11], 6), ([0.85, 0.68, 0.22], 8),
+               ([0.78, 0.10, 0.10], 3), ([0.95, 0.95, 0.95], 10), ([0.15, 0.35, 0.80], 4)]
 
 
 def ref(i):
@@ -151,8 +157,10 @@ def canvas(name, children, sort=0, components=None, active=True, id=None):
 def ui_text(name, x, y, text, size=34, w=600, h=60, color="#FFFFFF", align="MiddleCenter", bold=True,
             id=None, active=True, outline=True):
     t = {"type": "UIText", "text": text, "fontSize": size, "color": color, "alignment": align, "bold": bold}
-    if outline:
+    if outline is True:
         t["outlineColor"] = [0, 0, 0, 0.8]
+    elif outline:
+        t["outlineColor"] = outline
     return obj(name, position=ui_offset(x, y), id=id, active=active,
                components=[{"type": "UIRect", "size": [w, h]}, t])
 
@@ -264,12 +272,34 @@ def showroom(cars, fixture):
 
 # ---------------------------------------------------------------- the garage
 
+def tray(name, width, color):
+    """The strip behind a row of paint swatches or wheel buttons, with room for the price tags."""
+    return obj(name, position=(0, 0.14, 0.12), components=[box_renderer([width, 1.1, 0.04], color + [0.92])])
+
+
+def wheel_icon(k):
+    """A small wheel of set k on its button: tyre, rim, spokes and hub, facing the camera."""
+    rim, spokes = WHEEL_ICONS[k - 1]
+    disc = lambda d, w, m: {"shape": "Cylinder", "size": [w, d, d], "rotation": [0, 90, 0], "material": m,
+                            "segments": 20}
+    # Layers from the back: tyre, rim, the dark well between the spokes, spokes, hub.
+    parts = [disc(0.25, 0.02, 0), disc(0.18, 0.03, 1), disc(0.135, 0.036, 3)]
+    for i in range(spokes):
+        parts.append({"shape": "Box", "size": [0.022, 0.15, 0.044], "rotation": [0, 0, round(180.0 * i / spokes, 2)],
+                      "material": 1})
+    parts.append(disc(0.05, 0.05, 2))
+    return obj("WheelIcon", position=(0, 0, -0.03), components=[{"type": "Renderer", "parts": parts, "materials": [
+        material("IconTyre", [0.07, 0.07, 0.08], gloss=0.1), material("IconRim", rim, gloss=0.9),
+        material("IconHub", [0.55, 0.55, 0.58], gloss=0.7), material("IconWell", [0.3, 0.31, 0.35], gloss=0.2)]}])
+
+
 def garage(cars):
     car_ids = ["car%d" % i for i in range(len(cars))]
     dark = [0.12, 0.13, 0.16]
     orange = [0.95, 0.5, 0.08]
     green = [0.2, 0.65, 0.25]
     grey = [0.3, 0.32, 0.36]
+    tab = [0.86, 0.88, 0.92]
 
     upgrades = [button3d("upgrade" + stat, 2.25, y, 1.2, 0.42, "UPGRADE", green, text_size=0.16)
                 for stat, y in (("Speed", 4.15), ("Handling", 3.6), ("Brakes", 3.05))]
@@ -283,36 +313,41 @@ def garage(cars):
             tag_id = "paintPriceTag" + colour
             price_tags[tag_id] = tag_id
             swatches.append(label("2000", size=0.14, color="#FFD24A", position=(x, 0.42, -0.1), name=tag_id))
+    swatches.append(tray("PaintTray", 6.55, [0.2, 0.21, 0.25]))
     paint_panel = obj("PaintPanel", position=(0, -3.45, -0.05), active=False, children=swatches,
                       components=[{"type": "tweens", "buttonTween": "slideToLeftSideFast"}])
 
     wheel_buttons = []
     for k in range(1, 7):
         x = -2.5 + (k - 1) * 1.0
-        wheel_buttons.append(button3d("button_WS_%d" % k, x, 0, 0.3, 0.3, str(k), [0.2, 0.2, 0.22],
-                                      text_size=0.1, depth=0.05))
+        wheel_buttons.append(button3d("button_WS_%d" % k, x, 0, 0.3, 0.3, None, [0.3, 0.32, 0.37], depth=0.05,
+                                      children=[wheel_icon(k)]))
         if k >= 2:
             wheel_buttons.append(label("2000", size=0.14, color="#FFD24A", position=(x, 0.55, -0.1),
                                        name="wheelPriceTag_WS_%d" % k))
     for b in wheel_buttons:
         if b["name"].startswith("button_WS_"):
             b["scale"] = 2.5  # the garage marks the fitted set at 3, the others at 2.5
+    wheel_buttons.append(tray("WheelsTray", 6.55, [0.2, 0.21, 0.25]))
     wheels_panel = obj("WheelsPanel", position=(0, -3.45, -0.05), active=False, children=wheel_buttons,
                        components=[{"type": "tweens", "buttonTween": "slideToRightSideFast"}])
 
     buttons = obj("GarageButtons", children=[
+        obj("StatsBoard", position=(0, 3.6, 0.2), components=[box_renderer([6.3, 1.75, 0.04], [0.08, 0.09, 0.12, 0.8])]),
         button3d("back", -2.55, 5.0, 1.1, 0.5, "BACK", grey, id="garageBack"),
         button3d("previous", -2.75, 0.4, 0.6, 1.1, "<", grey, text_size=0.45),
         button3d("next", 2.75, 0.4, 0.6, 1.1, ">", grey, text_size=0.45),
         *upgrades,
         # The tab labels are UI texts (the garage colours them); each sits on a canvas below its
         # tab so that it hides with it.
-        button3d("paint", -1.2, -2.45, 1.9, 0.5, None, dark, children=[canvas("PaintTabUI", sort=1, children=[
-            ui_text("PaintTab", -1.2, -2.45, "PAINT", size=30, color="#000000", outline=False, id="paintTabText",
-                    w=200)])]),
-        button3d("wheels", 1.2, -2.45, 1.9, 0.5, None, dark, children=[canvas("WheelsTabUI", sort=1, children=[
-            ui_text("WheelsTab", 1.2, -2.45, "WHEELS", size=30, color="#000000", outline=False, id="wheelsTabText",
-                    w=200)])]),
+        # The garage writes the tab labels black, and green on the open tab: the tabs are light
+        # and the labels carry a dark outline, so both read.
+        button3d("paint", -1.2, -2.45, 1.9, 0.5, None, tab, children=[canvas("PaintTabUI", sort=1, children=[
+            ui_text("PaintTab", -1.2, -2.45, "PAINT", size=30, color="#000000", id="paintTabText", w=200,
+                    outline=TAB_OUTLINE)])]),
+        button3d("wheels", 1.2, -2.45, 1.9, 0.5, None, tab, children=[canvas("WheelsTabUI", sort=1, children=[
+            ui_text("WheelsTab", 1.2, -2.45, "WHEELS", size=30, color="#000000", id="wheelsTabText", w=200,
+                    outline=TAB_OUTLINE)])]),
         paint_panel, wheels_panel,
         button3d("reset", -2.45, -4.85, 1.1, 0.5, "RESET", grey),
         button3d("play", 0.75, -4.85, 2.6, 0.75, "DRIVE", green, text_size=0.3),
@@ -371,17 +406,24 @@ def garage(cars):
     return board_panel("CarSelection", [buttons, texts], components=[fields], active=False)
 
 
+POPUP_Y = -3.2   # board height of the purchase card's centre
+
+
 def pop_up():
     return board_panel("PopUp", active=False, components=[{
         "type": "buyPopUP", "costText": ref("PopUpCost"), "carSelectionMenu": ref("CarSelection"),
         "carSelectMenuObjects": [ref("GarageButtons"), ref("GarageUI")], "uiCamera": ref("UICamera")}],
         children=[
-            obj("PopUpBack", position=(0, 0.2, 0.3), components=[box_renderer([5.8, 3.4, 0.05], [0.08, 0.09, 0.12])]),
-            button3d("YES", -1.3, -0.6, 2.0, 0.7, "YES", [0.2, 0.65, 0.25], z=-0.3, text_size=0.3),
-            button3d("NO", 1.3, -0.6, 2.0, 0.7, "NO", [0.75, 0.2, 0.2], z=-0.3, text_size=0.3),
+            # The showroom stays in view, dimmed; the card sits under the car being bought.
+            obj("PopUpShade", position=(0, 0, 0.6), components=[box_renderer([16, 16, 0.02], [0, 0, 0, 0.5])]),
+            obj("PopUpBack", position=(0, POPUP_Y, 0.3), components=[box_renderer([5.8, 2.8, 0.05], [0.08, 0.09, 0.12])]),
+            obj("PopUpHeader", position=(0, POPUP_Y + 1.3, 0.25), components=[
+                box_renderer([5.8, 0.2, 0.05], [0.95, 0.55, 0.1], emissive=True)]),
+            button3d("YES", -1.3, POPUP_Y - 0.6, 2.0, 0.7, "YES", [0.2, 0.65, 0.25], z=-0.3, text_size=0.3),
+            button3d("NO", 1.3, POPUP_Y - 0.6, 2.0, 0.7, "NO", [0.75, 0.2, 0.2], z=-0.3, text_size=0.3),
             canvas("PopUpUI", sort=2, children=[
-                ui_text("PopUpTitle", 0, 1.3, "BUY FOR", size=40),
-                ui_text("PopUpCost", 0, 0.6, "", size=52, color="#FFD24A", id="PopUpCost")]),
+                ui_text("PopUpTitle", 0, POPUP_Y + 0.85, "BUY FOR", size=36, color="#C8D1DC"),
+                ui_text("PopUpCost", 0, POPUP_Y + 0.3, "", size=56, color="#FFD24A", id="PopUpCost")]),
         ])
 
 
@@ -396,28 +438,37 @@ def free_cash():
          "ResltPnl": ref("VidResult"), "CarSlctnMnu": ref("CarSelection"), "anim": ref("VidAdsPanel"),
          "TestAds": False}],
         children=[
-            ui_panel("VidBack", 0, 3.9, 640, 300, [0.05, 0.06, 0.09, 0.85]),
-            ui_button("VidOffer", 0, 4.2, 520, 90, "WATCH A VIDEO: +2000",
+            ui_panel("VidBack", 0, 3.4, 640, 230, [0.08, 0.09, 0.12, 0.92], radius=24),
+            ui_button("VidOffer", 0, 3.7, 520, 90, "WATCH A VIDEO: +2000",
                       [bind("VidAdsPanel", "RewardedVideoButton", "ShowRewardedVid")], active=False),
-            ui_text("VidNone", 0, 4.2, "No video right now", size=34, active=False),
-            obj("VidResult", position=ui_offset(0, 4.2), active=False, children=[
-                ui_text("VidResultText", 0, 0, "", size=30, w=640)]),
-            ui_button("VidClose", 0, 3.35, 260, 70, "CLOSE", [bind("VidAdsPanel", "RewardedVideoButton", "GoBack")],
-                      color="#555B66", size=28),
+            ui_text("VidNone", 0, 3.75, "No video right now", size=32, color="#C8D1DC", active=False),
+            obj("VidResult", position=ui_offset(0, 3.75), active=False, children=[
+                ui_text("VidResultText", 0, 0, "", size=30, w=620)]),
+            ui_button("VidClose", 0, 2.95, 240, 64, "CLOSE", [bind("VidAdsPanel", "RewardedVideoButton", "GoBack")],
+                      color="#555B66", size=26),
         ])
     offer = obj("FreeCash", components=[{"type": "tweens", "buttonTween": "bringToDown"}], children=[
-        obj("FreeCashBack", position=(0, -0.6, 0.3), components=[box_renderer([6.0, 5.6, 0.05], [0.08, 0.09, 0.12])]),
-        label("NOT ENOUGH COINS", size=0.34, color="#FFD24A", position=(0, 1.6, -0.1), name="FreeCashTitle"),
-        obj("FreeCashCoins", position=(0, 1.0, -0.1),
-            components=[{"type": "TextMesh", "text": "0", "fontSize": 48, "characterSize": 0.05,
-                         "color": "#FFFFFF"},
+        obj("FreeCashShade", position=(0, 0, 0.6), components=[box_renderer([16, 16, 0.02], [0, 0, 0, 0.5])]),
+        obj("FreeCashBack", position=(0, -0.35, 0.3), components=[box_renderer([5.8, 5.0, 0.05], [0.08, 0.09, 0.12])]),
+        obj("FreeCashHeader", position=(0, 2.05, 0.25), components=[
+            box_renderer([5.8, 0.2, 0.05], [0.95, 0.55, 0.1], emissive=True)]),
+        label("NOT ENOUGH COINS", size=0.34, color="#FFD24A", position=(0, 1.55, -0.1), name="FreeCashTitle"),
+        label("YOUR BALANCE", size=0.16, color="#AEB6C2", position=(0, 1.05, -0.1), name="FreeCashBalanceCaption"),
+        obj("FreeCashCoinIcon", position=(-0.5, 0.6, -0.1), components=[{"type": "Renderer", "parts": [
+            {"shape": "Cylinder", "size": [0.04, 0.36, 0.36], "rotation": [0, 90, 0], "segments": 24, "material": 0},
+            {"shape": "Cylinder", "size": [0.05, 0.26, 0.26], "rotation": [0, 90, 0], "segments": 24, "material": 1}],
+            "materials": [material("CoinGold", [1.0, 0.78, 0.2], emissive=True),
+                          material("CoinFace", [0.85, 0.58, 0.1], emissive=True)]}]),
+        obj("FreeCashCoins", position=(-0.22, 0.6, -0.1),
+            components=[{"type": "TextMesh", "text": "0", "fontSize": 48, "characterSize": 0.07,
+                         "color": "#FFFFFF", "anchor": "MiddleLeft"},
                         {"type": "TotalCoins", "coinsTxt": ref("FreeCashCoins")}]),
-        button3d("WATCH", 0, 0.1, 4.0, 0.75, "WATCH A VIDEO: +1000", [0.2, 0.65, 0.25], z=-0.2, text_size=0.24),
-        button3d("GETMORE", 0, -0.85, 4.0, 0.75, "GET MORE", [0.95, 0.5, 0.08], z=-0.2, text_size=0.26),
-        button3d("BACK", 0, -1.8, 4.0, 0.75, "BACK", [0.3, 0.32, 0.36], z=-0.2, text_size=0.26),
-        label("No video could be shown", size=0.2, color="#FF8080", position=(0, -2.6, -0.1), name="NoVideo",
+        button3d("WATCH", 0, -0.25, 4.0, 0.75, "WATCH A VIDEO: +1000", [0.2, 0.65, 0.25], z=-0.2, text_size=0.24),
+        button3d("GETMORE", 0, -1.15, 4.0, 0.75, "GET MORE", [0.95, 0.5, 0.08], z=-0.2, text_size=0.26),
+        button3d("BACK", 0, -2.05, 4.0, 0.75, "BACK", [0.3, 0.32, 0.36], z=-0.2, text_size=0.26),
+        label("No video could be shown", size=0.2, color="#FF8080", position=(0, -2.62, -0.1), name="NoVideo",
               active=False),
-        label("+1000 coins added", size=0.24, color="#80FF80", position=(0, -2.6, -0.1), name="VideoWathced",
+        label("+1000 coins added", size=0.24, color="#80FF80", position=(0, -2.62, -0.1), name="VideoWathced",
               active=False),
     ])
     return board_panel("InAppMenu", active=False, components=[{
@@ -467,8 +518,12 @@ def coin_bar():
 def main_panel_panel_form():
     c = "VornMenuController"
     return canvas("MainPanel", sort=1, children=[
-        ui_text("Title", 0, 4.3, "LANE RUSH", size=84, color="#FFD24A"),
-        ui_text("Subtitle", 0, 3.6, "four lanes, no brakes on the fun", size=30),
+        # The game's emblem with its name over it, as on the splash screen.
+        obj("Title", position=ui_offset(0, 3.45), components=[
+            {"type": "UIRect", "size": [540, 270]}, {"type": "UIImage", "texture": "logo"},
+            {"type": "UIText", "text": "LANE RUSH", "fontSize": 92, "bold": True, "color": "#FFD24A",
+             "outlineColor": [0.05, 0.07, 0.16, 1]}]),
+        ui_text("Subtitle", 0, 1.55, "four lanes, no brakes on the fun", size=28),
         obj("MainButtons", components=[{"type": "tweens", "buttonTween": "slideToRightSide"}], children=[
             ui_button("PlayButton", 0, -2.4, 420, 110, "PLAY", [bind("MenuController", c, "MainPlayBtn")], size=48),
             ui_button("MoreButton", -1.55, -3.75, 300, 80, "MORE GAMES",
@@ -551,10 +606,13 @@ def splash_scene():
         canvas("SplashUI", children=[
             obj("SplashBack", components=[{"type": "UIRect", "size": list(SCREEN)},
                                           {"type": "UIImage", "color": [0.04, 0.05, 0.07, 1]}]),
-            obj("Logo", position=[0, 60, 0],
-                components=[{"type": "UIRect", "size": [680, 140]},
-                            {"type": "UIText", "text": "LANE RUSH", "fontSize": 96, "bold": True,
-                             "color": [1, 0.82, 0.29, 0], "outlineColor": [0, 0, 0, 0]}]),
+            # The logo fades in as one object: the emblem and the title over it (its outline
+            # fades with the title's colour).
+            obj("Logo", position=[0, 80, 0],
+                components=[{"type": "UIRect", "size": [660, 330]},
+                            {"type": "UIImage", "texture": "logo", "color": [1, 1, 1, 0]},
+                            {"type": "UIText", "text": "LANE RUSH", "fontSize": 112, "bold": True,
+                             "color": [1, 0.82, 0.29, 0], "outlineColor": [0.05, 0.07, 0.16, 1]}]),
         ]),
         obj("Splash", components=[{"type": "SpalshScreen", "logo": ref("Logo")}]),
     ]}
