@@ -220,16 +220,22 @@ void Camera::reflect(Reflect<Camera>& r) {
 
 void Light::reflect(Reflect<Light>& r) { r.field("color", &Light::color).field("intensity", &Light::intensity); }
 
+// Sky's values live in its SkySettings base; a base member is a member of Sky too.
+template <class F>
+static F Sky::*skyField(F SkySettings::*member) {
+  return member;
+}
+
 void Sky::reflect(Reflect<Sky>& r) {
-  r.field("top", &Sky::top)
-      .field("horizon", &Sky::horizon)
-      .field("ground", &Sky::ground)
-      .field("fogColor", &Sky::fogColor)
-      .field("fogStart", &Sky::fogStart)
-      .field("fogEnd", &Sky::fogEnd)
-      .field("ambient", &Sky::ambient)
-      .field("horizonStyle", &Sky::horizonStyle)
-      .field("horizonColor", &Sky::horizonColor);
+  r.field("top", skyField(&SkySettings::top))
+      .field("horizon", skyField(&SkySettings::horizon))
+      .field("ground", skyField(&SkySettings::ground))
+      .field("fogColor", skyField(&SkySettings::fogColor))
+      .field("fogStart", skyField(&SkySettings::fogStart))
+      .field("fogEnd", skyField(&SkySettings::fogEnd))
+      .field("ambient", skyField(&SkySettings::ambient))
+      .field("horizonStyle", skyField(&SkySettings::horizonStyle))
+      .field("horizonColor", skyField(&SkySettings::horizonColor));
 }
 
 void TextMesh::reflect(Reflect<TextMesh>& r) {

@@ -46,22 +46,10 @@ struct EffectUniforms {
 };
 
 // The look of the scene this frame: light, sky and fog.
-struct SkyLook {
-  Color top{0.25f, 0.5f, 0.9f, 1};
-  Color horizon{0.75f, 0.85f, 0.95f, 1};
-  Color ground{0.35f, 0.45f, 0.3f, 1};
-  Color fogColor{0.75f, 0.85f, 0.95f, 1};
-  float fogStart = 120;
-  float fogEnd = 420;
-  Color ambient{0.45f, 0.45f, 0.5f, 1};
-  int horizonStyle = 1;
-  Color horizonColor{0.45f, 0.55f, 0.45f, 1};
-};
-
 struct SceneLook {
   Vec3 toSun{0.3f, 0.8f, -0.5f};
   Color lightColor{1, 0.97f, 0.9f, 1};
-  SkyLook sky;
+  SkySettings sky;
 };
 
 struct Frustum {
@@ -233,15 +221,7 @@ struct FrameRenderer::Impl {
                              light->color.b * light->intensity, 1};
         } else if (auto* sky = dynamic_cast<Sky*>(comp); sky && !haveSky) {
           haveSky = true;
-          look.sky.top = sky->top;
-          look.sky.horizon = sky->horizon;
-          look.sky.ground = sky->ground;
-          look.sky.fogColor = sky->fogColor;
-          look.sky.fogStart = sky->fogStart;
-          look.sky.fogEnd = sky->fogEnd;
-          look.sky.ambient = sky->ambient;
-          look.sky.horizonStyle = sky->horizonStyle;
-          look.sky.horizonColor = sky->horizonColor;
+          look.sky = static_cast<const SkySettings&>(*sky);
         }
       }
     }
@@ -286,7 +266,7 @@ struct FrameRenderer::Impl {
   }
 
   void setLook(const Camera& cam, Vec3 eye) {
-    const SkyLook& s = look.sky;
+    const SkySettings& s = look.sky;
     glUniform3f(mu.lightDir, look.toSun.x, look.toSun.y, look.toSun.z);
     glUniform3f(mu.lightColor, look.lightColor.r, look.lightColor.g, look.lightColor.b);
     glUniform3f(mu.ambient, s.ambient.r, s.ambient.g, s.ambient.b);
@@ -334,7 +314,7 @@ struct FrameRenderer::Impl {
   }
 
   void drawSky(const Mat4& viewProj) {
-    const SkyLook& s = look.sky;
+    const SkySettings& s = look.sky;
     glUseProgram(skyProgram);
     const Mat4 inv = viewProj.inverse();
     glUniformMatrix4fv(su.inverseViewProj, 1, GL_FALSE, inv.data());

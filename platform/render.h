@@ -154,9 +154,8 @@ class Light : public Component {
   static void reflect(Reflect<Light>& r);
 };
 
-// The look of a scene: sky gradient, fog and ambient light. One per scene.
-class Sky : public Component {
- public:
+// The look of a scene as plain values: sky gradient, fog and ambient light.
+struct SkySettings {
   Color top{0.25f, 0.5f, 0.9f, 1};
   Color horizon{0.75f, 0.85f, 0.95f, 1};
   Color ground{0.35f, 0.45f, 0.3f, 1};
@@ -167,6 +166,11 @@ class Sky : public Component {
   // Distant mountains drawn on the horizon: 0 none, 1 rolling hills, 2 dunes, 3 steep peaks.
   int horizonStyle = 1;
   Color horizonColor{0.45f, 0.55f, 0.45f, 1};
+};
+
+// The look of a scene, set in its data. One per scene; a scene without one gets the defaults.
+class Sky : public Component, public SkySettings {
+ public:
   static void reflect(Reflect<Sky>& r);
 };
 
