@@ -2,125 +2,538 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/world.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 
 namespace lr {
 
 namespace {
 
-constexpr float kSteerGain = 0.6f;       // g of tilt per unit of sideways error
-constexpr float kSteerLookAhead = 0.3f;  // seconds: steer on the position this far ahead
-constexpr float kMaxTilt = 0.5f;         // g
-constexpr float kLeastTilt = 1e-4f;      // g: the smallest tilt written (0 means "no reading")
-constexpr float kOffsetsWithoutLanes[] = {0, -1.5f, 1.5f, -3, 3};
-constexpr float kSameCandidate = 0.1f;   // units
-constexpr float kSameLane = 0.05f;       // units
-constexpr int kCarsPerLane = 3;          // distinct cars seen driving straight on a lane centre
-constexpr float kFreeLimitWithoutLanes = 3;  // units either side of the start before lanes are known
+constexpr float kMaxTilt = 0.5f;     // g
+constexpr float kLeastTilt = 1e-4f;  // g: the smallest tilt written (0 means "no reading")
+constexpr float kDefaultLaneWidth = 1.45f;  // units, used only to count lanes crossed before two are known
+constexpr float kStillSideways = 0.02f;     // units/s: a car moving sideways slower than this keeps its lane
+constexpr float kTrafficLaneRate = 0.5f;    // traffic closes this share of its way to the new lane per second
 
-bool sharesCorridor(float a, float b, const DriveTuning& t) { return std::fabs(a - b) < 2 * t.carHalfWidth; }
+// Lane grid fitting.
+constexpr float kSameLane = 0.03f;       // units: sightings this close are the same lane
+constexpr float kLeastLaneWidth = 0.9f;  // units
+constexpr float kMostLaneWidth = 2.5f;   // units
+constexpr float kMiddleReach = 0.5f;     // units: the road's middle lies this close to the start
+constexpr int kLaneCount = 4;
 
-// The gap in front of the car to one traffic car, as free road; 0 when it is alongside.
-float gapTo(const DriveSituation& s, const TrafficSighting& car, const DriveTuning& t) {
-  const float dz = car.z - s.playerZ;
-  if (dz <= -t.carLength) return t.lookAhead;  // behind: not in the way
-  if (dz < t.carLength) return 0;              // alongside
-  const float gap = dz - t.carLength - car.closingSpeed * t.horizon;
-  return Clamp(gap, 0, t.lookAhead);
-}
+constexpr float kPassAhead = 2.6f;  // units: the own car's centre this far ahead of a car's has passed it
+constexpr float kNever = std::numeric_limits<float>::infinity();
+// Traffic changing lanes (how a player comes to know it): a car starts at the latest when the own
+// car is this close behind it, units, unless a car in the other lane is closer to it than its
+// safety gap (between these two, units).
+constexpr float kChangerReach = 28;
+constexpr float kSignalReach = 78;  // units: a car this close ahead has chosen its new lane, if it will
+constexpr float kChangerBehind = 7;
+constexpr float kSmallestChangeGap = 11;
+constexpr float kLargestChangeGap = 15.5f;
 
-// No car stands in the way of a move across from `from` to `to` (cars in the own corridor are
-// the brake's business).
-bool pathClear(const DriveSituation& s, float from, float to, const DriveTuning& t) {
-  const float lo = std::min(from, to) - 2 * t.carHalfWidth;
-  const float hi = std::max(from, to) + 2 * t.carHalfWidth;
-  for (const TrafficSighting& car : s.traffic) {
-    if (car.x <= lo || car.x >= hi || sharesCorridor(car.x, from, t)) continue;
-    const float dz = car.z - s.playerZ;
-    const float ahead = t.sideClearAhead + std::max(0.0f, car.closingSpeed) * 0.5f;
-    if (dz > -t.sideClearBehind && dz < ahead) return false;
+// One way to drive: hold the current line until firstAt, then steer to `first`; from secondAt
+// on steer to `second`. The brake is held from brakeFrom for brakeFor seconds (0: never).
+struct Way {
+  float first;
+  float firstAt = 0;
+  float second = 0;
+  float secondAt = kNever;
+  float brakeFrom = 0;
+  float brakeFor = 0;
+  float finalTarget() const { return std::isinf(secondAt) ? first : second; }
+};
+
+struct Outcome {
+  float contactAt = kNever;  // seconds; infinity: clear throughout
+  bool crash = false;        // the contact comes above the bump speed
+  float impactSpeed = 0;     // the own forward speed at the contact, units/s
+  float risk = 0;            // cars that may cut in met on the way, by how likely and how soon
+  bool offRoad = false;
+  int passes = 0;            // cars passed close beside at overtaking speed
+  bool clear() const { return std::isinf(contactAt) && !offRoad; }
+};
+
+// The own car's forward motion over the look ahead with one use of the pedals, and for each car
+// the steps in which the two bodies overlap lengthwise (within the margin) and the step it is passed.
+struct Track {
+  std::vector<float> x, vx, halfWidth;  // per step
+};
+
+struct Profile {
+  std::vector<float> z, vz;  // per step, z relative to now
+  std::vector<float> side;    // per step: the sideways speed the car can reach
+  std::vector<int> from, to;  // per car: steps [from, to); from == to: never alongside
+  std::vector<int> pass;      // per car: the step at which it is passed; -1: not in the look ahead
+};
+
+float laneTargetOf(const TrafficSighting& car, const std::vector<float>& lanes) {
+  if (std::fabs(car.vx) < kStillSideways) return car.x;
+  float target = car.x + car.vx / kTrafficLaneRate;
+  float best = kNever;
+  for (float lane : lanes) {
+    const float ahead = (lane - car.x) * (car.vx > 0 ? 1.0f : -1.0f);
+    if (ahead > 0.005f && ahead < best) {
+      best = ahead;
+      target = lane;
+    }
   }
-  return true;
+  return target;
 }
 
-bool inDanger(const DriveSituation& s, const DriveTuning& t, bool& imminent) {
-  imminent = false;
-  bool danger = false;
-  for (const TrafficSighting& car : s.traffic) {
-    if (!sharesCorridor(car.x, s.playerX, t)) continue;
-    const float dz = car.z - s.playerZ;
-    if (dz < -t.carLength * 0.5f) continue;
-    const float gap = std::max(0.0f, dz - t.carLength);
-    if (car.closingSpeed <= 0) continue;  // as fast as the player or pulling away
-    if (gap < t.brakeGap || gap < car.closingSpeed * t.brakeTime) danger = true;
-    if (gap < t.brakeGap * 0.35f) imminent = true;
-  }
-  return danger;
-}
+float easeTowards(float x, float target, float t) { return target + (x - target) * std::exp(-kTrafficLaneRate * t); }
 
-}  // namespace
-
-float freeRoadAhead(const DriveSituation& s, float x, const DriveTuning& t) {
-  float free = t.lookAhead;
-  for (const TrafficSighting& car : s.traffic)
-    if (sharesCorridor(car.x, x, t)) free = std::min(free, gapTo(s, car, t));
-  return free;
-}
-
-DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
-  std::vector<float> candidates;
-  auto add = [&](float x) {
-    x = Clamp(x, std::min(s.leftLimit, s.rightLimit), std::max(s.leftLimit, s.rightLimit));
-    for (float c : candidates)
-      if (std::fabs(c - x) < kSameCandidate) return;
-    candidates.push_back(x);
-  };
-  if (!s.lanes.empty()) {
-    for (float lane : s.lanes)
-      if (lane >= s.leftLimit - kSameCandidate && lane <= s.rightLimit + kSameCandidate) add(lane);
-  }
-  if (candidates.empty())
-    for (float offset : kOffsetsWithoutLanes) add(s.playerX + offset);
-
-  // The lane the car is in (or nearest to), which it keeps unless another is clearly freer.
-  float current = candidates.front();
-  for (float c : candidates)
-    if (std::fabs(c - s.playerX) < std::fabs(current - s.playerX)) current = c;
-
-  const float currentFree = freeRoadAhead(s, current, t);
-  float best = current;
-  float bestFree = currentFree;
-  for (float c : candidates) {
-    if (c == current || !pathClear(s, s.playerX, c, t)) continue;
-    const float free = freeRoadAhead(s, c, t);
-    if (free < currentFree + t.switchGain) continue;
-    const bool freer = free > bestFree;
-    const bool asFreeButNearer = free == bestFree && std::fabs(c - s.playerX) < std::fabs(best - s.playerX);
-    if (best == current || freer || asFreeButNearer) {
-      best = c;
-      bestFree = free;
+class Planner {
+ public:
+  Planner(const DriveSituation& s, const DriveTuning& t) : s_(s), t_(t) {
+    steps_ = std::max(1, static_cast<int>(std::lround(t.horizon / t.simStep)));
+    for (const TrafficSighting& car : s.traffic) {
+      Car c{&car, laneTargetOf(car, s.lanes), t.marginX, t.marginZ, {}, {}, 0};
+      // Already closer than the margins: keep at least the room there is now.
+      const float gapX = std::fabs(car.x - s.playerX) - (playerHalfWidth(s.playerVx) + car.halfWidth);
+      const float gapZ = std::fabs(car.z - s.playerZ) - (s.playerHalfLength + car.halfLength);
+      if (gapX < c.marginX && gapZ < c.marginZ) {
+        if (gapZ < 0 || gapX >= 0) c.marginX = std::min(c.marginX, std::max(0.0f, gapX * 0.8f));
+        if (gapX < 0 || gapZ >= 0) c.marginZ = std::min(c.marginZ, std::max(0.0f, gapZ * 0.8f));
+      }
+      // A car gaining or losing speed (after a lane change or a stop) eases to its new pace.
+      c.xAt.resize(steps_);
+      c.zAt.resize(steps_);
+      float z = car.z - s.playerZ;
+      const float top = std::max(0.0f, car.vz + car.az / kTrafficLaneRate);
+      for (int i = 0; i < steps_; ++i) {
+        const float time = timeOf(i);
+        const float vz = Clamp(car.vz + car.az / kTrafficLaneRate * (1 - std::exp(-kTrafficLaneRate * time)), 0.0f,
+                               std::max(top, car.vz));
+        z += vz * t.simStep;
+        c.zAt[i] = z;
+        c.xAt[i] = easeTowards(car.x, c.laneTarget, time);
+      }
+      cars_.push_back(std::move(c));
+    }
+    predictPileUps();
+    addPossibleChangers();
+    if (s.lanes.size() >= 2) {
+      laneWidth_ = (s.lanes.back() - s.lanes.front()) / static_cast<float>(s.lanes.size() - 1);
+      leftEdge_ = s.lanes.front() - t.edgeReach * laneWidth_;
+      rightEdge_ = s.lanes.back() + t.edgeReach * laneWidth_;
     }
   }
 
-  DriveDecision d;
-  d.targetX = best;
-  d.freeAhead = freeRoadAhead(s, s.playerX, t);
-  bool imminent = false;
-  const bool danger = inDanger(s, t, imminent);
-  const bool escape = best != current && bestFree >= t.brakeGap;
-  d.brake = danger && (!escape || imminent);
-  d.accelerate = !d.brake;
-  return d;
+  // Traffic cars that run into each other stop where they meet, or vanish when that is more
+  // than 49 ahead of the own car; a stopped car may be run into by the next.
+  void predictPileUps() {
+    const Profile own = profile(0, 0, false);
+    auto touching = [&](const Car& a, const Car& b, int i) {
+      const float za = i < 0 ? a.car->z - s_.playerZ : a.zAt[i], zb = i < 0 ? b.car->z - s_.playerZ : b.zAt[i];
+      const float xa = i < 0 ? a.car->x : a.xAt[i], xb = i < 0 ? b.car->x : b.xAt[i];
+      return std::fabs(za - zb) <= a.car->halfLength + b.car->halfLength &&
+             std::fabs(xa - xb) <= a.car->halfWidth + b.car->halfWidth;
+    };
+    for (int round = 0; round < 4; ++round) {
+      int first = steps_;
+      std::size_t hitA = 0, hitB = 0;
+      for (std::size_t a = 0; a < cars_.size(); ++a)
+        for (std::size_t b = a + 1; b < cars_.size(); ++b) {
+          if (touching(cars_[a], cars_[b], -1)) continue;  // met already
+          for (int i = 0; i < first; ++i)
+            if (touching(cars_[a], cars_[b], i)) {
+              first = i;
+              hitA = a;
+              hitB = b;
+              break;
+            }
+        }
+      if (first == steps_) return;
+      for (std::size_t k : {hitA, hitB}) {
+        Car& c = cars_[k];
+        const bool vanishes = c.zAt[first] > own.z[first] + 49;
+        for (int i = first; i < steps_; ++i) {
+          if (vanishes) c.xAt[i] = kNever;
+          c.zAt[i] = c.zAt[first];
+        }
+      }
+    }
+  }
+
+  // About one traffic car in four changes lanes once, to a lane beside it, when the own car
+  // comes within kChangerReach behind it; unless a car in that lane is close beside it, and then
+  // as soon as that car has drawn away, even with the own car alongside. Which cars will cannot
+  // be seen, so each car that has not changed lanes yet adds a car that may: sure to be in the
+  // way when one is held back so now, less likely when it comes within reach later.
+  void addPossibleChangers() {
+    if (s_.lanes.size() < 2) return;
+    const Profile own = profile(0, 0, false);
+    const std::size_t real = cars_.size();
+    cars_.reserve(real * 3);  // two lanes to go to at most: the references below stay valid
+    for (std::size_t k = 0; k < real; ++k) {
+      const Car& c = cars_[k];
+      const TrafficSighting& car = *c.car;
+      if (!car.mayChangeLane || car.vx != 0 || std::isinf(c.xAt.back())) continue;
+      const float dz = car.z - s_.playerZ;
+      if (dz < -kChangerBehind) continue;
+      const auto lane = std::find(s_.lanes.begin(), s_.lanes.end(), car.x);
+      if (lane == s_.lanes.end()) continue;
+      const auto index = lane - s_.lanes.begin();
+      const bool edge = index == 0 || index + 1 == static_cast<std::ptrdiff_t>(s_.lanes.size());
+      int reached = 0;  // the step at which the own car comes within reach
+      while (reached < steps_ && c.zAt[reached] - own.z[reached] > kChangerReach) ++reached;
+      if (reached == steps_) continue;
+      for (const int side : {-1, 1}) {
+        const auto to = index + side;
+        if (to < 0 || to >= static_cast<std::ptrdiff_t>(s_.lanes.size())) continue;
+        // A car that shows its signals and signals the other way, or nothing although it is near
+        // enough to have chosen, does not come this way (unless held back, which may put its
+        // signal out).
+        if (car.showsSignals && car.signal != 0 && car.signal != side) continue;
+        const float target = s_.lanes[static_cast<std::size_t>(to)];
+        auto heldAt = [&](int i, float gap) {
+          for (std::size_t j = 0; j < real; ++j) {
+            const Car& other = cars_[j];
+            if (j != k && other.car->x == target && other.car->vx == 0 && std::fabs(other.zAt[i] - c.zAt[i]) < gap)
+              return true;
+          }
+          return false;
+        };
+        const bool heldNow = heldAt(0, kLargestChangeGap);
+        const bool signalling = car.showsSignals && car.signal == side;
+        if (car.showsSignals && !signalling && dz <= kSignalReach && !heldNow) continue;
+        const bool withinNow = dz <= kChangerReach;
+        if (!signalling && withinNow && !heldNow) continue;  // it would be moving already
+        int start = reached;
+        while (start < steps_ && heldAt(start, kSmallestChangeGap)) ++start;
+        if (start == steps_) continue;
+        if (signalling) {
+          // It is going to change lanes: where and when is all that is not known.
+          Car& sure = cars_[k];
+          sure.laneTarget = target;
+          for (int i = start; i < steps_; ++i) sure.xAt[i] = easeTowards(car.x, target, timeOf(i) - timeOf(start));
+          continue;
+        }
+        Car maybe = c;
+        maybe.risk = withinNow ? 1.0f : (edge ? 0.5f : 0.3f);
+        maybe.laneTarget = target;
+        for (int i = start; i < steps_; ++i) maybe.xAt[i] = easeTowards(car.x, target, timeOf(i) - timeOf(start));
+        cars_.push_back(std::move(maybe));
+      }
+    }
+  }
+
+  float throttleAccel(float vz) const {
+    const std::vector<float>& table = s_.throttleAccel;
+    if (table.empty()) return 0;
+    const auto bin = static_cast<std::size_t>(std::max(0.0f, vz / kThrottleSpeedStep));
+    return std::max(0.0f, table[std::min(bin, table.size() - 1)]);
+  }
+  float timeOf(int step) const { return static_cast<float>(step + 1) * t_.simStep; }
+  float playerHalfWidth(float vx) const { return s_.playerHalfWidth + s_.playerYawWidth * std::fabs(vx); }
+  float laneWidth() const { return laneWidth_; }
+
+  Profile profile(float brakeFrom, float brakeFor, bool withTraffic = true) const {
+    Profile p;
+    p.z.resize(steps_);
+    p.vz.resize(steps_);
+    p.side.resize(steps_);
+    float z = 0, vz = s_.playerVz;
+    for (int i = 0; i < steps_; ++i) {
+      const float time = timeOf(i);
+      const bool braking = brakeFor > 0 && time > brakeFrom && time <= brakeFrom + brakeFor + t_.simStep * 0.5f;
+      vz = braking ? std::max(std::min(vz, t_.crawlSpeed), vz - t_.brakeDecel * t_.simStep) : vz + throttleAccel(vz) * t_.simStep;
+      z += vz * t_.simStep;
+      p.z[i] = z;
+      p.vz[i] = vz;
+      p.side[i] = maxSideSpeed(vz, t_);
+    }
+    if (!withTraffic) return p;
+    for (const Car& c : cars_) {
+      const TrafficSighting& car = *c.car;
+      const float reach = s_.playerHalfLength + car.halfLength + c.marginZ;
+      int from = steps_, to = steps_, pass = -1;
+      for (int i = 0; i < steps_; ++i) {
+        const float cz = c.zAt[i];
+        if (std::fabs(cz - p.z[i]) < reach) {
+          if (from == steps_) from = i;
+          to = i + 1;
+        }
+        if (pass < 0 && p.z[i] - cz > kPassAhead && s_.playerZ - car.z <= kPassAhead) pass = i;
+      }
+      if (from == steps_) to = steps_;
+      p.from.push_back(from);
+      p.to.push_back(to);
+      p.pass.push_back(pass);
+    }
+    return p;
+  }
+
+  // The own car's sideways line in a way. A way that changes twice follows the line of its
+  // first change (`base`) up to the second.
+  void line(const Way& way, const Profile& p, float hold, const Track* base, Track& tr) const {
+    tr.x.resize(steps_);
+    tr.halfWidth.resize(steps_);
+    tr.vx.resize(steps_);
+    float* xs = tr.x.data();
+    float* ws = tr.halfWidth.data();
+    float* vxs = tr.vx.data();
+    const float* side = p.side.data();
+    const float dt = t_.simStep;
+    const float follow = std::min(1.0f, dt / t_.steerLag);
+    const float gain = t_.steerGain, ahead = t_.steerLookAhead;
+    const float width = s_.playerHalfWidth, yawWidth = s_.playerYawWidth;
+    float x = s_.playerX, vx = s_.playerVx;
+    int i = 0;
+    if (base)
+      for (; i < steps_ && timeOf(i) - dt < way.secondAt; ++i) {
+        xs[i] = x = base->x[i];
+        vxs[i] = vx = base->vx[i];
+        ws[i] = base->halfWidth[i];
+      }
+    const float lastChange = std::isinf(way.secondAt) ? way.firstAt : way.secondAt;
+    for (; i < steps_; ++i) {
+      const float before = static_cast<float>(i) * dt;
+      const float target = before < way.firstAt ? hold : (before < way.secondAt ? way.first : way.second);
+      // Settled on the last target: it stays there.
+      if (before >= lastChange && std::fabs(x - target) < 1e-4f && std::fabs(vx) < 1e-4f) {
+        for (; i < steps_; ++i) {
+          xs[i] = x;
+          vxs[i] = vx;
+          ws[i] = width + yawWidth * std::fabs(vx);
+        }
+        break;
+      }
+      const float wanted = Clamp(gain * (target - (x + vx * ahead)), -side[i], side[i]);
+      vx += (wanted - vx) * follow;
+      x += vx * dt;
+      xs[i] = x;
+      vxs[i] = vx;
+      ws[i] = width + yawWidth * std::fabs(vx);
+    }
+  }
+
+  Outcome judge(const Track& tr, const Profile& p) const {
+    Outcome out;
+    int contact = steps_;
+    std::vector<int>& met = met_;
+    met.assign(cars_.size(), steps_);
+    for (std::size_t k = 0; k < cars_.size(); ++k) {
+      const Car& c = cars_[k];
+      const int last = c.risk > 0 ? p.to[k] : std::min(p.to[k], contact);
+      for (int i = p.from[k]; i < last; ++i)
+        if (std::fabs(c.xAt[i] - tr.x[i]) - (tr.halfWidth[i] + c.car->halfWidth) < c.marginX) {
+          met[k] = i;
+          if (c.risk == 0) contact = i;
+          break;
+        }
+    }
+    for (std::size_t k = 0; k < cars_.size(); ++k)
+      if (cars_[k].risk > 0 && met[k] < contact) out.risk += cars_[k].risk * (1 - 0.5f * timeOf(met[k]) / t_.horizon);
+    for (int i = 0; i < contact; ++i)
+      if (tr.x[i] < leftEdge_ || tr.x[i] > rightEdge_) out.offRoad = true;
+    for (std::size_t k = 0; k < cars_.size(); ++k) {
+      const int i = p.pass[k];
+      if (cars_[k].risk == 0 && i >= 0 && i < contact && std::fabs(cars_[k].xAt[i] - tr.x[i]) < t_.overtakeReach && p.vz[i] > t_.overtakeSpeed)
+        ++out.passes;
+    }
+    if (contact < steps_) {
+      out.contactAt = timeOf(contact);
+      out.impactSpeed = p.vz[contact];
+      out.crash = out.impactSpeed > t_.bumpSpeed;
+    }
+    return out;
+  }
+
+  // Seconds of clear road beyond the look ahead holding x straight at cruising speed (at most
+  // the cap): the first car ahead in that corridor at the end of the look ahead, closing in. A
+  // lane with a slow car close ahead has little.
+  float clearBeyond(float x, const Profile& p) const {
+    const int last = steps_ - 1;
+    const float own = std::max(p.vz[last], s_.cruiseSpeed);
+    float clear = t_.freeRoadCap;
+    for (const Car& c : cars_) {
+      const TrafficSighting& car = *c.car;
+      if (c.risk > 0 || std::isinf(c.xAt[last]) || std::fabs(c.xAt[last] - x) >= s_.playerHalfWidth + car.halfWidth + t_.marginX) continue;
+      const float dz = c.zAt[last] - p.z[last];
+      if (dz < 0) continue;
+      const float gap = dz - (s_.playerHalfLength + car.halfLength) - t_.marginZ;
+      if (gap <= 0) return 0;
+      const float speed = last > 0 ? (c.zAt[last] - c.zAt[last - 1]) / t_.simStep : car.vz;
+      if (own > speed) clear = std::min(clear, gap / (own - speed));
+    }
+    return clear;
+  }
+
+ private:
+  struct Car {
+    const TrafficSighting* car;
+    float laneTarget;  // where a car changing lanes ends up
+    float marginX, marginZ;
+    std::vector<float> xAt;  // its sideways position at each step (infinity: gone)
+    std::vector<float> zAt;  // its forward position at each step, relative to the own car now
+    float risk = 0;          // a lane change that may come: how likely it is in the way (0: sure)
+  };
+  const DriveSituation& s_;
+  const DriveTuning& t_;
+  int steps_ = 0;
+  std::vector<Car> cars_;
+  mutable std::vector<int> met_;  // per car: the step the way being judged meets it
+  float laneWidth_ = kDefaultLaneWidth;
+  float leftEdge_ = -kNever;
+  float rightEdge_ = kNever;
+};
+
+struct Scored {
+  Way way;
+  Outcome outcome;
+  float value;
+};
+
+}  // namespace
+
+float maxSideSpeed(float vz, const DriveTuning& t) { return t.sideSpeedBase + t.sideSpeedPerForward * std::max(0.0f, vz - 2); }
+
+float sidewaysSpeedFor(float x, float targetX, float vx, float maxSide, const DriveTuning& t) {
+  const float wanted = t.steerGain * (targetX - (x + vx * t.steerLookAhead));
+  return Clamp(wanted, -maxSide, maxSide);
 }
 
-float steeringTilt(float x, float targetX, float sidewaysVelocity) {
-  const float error = targetX - (x + sidewaysVelocity * kSteerLookAhead);
-  float tilt = Clamp(kSteerGain * error, -kMaxTilt, kMaxTilt);
+float steeringTilt(float x, float targetX, float vx, float vz, const DriveTuning& t) {
+  const float side = sidewaysSpeedFor(x, targetX, vx, maxSideSpeed(vz, t), t);
+  float tilt = Clamp(side * t.tiltPerSideSpeed, -kMaxTilt, kMaxTilt);
   if (std::fabs(tilt) < kLeastTilt) tilt = tilt < 0 ? -kLeastTilt : kLeastTilt;
   return tilt;
 }
+
+float predictTrafficX(const TrafficSighting& car, const std::vector<float>& lanes, float t) {
+  return easeTowards(car.x, laneTargetOf(car, lanes), t);
+}
+
+DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
+  const Planner planner(s, t);
+
+  // The line held so far, on a lane when lanes are known.
+  float hold = s.hasHeldTarget ? s.heldTarget : s.playerX;
+  if (!s.lanes.empty()) {
+    float nearest = s.lanes.front();
+    for (float lane : s.lanes)
+      if (std::fabs(lane - hold) < std::fabs(nearest - hold)) nearest = lane;
+    hold = nearest;
+  }
+  std::vector<float> targets = s.lanes;
+  if (targets.empty()) targets.push_back(hold);
+
+  auto value = [&](const Way& way, const Outcome& o, const Profile& p) {
+    const float clear = o.clear() ? t.horizon : o.contactAt;
+    float v = t.clearWeight * clear - 10 * std::max(0.0f, t.patience - clear);
+    if (o.clear()) v += t.freeRoadWeight * planner.clearBeyond(way.finalTarget(), p);
+    v -= t.riskWeight * o.risk;
+    // A lane with lanes on both sides leaves two ways out.
+    if (s.lanes.size() > 2 && way.finalTarget() != s.lanes.front() && way.finalTarget() != s.lanes.back())
+      v += t.middleBonus;
+    v += t.overtakeWeight * static_cast<float>(o.passes);
+    const float crossed = std::fabs(way.first - hold) + std::fabs(way.finalTarget() - way.first);
+    v -= t.laneChangeCost * crossed / planner.laneWidth();
+    if (crossed == 0) v += t.keepBonus;
+    // Putting a change off costs a little, so that it is made as soon as it is as good.
+    const float changeAt = way.first != hold ? way.firstAt : (std::isinf(way.secondAt) ? 0 : way.secondAt);
+    v -= 0.3f * changeAt + 2 * way.brakeFor;
+    if (o.offRoad) v -= 20;
+    return v;
+  };
+  auto better = [](const Scored& a, const Scored& b) { return a.value > b.value; };
+
+  // Every way: the first change (now or a little later) and, when that alone does not stay
+  // clear, a second one after it.
+  Track once, twiceLine;
+  auto tryAll = [&](const Profile& p, float brakeFrom, float brakeFor, std::vector<Scored>& out) {
+    for (float first : targets)
+      for (float firstAt : {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.2f}) {
+        if (first == hold && firstAt > 0) continue;
+        Way way{first, firstAt};
+        way.brakeFrom = brakeFrom;
+        way.brakeFor = brakeFor;
+        planner.line(way, p, hold, nullptr, once);
+        const Outcome o = planner.judge(once, p);
+        out.push_back({way, o, value(way, o, p)});
+        if (o.clear()) continue;
+        for (float second : targets) {
+          if (second == first) continue;
+          for (float after : {0.4f, 0.8f, 1.2f, 1.8f, 2.4f}) {
+            Way twice = way;
+            twice.second = second;
+            twice.secondAt = firstAt + after;
+            planner.line(twice, p, hold, &once, twiceLine);
+            const Outcome o2 = planner.judge(twiceLine, p);
+            out.push_back({twice, o2, value(twice, o2, p)});
+          }
+        }
+      }
+  };
+
+  std::vector<Scored> driving;
+  tryAll(planner.profile(0, 0), 0, 0, driving);
+  const Scored best = *std::min_element(driving.begin(), driving.end(), better);
+  if (std::getenv("LR_APDEBUG2")) {
+    std::vector<Scored> sorted = driving;
+    std::sort(sorted.begin(), sorted.end(), better);
+    for (std::size_t i = 0; i < sorted.size() && i < 6; ++i)
+      std::fprintf(stderr, "  way first=%.2f@%.1f second=%.2f@%.1f contact=%.2f off=%d passes=%d value=%.2f\n", sorted[i].way.first,
+                   sorted[i].way.firstAt, sorted[i].way.second, sorted[i].way.secondAt, sorted[i].outcome.contactAt,
+                   sorted[i].outcome.offRoad, sorted[i].outcome.passes, sorted[i].value);
+  }
+
+  DriveDecision d;
+  auto act = [&](const Scored& chosen, bool brake) {
+    d.targetX = chosen.way.firstAt > 0 ? hold : chosen.way.first;
+    d.brake = brake;
+    d.accelerate = true;  // held while braking too: the traffic keeps its pace
+    d.clearFor = chosen.outcome.clear() ? t.horizon : chosen.outcome.contactAt;
+    return d;
+  };
+  if (best.outcome.contactAt >= t.patience && !best.outcome.offRoad) return act(best, false);
+
+  // No way stays clear for long: braking may help. Brake now only when braking a little later
+  // would no longer do.
+  std::vector<Scored> braking;
+  for (float from : {0.0f, t.brakeLater})
+    for (float length : {0.4f, 1.0f, 2.0f, t.horizon}) tryAll(planner.profile(from, length), from, length, braking);
+  const Scored* later = nullptr;
+  const Scored* now = nullptr;
+  for (const Scored& b : braking) {
+    if (!b.outcome.clear()) continue;
+    const Scored*& slot = b.way.brakeFrom > 0 ? later : now;
+    if (!slot || better(b, *slot)) slot = &b;
+  }
+  if (std::getenv("LR_APDEBUG2")) {
+    std::vector<Scored> sorted = braking;
+    std::sort(sorted.begin(), sorted.end(), better);
+    for (std::size_t i = 0; i < sorted.size() && i < 8; ++i)
+      std::fprintf(stderr, "  brakeway %.1f+%.1f first=%.2f@%.1f second=%.2f@%.1f contact=%.2f off=%d passes=%d value=%.2f\n",
+                   sorted[i].way.brakeFrom, sorted[i].way.brakeFor, sorted[i].way.first, sorted[i].way.firstAt, sorted[i].way.second,
+                   sorted[i].way.secondAt, sorted[i].outcome.contactAt, sorted[i].outcome.offRoad, sorted[i].outcome.passes,
+                   sorted[i].value);
+  }
+  if (later) return act(*later, false);
+  if (now) return act(*now, true);
+
+  // Every way meets a car: the latest contact, a bump rather than a crash, the slowest; the way
+  // already taken unless another is clearly later.
+  auto lastResort = [&](const Scored& a) {
+    float v = a.outcome.contactAt + (a.outcome.crash ? 0 : 3) - 0.02f * a.outcome.impactSpeed;
+    if (a.way.first == hold || a.way.firstAt > 0) v += 0.3f;
+    return v;
+  };
+  const Scored* last = &best;
+  for (const Scored& b : braking)
+    if (b.way.brakeFrom == 0 && lastResort(b) > lastResort(*last)) last = &b;
+  return act(*last, last->way.brakeFor > 0);
+}
+
+// ---- lanes ----
 
 void LaneMap::observe(float x) {
   for (Cluster& c : clusters_)
@@ -129,22 +542,99 @@ void LaneMap::observe(float x) {
       return;
     }
   clusters_.push_back({x, 1});
-  if (clusters_.size() > 16) {
+  if (clusters_.size() > 24) {
     auto fewest = std::min_element(clusters_.begin(), clusters_.end(),
                                    [](const Cluster& a, const Cluster& b) { return a.count < b.count; });
     clusters_.erase(fewest);
   }
 }
 
-std::vector<float> LaneMap::lanes() const {
+std::vector<float> LaneMap::lanes(float startX) const {
+  struct Grid {
+    float middle, width;
+    int support;
+    bool fromPair;
+  };
+  auto supportOf = [&](float middle, float width) {
+    int support = 0;
+    for (const Cluster& c : clusters_) {
+      const float k = (c.x - middle) / width + 1.5f;
+      const float nearest = std::round(k);
+      if (nearest >= 0 && nearest < kLaneCount && std::fabs(k - nearest) * width < kSameLane) support += c.count;
+    }
+    return support;
+  };
+  bool found = false;
+  Grid best{};
+  auto consider = [&](float middle, float width, bool fromPair) {
+    if (!(width >= kLeastLaneWidth && width <= kMostLaneWidth) || std::fabs(middle - startX) > kMiddleReach) return;
+    const Grid g{middle, width, supportOf(middle, width), fromPair};
+    const bool wins = !found || g.support > best.support ||
+                      (g.support == best.support && g.fromPair && !best.fromPair) ||
+                      (g.support == best.support && g.fromPair == best.fromPair &&
+                       std::fabs(g.middle - startX) < std::fabs(best.middle - startX));
+    if (wins) {
+      best = g;
+      found = true;
+    }
+  };
+  for (std::size_t i = 0; i < clusters_.size(); ++i) {
+    const float a = clusters_[i].x;
+    for (int ka = 0; ka < kLaneCount; ++ka)
+      if (ka * 2 + 1 != kLaneCount) consider(startX, (a - startX) / (static_cast<float>(ka) - 1.5f), false);
+    for (std::size_t j = 0; j < clusters_.size(); ++j) {
+      const float b = clusters_[j].x;
+      if (b <= a) continue;
+      for (int ka = 0; ka < kLaneCount; ++ka)
+        for (int kb = ka + 1; kb < kLaneCount; ++kb) {
+          const float width = (b - a) / static_cast<float>(kb - ka);
+          consider(a + (1.5f - static_cast<float>(ka)) * width, width, true);
+        }
+    }
+  }
   std::vector<float> out;
-  for (const Cluster& c : clusters_)
-    if (c.count >= kCarsPerLane) out.push_back(c.x);
-  std::sort(out.begin(), out.end());
+  if (!found) return out;
+  for (int k = 0; k < kLaneCount; ++k) {
+    float lane = best.middle + (static_cast<float>(k) - 1.5f) * best.width;
+    // A lane seen driven is taken exactly as the traffic drives it.
+    for (const Cluster& c : clusters_)
+      if (std::fabs(c.x - lane) < kSameLane) lane = c.x;
+    out.push_back(lane);
+  }
   return out;
 }
 
 // ---- in the world ----
+
+namespace {
+
+// The body of an object as seen from above: centre and half extents along the world's x and z.
+struct Body {
+  float x, z, halfWidth, halfLength;
+};
+
+Body bodyOf(const GameObject& object, float defaultHalfWidth, float defaultHalfLength) {
+  const Transform& t = object.transform();
+  const Vec3 p = t.position();
+  const BoxCollider* box = object.getComponent<BoxCollider>();
+  if (!box) box = object.getComponentInChildren<BoxCollider>();
+  if (!box) return {p.x, p.z, defaultHalfWidth, defaultHalfLength};
+  const Transform& bt = box->gameObject().transform();
+  const Quat q = bt.rotation();
+  const Vec3 s = bt.lossyScale();
+  const Vec3 axes[3] = {q.rotate(Vec3::right()), q.rotate(Vec3::up()), q.rotate(Vec3::forward())};
+  const float half[3] = {std::fabs(box->size.x * s.x) * 0.5f, std::fabs(box->size.y * s.y) * 0.5f,
+                         std::fabs(box->size.z * s.z) * 0.5f};
+  const Vec3 c = bt.transformPoint(box->center);
+  Body b{c.x, c.z, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    b.halfWidth += std::fabs(axes[i].x) * half[i];
+    b.halfLength += std::fabs(axes[i].z) * half[i];
+  }
+  return b;
+}
+
+}  // namespace
 
 GameObject* Autopilot::findPlayerCar() {
   if (GameObject* known = player_.get(); known && !known->isDestroyed() && known->activeInHierarchy()) return known;
@@ -177,12 +667,23 @@ void Autopilot::release() {
   holding_ = false;
 }
 
+void Autopilot::reset() {
+  framesWithCar_ = 0;
+  tracked_.clear();
+  hasHeldTarget_ = false;
+  vx_ = vz_ = cruiseSpeed_ = 0;
+  wasAccelerating_ = false;
+  throttleAccel_.clear();
+  straightHalfWidth_ = 0;
+  yawWidth_ = 0;
+}
+
 void Autopilot::beforeFrame() {
   if (world_.activeSceneName() != scene_) {
     scene_ = world_.activeSceneName();
     player_ = nullptr;
-    framesWithCar_ = 0;
-    tracked_.clear();
+    lastCar_ = nullptr;
+    reset();
     lanes_.clear();
     release();
   }
@@ -197,44 +698,110 @@ void Autopilot::beforeFrame() {
   }
   if (car != lastCar_) {
     lastCar_ = car;
-    framesWithCar_ = 0;
+    reset();
   }
-  const Vec3 position = car->transform().position();
-  const double now = static_cast<const World&>(world_).time();  // the game clock
-  const float dt = static_cast<float>(now - lastTime_);
+  const DriveSituation defaults;
+  const Body own = bodyOf(*car, defaults.playerHalfWidth, defaults.playerHalfLength);
+  // Simulation time of what is seen: the positions change once per physics step. A frame
+  // without a step shows the same positions (nothing is learnt from it), unless something was
+  // moved all the same.
+  const World& clock = world_;
+  double now = static_cast<double>(world_.physicsStepCount()) * clock.fixedDeltaTime();
   const bool firstLook = framesWithCar_++ == 0;
-  if (firstLook) startX_ = position.x;
-  const float sidewaysVelocity = !firstLook && dt > 0 ? (position.x - lastX_) / dt : 0;
+  if (firstLook) {
+    startX_ = car->transform().position().x;
+    straightHalfWidth_ = own.halfWidth;
+  } else if (now <= lastSeenAt_ && (own.x != lastX_ || own.z != lastZ_)) {
+    now = lastSeenAt_ + clock.deltaTime();
+  }
+  const float dt = firstLook ? 0.0f : static_cast<float>(now - lastSeenAt_);
+  // Nothing has moved since the last look: the input written then still holds.
+  if (!firstLook && dt <= 0 && holding_) return;
+  if (dt > 0) {
+    const float vz = (own.z - lastZ_) / dt;
+    // What the accelerator does at this speed, learnt while it alone was held (a road-side bump
+    // or a touch, which cost speed at once, teaches nothing).
+    const float accel = (vz - vz_) / dt;
+    if (wasAccelerating_ && framesWithCar_ > 3 && accel > -1 && vz_ > 0) {
+      const auto bin = static_cast<std::size_t>(vz_ / kThrottleSpeedStep);
+      if (bin >= throttleAccel_.size()) throttleAccel_.resize(bin + 1, std::numeric_limits<float>::quiet_NaN());
+      float& learnt = throttleAccel_[bin];
+      learnt = std::isnan(learnt) ? accel : learnt + (accel - learnt) * 0.1f;
+    }
+    vx_ = (own.x - lastX_) / dt;
+    vz_ = vz;
+  }
+  straightHalfWidth_ = std::min(straightHalfWidth_, own.halfWidth);
+  if (std::fabs(vx_) > 1) yawWidth_ = std::max(yawWidth_, (own.halfWidth - straightHalfWidth_) / std::fabs(vx_));
+
+  DriveSituation situation;
+  situation.playerX = own.x;
+  situation.playerZ = own.z;
+  situation.playerVx = vx_;
+  situation.playerVz = vz_;
+  cruiseSpeed_ = std::max(cruiseSpeed_, vz_);
+  situation.cruiseSpeed = cruiseSpeed_;
+  // Speeds not driven yet take the nearest learnt one below (1 unit/s^2 before any).
+  situation.throttleAccel.resize(throttleAccel_.size());
+  float known = 1;
+  for (std::size_t i = 0; i < throttleAccel_.size(); ++i) {
+    if (!std::isnan(throttleAccel_[i])) known = throttleAccel_[i];
+    situation.throttleAccel[i] = known;
+  }
+  if (situation.throttleAccel.empty()) situation.throttleAccel.push_back(known);
+  situation.playerHalfWidth = straightHalfWidth_;
+  situation.playerHalfLength = own.halfLength;
+  situation.playerYawWidth = yawWidth_;
 
   std::vector<Tracked> seen;
-  DriveSituation situation;
-  situation.playerX = position.x;
-  situation.playerZ = position.z;
   for (GameObject* traffic : world_.findAllWithTag("trafficCar")) {
-    const Vec3 p = traffic->transform().position();
-    Tracked current{traffic, p.x, p.z, 0, false};
+    const Body body = bodyOf(*traffic, defaults.playerHalfWidth + 0.1f, 2.5f);
+    // Indicator lamps: small lights on the car that show only while lit.
+    bool lamps = false;
+    int lit = 0;
+    for (const Transform* child : traffic->transform().children()) {
+      const GameObject& lamp = child->gameObject();
+      if (!lamp.getComponent<Renderer>() || lamp.getComponent<BoxCollider>()) continue;
+      lamps = true;
+      if (lamp.activeSelf()) lit += child->localPosition().x < 0 ? 1 : 2;  // 1 left, 2 right, 3 both
+    }
+    const int signal = lit == 1 ? -1 : (lit == 2 ? 1 : 0);
+    const float laneX = traffic->transform().position().x;
+    Tracked current{traffic, body.x, body.z, 0, 0, 0, now, false, false};
+    bool known = false;
     for (const Tracked& before : tracked_) {
       if (before.object != traffic) continue;
-      const float gapBefore = before.z - lastZ_;
-      const float gapNow = p.z - position.z;
-      current.closingSpeed = dt > 0 ? (gapBefore - gapNow) / dt : before.closingSpeed;
-      // A car whose x has not moved drives straight on its lane's centre.
-      if (before.x == p.x && !before.laneCounted) lanes_.observe(p.x);
-      current.laneCounted = before.laneCounted || before.x == p.x;
+      known = true;
+      const float since = static_cast<float>(now - before.seenAt);
+      current.laneCounted = before.laneCounted;
+      current.changedLane = before.changedLane || body.x != before.x;
+      if (since > 0) {
+        current.vx = (body.x - before.x) / since;
+        current.vz = (body.z - before.z) / since;
+        // Forward speed changes only bit by bit; a sudden stop is no pace to ease towards.
+        current.az = before.vz > 0 ? Clamp((current.vz - before.vz) / since, -3, 3) : 0;
+        // A car whose x has not moved drives straight on its lane's centre.
+        if (body.x == before.x && !before.laneCounted) {
+          lanes_.observe(laneX);
+          current.laneCounted = true;
+        }
+      } else {
+        current.vx = before.vx;
+        current.vz = before.vz;
+        current.az = before.az;
+        current.seenAt = before.seenAt;
+      }
     }
+    if (!known) current.vz = 0;  // not seen moving yet: taken as standing
     seen.push_back(current);
-    situation.traffic.push_back({p.x, p.z, current.closingSpeed});
+    situation.traffic.push_back(
+        {body.x, body.z, current.vx, current.vz, current.az, !current.changedLane, lamps, signal, body.halfWidth,
+         body.halfLength});
   }
   tracked_ = std::move(seen);
-
-  situation.lanes = lanes_.lanes();
-  if (situation.lanes.size() >= 2) {
-    situation.leftLimit = situation.lanes.front();
-    situation.rightLimit = situation.lanes.back();
-  } else {
-    situation.leftLimit = startX_ - kFreeLimitWithoutLanes;
-    situation.rightLimit = startX_ + kFreeLimitWithoutLanes;
-  }
+  situation.lanes = lanes_.lanes(startX_);
+  situation.heldTarget = hasHeldTarget_ ? heldTarget_ : startX_;
+  situation.hasHeldTarget = true;
 
   RawInput& raw = world_.inputState().raw();
   if (firstLook) {
@@ -243,15 +810,47 @@ void Autopilot::beforeFrame() {
     raw.keys[static_cast<std::size_t>(Key::DownArrow)] = false;
     raw.acceleration.x = kLeastTilt;
   } else {
-    const DriveDecision decision = planDrive(situation);
+    DriveTuning tuning;
+    if (const char* tune = std::getenv("LR_TUNE")) {
+      std::string spec = tune;
+      std::size_t pos = 0;
+      while (pos < spec.size()) {
+        std::size_t end = spec.find(',', pos);
+        if (end == std::string::npos) end = spec.size();
+        const std::string item = spec.substr(pos, end - pos);
+        const std::size_t eq = item.find('=');
+        const std::string key = item.substr(0, eq);
+        const float val = std::stof(item.substr(eq + 1));
+#define LRT(name) if (key == #name) tuning.name = val;
+        LRT(horizon) LRT(simStep) LRT(marginX) LRT(marginZ) LRT(brakeDecel) LRT(patience) LRT(brakeLater)
+        LRT(laneChangeCost) LRT(keepBonus) LRT(freeRoadWeight) LRT(freeRoadCap) LRT(overtakeWeight) LRT(riskWeight)
+        LRT(middleBonus) LRT(clearWeight) LRT(steerGain) LRT(steerLookAhead) LRT(steerLag) LRT(tiltPerSideSpeed)
+        LRT(sideSpeedBase) LRT(sideSpeedPerForward)
+#undef LRT
+        pos = end + 1;
+      }
+    }
+    const DriveDecision decision = planDrive(situation, tuning);
+    if (std::getenv("LR_APDEBUG") && (decision.brake || decision.clearFor < 2.5f || std::getenv("LR_APALL"))) {
+      std::fprintf(stderr, "t=%.2f x=%.3f vx=%.2f vz=%.2f hold=%.3f tgt=%.3f brake=%d clear=%.2f lanes=", now, own.x, vx_, vz_,
+                   situation.heldTarget, decision.targetX, decision.brake, decision.clearFor);
+      for (float l : situation.lanes) std::fprintf(stderr, "%.3f ", l);
+      std::fprintf(stderr, "\n");
+      for (const TrafficSighting& c : situation.traffic)
+        if (c.z - own.z < 80 && c.z - own.z > -10)
+          std::fprintf(stderr, "   car x=%.3f dz=%.2f vx=%.3f vz=%.2f w=%.2f l=%.2f sig=%d/%d may=%d\n", c.x, c.z - own.z, c.vx, c.vz, c.halfWidth, c.halfLength, c.showsSignals, c.signal, c.mayChangeLane);
+    }
     raw.keys[static_cast<std::size_t>(Key::UpArrow)] = decision.accelerate;
     raw.keys[static_cast<std::size_t>(Key::DownArrow)] = decision.brake;
-    raw.acceleration.x = steeringTilt(position.x, decision.targetX, sidewaysVelocity);
+    raw.acceleration.x = steeringTilt(own.x, decision.targetX, vx_, vz_);
+    wasAccelerating_ = decision.accelerate && !decision.brake;
+    heldTarget_ = decision.targetX;
+    hasHeldTarget_ = true;
   }
   holding_ = true;
-  lastX_ = position.x;
-  lastZ_ = position.z;
-  lastTime_ = now;
+  lastX_ = own.x;
+  lastZ_ = own.z;
+  lastSeenAt_ = now;
 }
 
 }  // namespace lr

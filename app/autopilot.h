@@ -1,13 +1,15 @@
 // The built-in driver (--autopilot). It plays as a person would: it looks at the road (where its
-// own car and the traffic cars are) and works the same raw input a device fills: the Up and Down
-// Arrow keys as pedals and the tilt (x acceleration) as steering. It holds the accelerator, moves
-// to the lane ahead with the most free road, and brakes when a car is close ahead and no lane is
-// free. On the splash and menu scenes, and wherever it sees no player car, it does nothing.
+// own car and the traffic cars are, how big they are and how they move from frame to frame) and
+// works the same raw input a device fills: the Up and Down Arrow keys as pedals and the tilt
+// (x acceleration) as steering. It keeps the accelerator down, tries every lane it could steer to
+// (now or a moment later, with or without braking) on a short look ahead, takes the way that stays
+// clear longest and passes close to slow cars, and brakes only when no way stays clear. On the
+// splash and menu scenes, and wherever it sees no player car, it does nothing.
 //
-// The decisions are a pure function (planDrive) so that they can be tested without a world.
+// The decisions are pure functions (planDrive, steeringTilt) so that they can be tested without a
+// world.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,59 +20,105 @@ namespace lr {
 
 class World;
 
-// A traffic car as the driver sees it.
+// A traffic car as the driver sees it: where it is, how far its body reaches and how it moves.
 struct TrafficSighting {
-  float x = 0;              // sideways position, world units
-  float z = 0;              // forward position, world units
-  float closingSpeed = 0;   // how fast the gap to it shrinks, units per second (negative: pulling away)
+  float x = 0;                // sideways position of the body's centre, world units
+  float z = 0;                // forward position of the body's centre, world units
+  float vx = 0;               // sideways velocity, units per second (a car changing lanes)
+  float vz = 0;               // forward velocity, units per second
+  float az = 0;               // forward acceleration, units/s^2 (a car easing to a new pace)
+  bool mayChangeLane = true;  // not seen changing lanes yet (a car changes lanes once at most)
+  bool showsSignals = false;  // its model has indicator lamps, so a lane change it means to make shows
+  int signal = 0;             // the indicator lit: -1 left, 1 right, 0 none (or both: hazard lights)
+  float halfWidth = 0.65f;    // sideways half extent of its body, units
+  float halfLength = 2.5f;    // forward half extent of its body, units
 };
 
+constexpr float kThrottleSpeedStep = 3;  // units/s
+
 struct DriveSituation {
-  float playerX = 0;
-  float playerZ = 0;
+  float playerX = 0, playerZ = 0;    // the centre of the own car's body, world units
+  float playerVx = 0, playerVz = 0;  // its velocity, units per second
+  float cruiseSpeed = 0;             // the forward speed it runs at on a clear road (the fastest yet), units/s
+  // Its forward acceleration with the accelerator down, units/s^2, by forward speed in steps of
+  // kThrottleSpeedStep units/s (the last entry for every higher speed); empty: none.
+  std::vector<float> throttleAccel;
+  float playerHalfWidth = 0.55f;     // sideways half extent of its body when running straight, units
+  float playerHalfLength = 1.3f;     // forward half extent of its body, units
+  float playerYawWidth = 0;          // extra half width per unit/s of sideways speed (the body turns)
   std::vector<TrafficSighting> traffic;
-  float leftLimit = 0;        // the car cannot go further left (smaller x) than this
-  float rightLimit = 0;
-  std::vector<float> lanes;   // known lane centres; empty: try offsets from the car instead
+  std::vector<float> lanes;  // lane centres, left to right; empty: not known yet (the car holds its line)
+  float heldTarget = 0;      // the x the car was steering to on the last frame
+  bool hasHeldTarget = false;
 };
 
 struct DriveTuning {
-  float carHalfWidth = 0.55f;  // a car within twice this sideways shares the corridor
-  float carLength = 4.5f;      // a car less than this behind is still alongside
-  float lookAhead = 200;       // the free road counted at most, units
-  float horizon = 1.5f;        // seconds of closing speed taken off a gap
-  float sideClearAhead = 9;    // a lane change needs this much room ahead on the way across
-  float sideClearBehind = 5;   // ... and this much behind
-  float switchGain = 10;       // another lane must be this much freer to be worth a change
-  float brakeGap = 14;         // brake below this much free road in the own corridor, units
-  float brakeTime = 1.2f;      // ... or when the gap closes within this many seconds
+  float horizon = 6;             // seconds looked ahead for each way
+  float simStep = 0.075f;        // seconds per step of the look ahead
+  float marginX = 0.06f;         // units kept free sideways beside a car's body
+  float marginZ = 0.6f;          // units kept free in front of and behind a car's body
+  float brakeDecel = 10;         // forward deceleration while braking, units/s^2 (felt, on the low side)
+  float crawlSpeed = 5.6f;       // the forward speed braking ends at, units/s
+  float bumpSpeed = 13.5f;       // below this forward speed a touch is a bump, not a crash, units/s
+  float overtakeSpeed = 28.0f;   // above this forward speed passing close beside a car counts, units/s
+  float overtakeReach = 1.5f;    // sideways distance between centres at which a pass counts, units
+  float patience = 1.8f;         // a contact further off than this, seconds, is left to later frames
+  float brakeLater = 0.4f;       // braking waits while braking this much later, seconds, still helps
+  float clearWeight = 1.5f;      // value of each second a way stays clear within the look ahead
+  float laneChangeCost = 0.4f;   // cost of each lane crossed (in seconds of clear road)
+  float keepBonus = 1.0f;        // the way already taken is kept unless another is this much better
+  float freeRoadWeight = 0.35f;  // value of each second of clear road in a lane beyond the look ahead
+  float freeRoadCap = 14;        // seconds of clear road counted at most
+  float overtakeWeight = 1.0f;   // value of each car passed close beside
+  float middleBonus = 0.6f;      // value of ending in a lane with lanes on both sides
+  float riskWeight = 6;          // cost of meeting a car that may cut in (more the sooner)
+  float edgeReach = 0.6f;        // the road ends this many lane widths outside the outer lanes
+  // Steering: the sideways speed asked for is steerGain x (target - where the car will be after
+  // steerLookAhead seconds), at most the sideways speed the car can reach.
+  float steerGain = 3.5f;         // 1/s
+  float steerLookAhead = 0.16f;   // seconds
+  float steerLag = 0.14f;         // seconds the car takes to follow the steering (felt)
+  float tiltPerSideSpeed = 0.048f;  // g of tilt per unit/s of sideways speed asked for (felt)
+  // The sideways speed the car reaches at a forward speed vz: sideSpeedBase + sideSpeedPerForward
+  // x (vz - 2), units per second (felt; faster cars steer quicker).
+  float sideSpeedBase = 1.35f;
+  float sideSpeedPerForward = 0.074f;
 };
 
 struct DriveDecision {
   float targetX = 0;
   bool accelerate = true;
   bool brake = false;
-  float freeAhead = 0;  // free road in the car's own corridor, units (lookAhead when clear)
+  float clearFor = 0;  // seconds the chosen way stays clear (the horizon when it stays clear throughout)
 };
 
 // Chooses where to steer and which pedal to press.
 DriveDecision planDrive(const DriveSituation& situation, const DriveTuning& tuning = {});
 
-// The free road ahead in the corridor around x: the smallest gap (less closing speed over the
-// horizon) to a car sharing the corridor, at most lookAhead; 0 when a car is alongside.
-float freeRoadAhead(const DriveSituation& situation, float x, const DriveTuning& tuning = {});
+// The sideways speed, units per second, that steers from x (moving sideways at vx) to targetX, at
+// most maxSideSpeed either way.
+float sidewaysSpeedFor(float x, float targetX, float vx, float maxSideSpeed, const DriveTuning& tuning = {});
 
-// Tilt in g that steers from x towards targetX, given the sideways velocity (units per second):
-// proportional to the error left after a short look ahead, within +-0.5 g, never exactly 0 (a
-// tilt of exactly 0 would leave the car's steering where it was).
-float steeringTilt(float x, float targetX, float sidewaysVelocity);
+// Tilt in g that steers from x towards targetX: the sideways speed asked for as tilt, within
+// +-0.5 g, never exactly 0 (a tilt of exactly 0 would leave the car's steering where it was).
+float steeringTilt(float x, float targetX, float vx, float vz, const DriveTuning& tuning = {});
 
-// Learns lane centres from where traffic cars drive straight (a car keeps exactly its lane's x).
+// The sideways speed the car can reach at forward speed vz, units per second.
+float maxSideSpeed(float vz, const DriveTuning& tuning = {});
+
+// Where a traffic car will be sideways after t seconds: a car changing lanes eases into the next
+// lane in the direction it moves, as traffic does (half the remaining distance per second).
+float predictTrafficX(const TrafficSighting& car, const std::vector<float>& lanes, float t);
+
+// Learns the lane centres from where traffic cars drive straight (a car keeps exactly its lane's
+// x) and from where the own car started (the middle of the road): four lanes of equal width.
 class LaneMap {
  public:
+  // A car seen driving straight at x; each car is reported once.
   void observe(float x);
-  // Centres seen often enough, left to right.
-  std::vector<float> lanes() const;
+  // The four lane centres, left to right, of the lane grid that the most sightings agree with
+  // around startX (the road's middle); empty when nothing has been seen.
+  std::vector<float> lanes(float startX) const;
   void clear() { clusters_.clear(); }
 
  private:
@@ -90,11 +138,14 @@ class Autopilot {
  private:
   GameObject* findPlayerCar();
   void release();
+  void reset();
 
   struct Tracked {
     ObjectRef object;
-    float x, z, closingSpeed;
+    float x = 0, z = 0, vx = 0, vz = 0, az = 0;
+    double seenAt = 0;        // seconds of simulation time of the position above
     bool laneCounted = false;  // this car has counted towards a lane centre
+    bool changedLane = false;  // this car has been seen moving sideways
   };
 
   World& world_;
@@ -104,8 +155,14 @@ class Autopilot {
   int framesWithCar_ = 0;
   bool holding_ = false;  // the autopilot has keys down
   float startX_ = 0;
-  float lastX_ = 0, lastZ_ = 0;
-  double lastTime_ = 0;
+  float lastX_ = 0, lastZ_ = 0, vx_ = 0, vz_ = 0, cruiseSpeed_ = 0;
+  bool wasAccelerating_ = false;  // the accelerator alone was held on the last frame
+  std::vector<float> throttleAccel_;  // learnt, by forward speed; NaN: not seen yet
+  double lastSeenAt_ = 0;
+  float straightHalfWidth_ = 0;  // the own body's smallest sideways half extent seen
+  float yawWidth_ = 0;           // its growth per unit/s of sideways speed
+  float heldTarget_ = 0;
+  bool hasHeldTarget_ = false;
   std::vector<Tracked> tracked_;
   LaneMap lanes_;
 };

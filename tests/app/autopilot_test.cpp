@@ -7,98 +7,113 @@
 namespace lr {
 namespace {
 
-const std::vector<float> kLanes = {-2.25f, -0.75f, 0.75f, 2.25f};
+// The highway's lane grid: four lanes 1.45 apart.
+const std::vector<float> kLanes = {-2.175f, -0.725f, 0.725f, 2.175f};
+constexpr float kCruise = 30;  // units/s, the default car near its top speed
 
 struct DriveCase {
   const char* what;
   float playerX;
-  std::vector<TrafficSighting> traffic;
-  std::vector<float> lanes;
-  float left, right;
-  // Expected: the target is one of these x values; brake or not.
-  std::vector<float> targets;
+  std::vector<TrafficSighting> traffic;  // z relative to the player
+  std::vector<float> targets;            // any of these is a right choice
   bool brake;
 };
 
-class PlanDriveTest : public ::testing::TestWithParam<DriveCase> {};
-
-TEST_P(PlanDriveTest, ChoosesLaneAndPedal) {
-  const DriveCase& c = GetParam();
+DriveSituation situation(const DriveCase& c) {
   DriveSituation s;
   s.playerX = c.playerX;
   s.playerZ = 100;
+  s.playerVz = kCruise;
+  s.cruiseSpeed = kCruise;
+  s.lanes = kLanes;
   for (TrafficSighting t : c.traffic) {
-    t.z += s.playerZ;  // cases give positions relative to the player
+    t.z += s.playerZ;
     s.traffic.push_back(t);
   }
-  s.lanes = c.lanes;
-  s.leftLimit = c.left;
-  s.rightLimit = c.right;
-  const DriveDecision d = planDrive(s);
+  return s;
+}
+
+TrafficSighting car(float x, float zAhead, float vz) {
+  TrafficSighting t;
+  t.x = x;
+  t.z = zAhead;
+  t.vz = vz;
+  t.mayChangeLane = false;
+  return t;
+}
+
+class PlanDriveTest : public ::testing::TestWithParam<DriveCase> {};
+
+TEST_P(PlanDriveTest, ChoosesAWayAndAPedal) {
+  const DriveCase& c = GetParam();
+  const DriveDecision d = planDrive(situation(c));
   bool targetOk = false;
-  for (float t : c.targets) targetOk = targetOk || std::fabs(d.targetX - t) < 1e-4f;
+  for (float t : c.targets) targetOk = targetOk || std::fabs(d.targetX - t) < 0.05f;
   EXPECT_TRUE(targetOk) << c.what << ": target " << d.targetX;
   EXPECT_EQ(d.brake, c.brake) << c.what;
-  EXPECT_EQ(d.accelerate, !c.brake) << c.what;
+  if (!c.brake) {
+    EXPECT_TRUE(d.accelerate) << c.what << ": the accelerator stays down on a clear way";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlanDriveTest,
     ::testing::Values(
-        DriveCase{"empty road: keep the lane", 0.75f, {}, kLanes, -2.25f, 2.25f, {0.75f}, false},
-        DriveCase{"slow car ahead, neighbours free: change lanes", 0.75f, {{0.75f, 20, 5}}, kLanes, -2.25f, 2.25f,
-                  {-0.75f, 2.25f}, false},
-        DriveCase{"left neighbour taken further ahead: go right", 0.75f, {{0.75f, 20, 5}, {-0.75f, 40, 5}}, kLanes,
-                  -2.25f, 2.25f, {2.25f}, false},
-        DriveCase{"boxed in: every lane close ahead", 0.75f,
-                  {{-2.25f, 12, 8}, {-0.75f, 12, 8}, {0.75f, 12, 8}, {2.25f, 12, 8}}, kLanes, -2.25f, 2.25f, {0.75f},
-                  true},
-        DriveCase{"neighbours alongside: no way across, brake", 0.75f,
-                  {{0.75f, 15, 6}, {-0.75f, 0, 0}, {2.25f, 2, 0}}, kLanes, -2.25f, 2.25f, {0.75f}, true},
-        DriveCase{"car ahead pulling away: no brake", 0.75f, {{0.75f, 10, -3}}, kLanes, -2.25f, 2.25f,
-                  {-0.75f, 2.25f}, false},
-        DriveCase{"car behind in the lane is not in the way", 0.75f, {{0.75f, -10, -8}}, kLanes, -2.25f, 2.25f,
-                  {0.75f}, false},
-        DriveCase{"a lane only a little freer is not worth a change", 0.75f, {{0.75f, 200, 0}}, kLanes, -2.25f,
-                  2.25f, {0.75f}, false},
-        DriveCase{"close and closing fast: brake while escaping", 0.75f, {{0.75f, 7, 10}}, kLanes, -2.25f, 2.25f,
-                  {-0.75f, 2.25f}, true},
-        DriveCase{"no lanes known: offsets from the car within the limits", 2.5f, {{2.5f, 20, 5}}, {}, -0.5f, 3.0f,
-                  {1.0f, -0.5f}, false},
-        DriveCase{"lanes beyond the limits are never chosen", 0.75f, {{0.75f, 15, 5}, {-0.75f, 15, 5}}, {-0.75f, 0.75f, 5.0f},
-                  -0.75f, 2.25f, {0.75f}, true}));
+        DriveCase{"empty road: keep the lane and the throttle", 0.725f, {}, {0.725f}, false},
+        DriveCase{"a car behind in the lane is not in the way", 0.725f, {car(0.725f, -12, 20)}, {0.725f}, false},
+        DriveCase{"a crawling car ahead, neighbours free: change lanes", 0.725f, {car(0.725f, 30, 6)},
+                  {-0.725f, 2.175f}, false},
+        DriveCase{"left neighbour blocked too: go right", 0.725f, {car(0.725f, 30, 6), car(-0.725f, 34, 6)},
+                  {2.175f}, false},
+        DriveCase{"every lane blocked close ahead: brake", 0.725f,
+                  {car(-2.175f, 9, 4), car(-0.725f, 9, 4), car(0.725f, 9, 4), car(2.175f, 9, 4)},
+                  {-2.175f, -0.725f, 0.725f, 2.175f}, true}));
 
-TEST(FreeRoadTest, GapIsShortenedByClosingSpeedAndZeroAlongside) {
-  DriveSituation s;
-  s.playerX = 0;
-  s.traffic = {{0, 50, 10}};
-  const DriveTuning t;
-  EXPECT_FLOAT_EQ(freeRoadAhead(s, 0, t), 50 - t.carLength - 10 * t.horizon);
-  EXPECT_FLOAT_EQ(freeRoadAhead(s, 1.5f, t), t.lookAhead);
-  s.traffic = {{0.2f, 1, 0}};
-  EXPECT_FLOAT_EQ(freeRoadAhead(s, 0, t), 0);
-}
-
-TEST(SteeringTest, ClampedProportionalWithLookAheadAndNeverZero) {
-  EXPECT_FLOAT_EQ(steeringTilt(0, 3, 0), 0.5f);
-  EXPECT_FLOAT_EQ(steeringTilt(0, -3, 0), -0.5f);
-  const float small = steeringTilt(0, 0.1f, 0);
-  EXPECT_GT(small, 0);
-  EXPECT_LT(small, 0.5f);
-  // Moving fast towards a close target: counter-steer before reaching it.
-  EXPECT_LT(steeringTilt(0, 0.3f, 3), 0);
-  // On target and at rest: a tilt too small to steer, but not 0 (which would hold the last steering).
-  const float rest = steeringTilt(1, 1, 0);
+TEST(SteeringTest, TiltFollowsTheSideOfTheTargetWithinHalfAG) {
+  const float right = steeringTilt(0, 3, 0, kCruise);
+  const float left = steeringTilt(0, -3, 0, kCruise);
+  EXPECT_GT(right, 0);
+  EXPECT_LT(left, 0);
+  EXPECT_LE(right, 0.5f);
+  EXPECT_GE(left, -0.5f);
+  // Far away the tilt saturates at what the car's top sideways speed needs, within half a g.
+  EXPECT_FLOAT_EQ(steeringTilt(0, 30, 0, kCruise), steeringTilt(0, 60, 0, kCruise));
+  EXPECT_GE(steeringTilt(0, 30, 0, kCruise), right);
+  // Already sliding fast towards a close target: steer back before reaching it.
+  EXPECT_LT(steeringTilt(0, 0.2f, 3, kCruise), 0);
+  // On target and at rest: a tilt too small to steer, but never exactly 0 (0 holds the last steering).
+  const float rest = steeringTilt(1, 1, 0, kCruise);
   EXPECT_NE(rest, 0);
-  EXPECT_LT(std::fabs(rest), 1e-3f);
+  EXPECT_LT(std::fabs(rest), 0.02f);
 }
 
-TEST(LaneMapTest, LanesNeedSeveralCarsAndComeSorted) {
+TEST(SteeringTest, FasterCarsReachMoreSidewaysSpeed) {
+  EXPECT_GT(maxSideSpeed(30), maxSideSpeed(10));
+  EXPECT_GT(maxSideSpeed(2), 0);
+  const float v = sidewaysSpeedFor(0, 5, 0, maxSideSpeed(30));
+  EXPECT_GT(v, 0);
+  EXPECT_LE(v, maxSideSpeed(30) + 1e-4f);
+}
+
+TEST(LaneMapTest, LearnsTheFourLanesAroundTheRoadsMiddle) {
   LaneMap m;
-  for (float x : {2.25f, 2.25f, 2.25f, -0.75f, -0.75f, -0.75f, 0.75f, 0.75f, 2.26f}) m.observe(x);
-  EXPECT_EQ(m.lanes(), (std::vector<float>{-0.75f, 2.25f}));  // 0.75 was seen twice only
+  EXPECT_TRUE(m.lanes(0).empty());
+  for (float x : {-2.175f, -0.725f, -0.725f, 0.725f, 2.175f, 2.175f, 0.725f}) m.observe(x);
+  const std::vector<float> lanes = m.lanes(0.0f);
+  ASSERT_EQ(lanes.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(lanes[i], kLanes[i], 0.02f) << i;
   m.clear();
-  EXPECT_TRUE(m.lanes().empty());
+  EXPECT_TRUE(m.lanes(0).empty());
+}
+
+TEST(PredictTest, ACarChangingLanesEasesIntoTheNextLane) {
+  TrafficSighting t = car(0.725f, 20, 20);
+  t.vx = 0.5f;  // drifting right
+  t.mayChangeLane = true;
+  const float later = predictTrafficX(t, kLanes, 10);
+  EXPECT_NEAR(later, 2.175f, 0.1f);
+  TrafficSighting straight = car(-0.725f, 20, 20);
+  EXPECT_FLOAT_EQ(predictTrafficX(straight, kLanes, 3), -0.725f);
 }
 
 }  // namespace
