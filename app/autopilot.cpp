@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
 
+#include "core/math.h"
 #include "engine/world.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -14,8 +13,8 @@ namespace lr {
 
 namespace {
 
-constexpr float kMaxTilt = 0.5f;     // g
-constexpr float kLeastTilt = 1e-4f;  // g: the smallest tilt written (0 means "no reading")
+constexpr float kMaxTilt = 0.5f;            // g
+constexpr float kLeastTilt = 1e-4f;         // g: the smallest tilt written (0 means "no reading")
 constexpr float kDefaultLaneWidth = 1.45f;  // units, used only to count lanes crossed before two are known
 constexpr float kStillSideways = 0.02f;     // units/s: a car moving sideways slower than this keeps its lane
 constexpr float kTrafficLaneRate = 0.5f;    // traffic closes this share of its way to the new lane per second
@@ -56,7 +55,7 @@ struct Outcome {
   float impactSpeed = 0;     // the own forward speed at the contact, units/s
   float risk = 0;            // cars that may cut in met on the way, by how likely and how soon
   bool offRoad = false;
-  int passes = 0;            // cars passed close beside at overtaking speed
+  int passes = 0;  // cars passed close beside at overtaking speed
   bool clear() const { return std::isinf(contactAt) && !offRoad; }
 };
 
@@ -67,14 +66,18 @@ struct Track {
 };
 
 struct Profile {
-  std::vector<float> z, vz;  // per step, z relative to now
+  std::vector<float> z, vz;   // per step, z relative to now
   std::vector<float> side;    // per step: the sideways speed the car can reach
   std::vector<int> from, to;  // per car: steps [from, to); from == to: never alongside
   std::vector<int> pass;      // per car: the step at which it is passed; -1: not in the look ahead
 };
 
+// A car on a lane keeps exactly the lane's x; these allow for rounding all the same.
+bool onLane(float x, float lane) { return std::fabs(x - lane) < 1e-3f; }
+bool movingSideways(const TrafficSighting& car) { return std::fabs(car.vx) >= kStillSideways; }
+
 float laneTargetOf(const TrafficSighting& car, const std::vector<float>& lanes) {
-  if (std::fabs(car.vx) < kStillSideways) return car.x;
+  if (!movingSideways(car)) return car.x;
   float target = car.x + car.vx / kTrafficLaneRate;
   float best = kNever;
   for (float lane : lanes) {
@@ -87,7 +90,9 @@ float laneTargetOf(const TrafficSighting& car, const std::vector<float>& lanes) 
   return target;
 }
 
-float easeTowards(float x, float target, float t) { return target + (x - target) * std::exp(-kTrafficLaneRate * t); }
+float easeTowards(float x, float target, float t) {
+  return target + (x - target) * std::exp(-kTrafficLaneRate * t);
+}
 
 class Planner {
  public:
@@ -109,8 +114,8 @@ class Planner {
       const float top = std::max(0.0f, car.vz + car.az / kTrafficLaneRate);
       for (int i = 0; i < steps_; ++i) {
         const float time = timeOf(i);
-        const float vz = Clamp(car.vz + car.az / kTrafficLaneRate * (1 - std::exp(-kTrafficLaneRate * time)), 0.0f,
-                               std::max(top, car.vz));
+        const float vz = Clamp(car.vz + car.az / kTrafficLaneRate * (1 - std::exp(-kTrafficLaneRate * time)),
+                               0.0f, std::max(top, car.vz));
         z += vz * t.simStep;
         c.zAt[i] = z;
         c.xAt[i] = easeTowards(car.x, c.laneTarget, time);
@@ -131,7 +136,8 @@ class Planner {
   void predictPileUps() {
     const Profile own = profile(0, 0, false);
     auto touching = [&](const Car& a, const Car& b, int i) {
-      const float za = i < 0 ? a.car->z - s_.playerZ : a.zAt[i], zb = i < 0 ? b.car->z - s_.playerZ : b.zAt[i];
+      const float za = i < 0 ? a.car->z - s_.playerZ : a.zAt[i],
+                  zb = i < 0 ? b.car->z - s_.playerZ : b.zAt[i];
       const float xa = i < 0 ? a.car->x : a.xAt[i], xb = i < 0 ? b.car->x : b.xAt[i];
       return std::fabs(za - zb) <= a.car->halfLength + b.car->halfLength &&
              std::fabs(xa - xb) <= a.car->halfWidth + b.car->halfWidth;
@@ -175,10 +181,11 @@ class Planner {
     for (std::size_t k = 0; k < real; ++k) {
       const Car& c = cars_[k];
       const TrafficSighting& car = *c.car;
-      if (!car.mayChangeLane || car.vx != 0 || std::isinf(c.xAt.back())) continue;
+      if (!car.mayChangeLane || movingSideways(car) || std::isinf(c.xAt.back())) continue;
       const float dz = car.z - s_.playerZ;
       if (dz < -kChangerBehind) continue;
-      const auto lane = std::find(s_.lanes.begin(), s_.lanes.end(), car.x);
+      const auto lane =
+          std::find_if(s_.lanes.begin(), s_.lanes.end(), [&](float l) { return onLane(car.x, l); });
       if (lane == s_.lanes.end()) continue;
       const auto index = lane - s_.lanes.begin();
       const bool edge = index == 0 || index + 1 == static_cast<std::ptrdiff_t>(s_.lanes.size());
@@ -196,7 +203,8 @@ class Planner {
         auto heldAt = [&](int i, float gap) {
           for (std::size_t j = 0; j < real; ++j) {
             const Car& other = cars_[j];
-            if (j != k && other.car->x == target && other.car->vx == 0 && std::fabs(other.zAt[i] - c.zAt[i]) < gap)
+            if (j != k && onLane(other.car->x, target) && !movingSideways(*other.car) &&
+                std::fabs(other.zAt[i] - c.zAt[i]) < gap)
               return true;
           }
           return false;
@@ -213,16 +221,35 @@ class Planner {
           // It is going to change lanes: where and when is all that is not known.
           Car& sure = cars_[k];
           sure.laneTarget = target;
-          for (int i = start; i < steps_; ++i) sure.xAt[i] = easeTowards(car.x, target, timeOf(i) - timeOf(start));
+          for (int i = start; i < steps_; ++i)
+            sure.xAt[i] = easeTowards(car.x, target, timeOf(i) - timeOf(start));
           continue;
         }
         Car maybe = c;
         maybe.risk = withinNow ? 1.0f : (edge ? 0.5f : 0.3f);
         maybe.laneTarget = target;
-        for (int i = start; i < steps_; ++i) maybe.xAt[i] = easeTowards(car.x, target, timeOf(i) - timeOf(start));
+        for (int i = start; i < steps_; ++i)
+          maybe.xAt[i] = easeTowards(car.x, target, timeOf(i) - timeOf(start));
         cars_.push_back(std::move(maybe));
       }
     }
+  }
+
+  // The cars seen (not the lane changes that may come) after t seconds, in the order seen; the
+  // ones foreseen to vanish are left out.
+  std::vector<TrafficSighting> foreseen(float t) const {
+    const int step = std::clamp(static_cast<int>(std::lround(t / t_.simStep)) - 1, 0, steps_ - 1);
+    std::vector<TrafficSighting> out;
+    for (const Car& c : cars_) {
+      if (c.risk > 0 || std::isinf(c.xAt[step])) continue;
+      TrafficSighting at = *c.car;
+      at.x = c.xAt[step];
+      at.z = s_.playerZ + c.zAt[step];
+      const float before = step > 0 ? c.zAt[step - 1] : c.car->z - s_.playerZ;
+      at.vz = (c.zAt[step] - before) / t_.simStep;
+      out.push_back(at);
+    }
+    return out;
   }
 
   float throttleAccel(float vz) const {
@@ -243,8 +270,10 @@ class Planner {
     float z = 0, vz = s_.playerVz;
     for (int i = 0; i < steps_; ++i) {
       const float time = timeOf(i);
-      const bool braking = brakeFor > 0 && time > brakeFrom && time <= brakeFrom + brakeFor + t_.simStep * 0.5f;
-      vz = braking ? std::max(std::min(vz, t_.crawlSpeed), vz - t_.brakeDecel * t_.simStep) : vz + throttleAccel(vz) * t_.simStep;
+      const bool braking =
+          brakeFor > 0 && time > brakeFrom && time <= brakeFrom + brakeFor + t_.simStep * 0.5f;
+      vz = braking ? std::max(std::min(vz, t_.crawlSpeed), vz - t_.brakeDecel * t_.simStep)
+                   : vz + throttleAccel(vz) * t_.simStep;
       z += vz * t_.simStep;
       p.z[i] = z;
       p.vz[i] = vz;
@@ -331,12 +360,14 @@ class Planner {
         }
     }
     for (std::size_t k = 0; k < cars_.size(); ++k)
-      if (cars_[k].risk > 0 && met[k] < contact) out.risk += cars_[k].risk * (1 - 0.5f * timeOf(met[k]) / t_.horizon);
+      if (cars_[k].risk > 0 && met[k] < contact)
+        out.risk += cars_[k].risk * (1 - 0.5f * timeOf(met[k]) / t_.horizon);
     for (int i = 0; i < contact; ++i)
       if (tr.x[i] < leftEdge_ || tr.x[i] > rightEdge_) out.offRoad = true;
     for (std::size_t k = 0; k < cars_.size(); ++k) {
       const int i = p.pass[k];
-      if (cars_[k].risk == 0 && i >= 0 && i < contact && std::fabs(cars_[k].xAt[i] - tr.x[i]) < t_.overtakeReach && p.vz[i] > t_.overtakeSpeed)
+      if (cars_[k].risk == 0 && i >= 0 && i < contact &&
+          std::fabs(cars_[k].xAt[i] - tr.x[i]) < t_.overtakeReach && p.vz[i] > t_.overtakeSpeed)
         ++out.passes;
     }
     if (contact < steps_) {
@@ -356,7 +387,9 @@ class Planner {
     float clear = t_.freeRoadCap;
     for (const Car& c : cars_) {
       const TrafficSighting& car = *c.car;
-      if (c.risk > 0 || std::isinf(c.xAt[last]) || std::fabs(c.xAt[last] - x) >= s_.playerHalfWidth + car.halfWidth + t_.marginX) continue;
+      if (c.risk > 0 || std::isinf(c.xAt[last]) ||
+          std::fabs(c.xAt[last] - x) >= s_.playerHalfWidth + car.halfWidth + t_.marginX)
+        continue;
       const float dz = c.zAt[last] - p.z[last];
       if (dz < 0) continue;
       const float gap = dz - (s_.playerHalfLength + car.halfLength) - t_.marginZ;
@@ -394,7 +427,9 @@ struct Scored {
 
 }  // namespace
 
-float maxSideSpeed(float vz, const DriveTuning& t) { return t.sideSpeedBase + t.sideSpeedPerForward * std::max(0.0f, vz - 2); }
+float maxSideSpeed(float vz, const DriveTuning& t) {
+  return t.sideSpeedBase + t.sideSpeedPerForward * std::max(0.0f, vz - 2);
+}
 
 float sidewaysSpeedFor(float x, float targetX, float vx, float maxSide, const DriveTuning& t) {
   const float wanted = t.steerGain * (targetX - (x + vx * t.steerLookAhead));
@@ -408,8 +443,8 @@ float steeringTilt(float x, float targetX, float vx, float vz, const DriveTuning
   return tilt;
 }
 
-float predictTrafficX(const TrafficSighting& car, const std::vector<float>& lanes, float t) {
-  return easeTowards(car.x, laneTargetOf(car, lanes), t);
+std::vector<TrafficSighting> foreseeTraffic(const DriveSituation& s, float t, const DriveTuning& tuning) {
+  return Planner(s, tuning).foreseen(t);
 }
 
 DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
@@ -451,7 +486,7 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   Track once, twiceLine;
   auto tryAll = [&](const Profile& p, float brakeFrom, float brakeFor, std::vector<Scored>& out) {
     for (float first : targets)
-      for (float firstAt : {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.2f}) {
+      for (float firstAt : {0.0f, 0.15f, 0.3f, 0.45f, 0.6f, 0.8f, 1.0f, 1.3f}) {
         if (first == hold && firstAt > 0) continue;
         Way way{first, firstAt};
         way.brakeFrom = brakeFrom;
@@ -462,10 +497,11 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
         if (o.clear()) continue;
         for (float second : targets) {
           if (second == first) continue;
-          for (float after : {0.4f, 0.8f, 1.2f, 1.8f, 2.4f}) {
+          for (float after : {0.3f, 0.6f, 0.9f, 1.2f, 1.6f, 2.0f, 2.6f, 3.2f}) {
             Way twice = way;
             twice.second = second;
             twice.secondAt = firstAt + after;
+            if (twice.secondAt >= o.contactAt - t.simStep) break;  // it would meet the car all the same
             planner.line(twice, p, hold, &once, twiceLine);
             const Outcome o2 = planner.judge(twiceLine, p);
             out.push_back({twice, o2, value(twice, o2, p)});
@@ -477,14 +513,6 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   std::vector<Scored> driving;
   tryAll(planner.profile(0, 0), 0, 0, driving);
   const Scored best = *std::min_element(driving.begin(), driving.end(), better);
-  if (std::getenv("LR_APDEBUG2")) {
-    std::vector<Scored> sorted = driving;
-    std::sort(sorted.begin(), sorted.end(), better);
-    for (std::size_t i = 0; i < sorted.size() && i < 6; ++i)
-      std::fprintf(stderr, "  way first=%.2f@%.1f second=%.2f@%.1f contact=%.2f off=%d passes=%d value=%.2f\n", sorted[i].way.first,
-                   sorted[i].way.firstAt, sorted[i].way.second, sorted[i].way.secondAt, sorted[i].outcome.contactAt,
-                   sorted[i].outcome.offRoad, sorted[i].outcome.passes, sorted[i].value);
-  }
 
   DriveDecision d;
   auto act = [&](const Scored& chosen, bool brake) {
@@ -500,22 +528,14 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   // would no longer do.
   std::vector<Scored> braking;
   for (float from : {0.0f, t.brakeLater})
-    for (float length : {0.4f, 1.0f, 2.0f, t.horizon}) tryAll(planner.profile(from, length), from, length, braking);
+    for (float length : {0.4f, 1.0f, 2.0f, t.horizon})
+      tryAll(planner.profile(from, length), from, length, braking);
   const Scored* later = nullptr;
   const Scored* now = nullptr;
   for (const Scored& b : braking) {
     if (!b.outcome.clear()) continue;
     const Scored*& slot = b.way.brakeFrom > 0 ? later : now;
     if (!slot || better(b, *slot)) slot = &b;
-  }
-  if (std::getenv("LR_APDEBUG2")) {
-    std::vector<Scored> sorted = braking;
-    std::sort(sorted.begin(), sorted.end(), better);
-    for (std::size_t i = 0; i < sorted.size() && i < 8; ++i)
-      std::fprintf(stderr, "  brakeway %.1f+%.1f first=%.2f@%.1f second=%.2f@%.1f contact=%.2f off=%d passes=%d value=%.2f\n",
-                   sorted[i].way.brakeFrom, sorted[i].way.brakeFor, sorted[i].way.first, sorted[i].way.firstAt, sorted[i].way.second,
-                   sorted[i].way.secondAt, sorted[i].outcome.contactAt, sorted[i].outcome.offRoad, sorted[i].outcome.passes,
-                   sorted[i].value);
   }
   if (later) return act(*later, false);
   if (now) return act(*now, true);
@@ -560,14 +580,16 @@ std::vector<float> LaneMap::lanes(float startX) const {
     for (const Cluster& c : clusters_) {
       const float k = (c.x - middle) / width + 1.5f;
       const float nearest = std::round(k);
-      if (nearest >= 0 && nearest < kLaneCount && std::fabs(k - nearest) * width < kSameLane) support += c.count;
+      if (nearest >= 0 && nearest < kLaneCount && std::fabs(k - nearest) * width < kSameLane)
+        support += c.count;
     }
     return support;
   };
   bool found = false;
   Grid best{};
   auto consider = [&](float middle, float width, bool fromPair) {
-    if (!(width >= kLeastLaneWidth && width <= kMostLaneWidth) || std::fabs(middle - startX) > kMiddleReach) return;
+    if (!(width >= kLeastLaneWidth && width <= kMostLaneWidth) || std::fabs(middle - startX) > kMiddleReach)
+      return;
     const Grid g{middle, width, supportOf(middle, width), fromPair};
     const bool wins = !found || g.support > best.support ||
                       (g.support == best.support && g.fromPair && !best.fromPair) ||
@@ -637,7 +659,8 @@ Body bodyOf(const GameObject& object, float defaultHalfWidth, float defaultHalfL
 }  // namespace
 
 GameObject* Autopilot::findPlayerCar() {
-  if (GameObject* known = player_.get(); known && !known->isDestroyed() && known->activeInHierarchy()) return known;
+  if (GameObject* known = player_.get(); known && !known->isDestroyed() && known->activeInHierarchy())
+    return known;
   player_ = nullptr;
   if (GameObject* tagged = world_.findWithTag("Player")) {
     player_ = tagged;
@@ -649,7 +672,8 @@ GameObject* Autopilot::findPlayerCar() {
     GameObject& o = *object;
     const std::string& name = o.name();
     if (o.isDestroyed() || !o.activeInHierarchy() || o.tag() == "trafficCar") continue;
-    if (name.size() < kCopySuffix.size() || name.compare(name.size() - kCopySuffix.size(), kCopySuffix.size(), kCopySuffix) != 0)
+    if (name.size() < kCopySuffix.size() ||
+        name.compare(name.size() - kCopySuffix.size(), kCopySuffix.size(), kCopySuffix) != 0)
       continue;
     if (!o.getComponent<RigidBody>() || !o.getComponentInChildren<BoxCollider>()) continue;
     player_ = &o;
@@ -685,6 +709,7 @@ void Autopilot::beforeFrame() {
     lastCar_ = nullptr;
     reset();
     lanes_.clear();
+    laneCentres_.clear();
     release();
   }
   // The build list starts with the splash and the menu (whose garage shows created cars too).
@@ -724,7 +749,8 @@ void Autopilot::beforeFrame() {
     const float accel = (vz - vz_) / dt;
     if (wasAccelerating_ && framesWithCar_ > 3 && accel > -1 && vz_ > 0) {
       const auto bin = static_cast<std::size_t>(vz_ / kThrottleSpeedStep);
-      if (bin >= throttleAccel_.size()) throttleAccel_.resize(bin + 1, std::numeric_limits<float>::quiet_NaN());
+      if (bin >= throttleAccel_.size())
+        throttleAccel_.resize(bin + 1, std::numeric_limits<float>::quiet_NaN());
       float& learnt = throttleAccel_[bin];
       learnt = std::isnan(learnt) ? accel : learnt + (accel - learnt) * 0.1f;
     }
@@ -732,7 +758,8 @@ void Autopilot::beforeFrame() {
     vz_ = vz;
   }
   straightHalfWidth_ = std::min(straightHalfWidth_, own.halfWidth);
-  if (std::fabs(vx_) > 1) yawWidth_ = std::max(yawWidth_, (own.halfWidth - straightHalfWidth_) / std::fabs(vx_));
+  if (std::fabs(vx_) > 1)
+    yawWidth_ = std::max(yawWidth_, (own.halfWidth - straightHalfWidth_) / std::fabs(vx_));
 
   DriveSituation situation;
   situation.playerX = own.x;
@@ -783,6 +810,7 @@ void Autopilot::beforeFrame() {
         // A car whose x has not moved drives straight on its lane's centre.
         if (body.x == before.x && !before.laneCounted) {
           lanes_.observe(laneX);
+          laneCentres_ = lanes_.lanes(startX_);
           current.laneCounted = true;
         }
       } else {
@@ -794,12 +822,11 @@ void Autopilot::beforeFrame() {
     }
     if (!known) current.vz = 0;  // not seen moving yet: taken as standing
     seen.push_back(current);
-    situation.traffic.push_back(
-        {body.x, body.z, current.vx, current.vz, current.az, !current.changedLane, lamps, signal, body.halfWidth,
-         body.halfLength});
+    situation.traffic.push_back({body.x, body.z, current.vx, current.vz, current.az, !current.changedLane,
+                                 lamps, signal, body.halfWidth, body.halfLength});
   }
   tracked_ = std::move(seen);
-  situation.lanes = lanes_.lanes(startX_);
+  situation.lanes = laneCentres_;
   situation.heldTarget = hasHeldTarget_ ? heldTarget_ : startX_;
   situation.hasHeldTarget = true;
 
@@ -810,36 +837,7 @@ void Autopilot::beforeFrame() {
     raw.keys[static_cast<std::size_t>(Key::DownArrow)] = false;
     raw.acceleration.x = kLeastTilt;
   } else {
-    DriveTuning tuning;
-    if (const char* tune = std::getenv("LR_TUNE")) {
-      std::string spec = tune;
-      std::size_t pos = 0;
-      while (pos < spec.size()) {
-        std::size_t end = spec.find(',', pos);
-        if (end == std::string::npos) end = spec.size();
-        const std::string item = spec.substr(pos, end - pos);
-        const std::size_t eq = item.find('=');
-        const std::string key = item.substr(0, eq);
-        const float val = std::stof(item.substr(eq + 1));
-#define LRT(name) if (key == #name) tuning.name = val;
-        LRT(horizon) LRT(simStep) LRT(marginX) LRT(marginZ) LRT(brakeDecel) LRT(patience) LRT(brakeLater)
-        LRT(laneChangeCost) LRT(keepBonus) LRT(freeRoadWeight) LRT(freeRoadCap) LRT(overtakeWeight) LRT(riskWeight)
-        LRT(middleBonus) LRT(clearWeight) LRT(steerGain) LRT(steerLookAhead) LRT(steerLag) LRT(tiltPerSideSpeed)
-        LRT(sideSpeedBase) LRT(sideSpeedPerForward)
-#undef LRT
-        pos = end + 1;
-      }
-    }
-    const DriveDecision decision = planDrive(situation, tuning);
-    if (std::getenv("LR_APDEBUG") && (decision.brake || decision.clearFor < 2.5f || std::getenv("LR_APALL"))) {
-      std::fprintf(stderr, "t=%.2f x=%.3f vx=%.2f vz=%.2f hold=%.3f tgt=%.3f brake=%d clear=%.2f lanes=", now, own.x, vx_, vz_,
-                   situation.heldTarget, decision.targetX, decision.brake, decision.clearFor);
-      for (float l : situation.lanes) std::fprintf(stderr, "%.3f ", l);
-      std::fprintf(stderr, "\n");
-      for (const TrafficSighting& c : situation.traffic)
-        if (c.z - own.z < 80 && c.z - own.z > -10)
-          std::fprintf(stderr, "   car x=%.3f dz=%.2f vx=%.3f vz=%.2f w=%.2f l=%.2f sig=%d/%d may=%d\n", c.x, c.z - own.z, c.vx, c.vz, c.halfWidth, c.halfLength, c.showsSignals, c.signal, c.mayChangeLane);
-    }
+    const DriveDecision decision = planDrive(situation);
     raw.keys[static_cast<std::size_t>(Key::UpArrow)] = decision.accelerate;
     raw.keys[static_cast<std::size_t>(Key::DownArrow)] = decision.brake;
     raw.acceleration.x = steeringTilt(own.x, decision.targetX, vx_, vz_);

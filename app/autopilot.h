@@ -1,19 +1,25 @@
 // The built-in driver (--autopilot). It plays as a person would: it looks at the road (where its
-// own car and the traffic cars are, how big they are and how they move from frame to frame) and
-// works the same raw input a device fills: the Up and Down Arrow keys as pedals and the tilt
-// (x acceleration) as steering. It keeps the accelerator down, tries every lane it could steer to
-// (now or a moment later, with or without braking) on a short look ahead, takes the way that stays
-// clear longest and passes close to slow cars, and brakes only when no way stays clear. On the
-// splash and menu scenes, and wherever it sees no player car, it does nothing.
+// own car and the traffic cars are, how big their bodies are, how they move from frame to frame
+// and which indicator lamps are lit) and works the same raw input a device fills: the Up and Down
+// Arrow keys as pedals and the tilt (x acceleration) as steering. It knows nothing of the game's
+// own figures.
 //
-// The decisions are pure functions (planDrive, steeringTilt) so that they can be tested without a
-// world.
+// It keeps the accelerator down. On every new look it tries each way it could drive for the next
+// few seconds: to any lane now or a moment later, then perhaps to another, with and without the
+// brake. It foresees the traffic as it is seen to move (a car that slides sideways ends in the next
+// lane, cars that run into each other stop) and allows for cars that may still change lanes. Of
+// the ways that stay clear it takes the one with the most clear road after, the most cars passed
+// close beside and the fewest lane changes; it brakes only when no way stays clear without, and
+// then as late as still helps. On the splash and menu scenes, and wherever it sees no player car,
+// it does nothing.
+//
+// The decisions are pure functions (planDrive, steeringTilt) and the lane finder a plain class, so
+// that they can be tested without a world.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "core/math.h"
 #include "platform/object.h"
 
 namespace lr {
@@ -39,13 +45,13 @@ constexpr float kThrottleSpeedStep = 3;  // units/s
 struct DriveSituation {
   float playerX = 0, playerZ = 0;    // the centre of the own car's body, world units
   float playerVx = 0, playerVz = 0;  // its velocity, units per second
-  float cruiseSpeed = 0;             // the forward speed it runs at on a clear road (the fastest yet), units/s
+  float cruiseSpeed = 0;  // the forward speed it runs at on a clear road (the fastest yet), units/s
   // Its forward acceleration with the accelerator down, units/s^2, by forward speed in steps of
   // kThrottleSpeedStep units/s (the last entry for every higher speed); empty: none.
   std::vector<float> throttleAccel;
-  float playerHalfWidth = 0.55f;     // sideways half extent of its body when running straight, units
-  float playerHalfLength = 1.3f;     // forward half extent of its body, units
-  float playerYawWidth = 0;          // extra half width per unit/s of sideways speed (the body turns)
+  float playerHalfWidth = 0.55f;  // sideways half extent of its body when running straight, units
+  float playerHalfLength = 1.3f;  // forward half extent of its body, units
+  float playerYawWidth = 0;       // extra half width per unit/s of sideways speed (the body turns)
   std::vector<TrafficSighting> traffic;
   std::vector<float> lanes;  // lane centres, left to right; empty: not known yet (the car holds its line)
   float heldTarget = 0;      // the x the car was steering to on the last frame
@@ -75,9 +81,9 @@ struct DriveTuning {
   float edgeReach = 0.6f;        // the road ends this many lane widths outside the outer lanes
   // Steering: the sideways speed asked for is steerGain x (target - where the car will be after
   // steerLookAhead seconds), at most the sideways speed the car can reach.
-  float steerGain = 3.5f;         // 1/s
-  float steerLookAhead = 0.16f;   // seconds
-  float steerLag = 0.14f;         // seconds the car takes to follow the steering (felt)
+  float steerGain = 3.5f;           // 1/s
+  float steerLookAhead = 0.16f;     // seconds
+  float steerLag = 0.14f;           // seconds the car takes to follow the steering (felt)
   float tiltPerSideSpeed = 0.048f;  // g of tilt per unit/s of sideways speed asked for (felt)
   // The sideways speed the car reaches at a forward speed vz: sideSpeedBase + sideSpeedPerForward
   // x (vz - 2), units per second (felt; faster cars steer quicker).
@@ -86,13 +92,14 @@ struct DriveTuning {
 };
 
 struct DriveDecision {
-  float targetX = 0;
-  bool accelerate = true;
+  float targetX = 0;       // the x to steer to
+  bool accelerate = true;  // the accelerator (held while braking too, so the traffic keeps its pace)
   bool brake = false;
   float clearFor = 0;  // seconds the chosen way stays clear (the horizon when it stays clear throughout)
 };
 
-// Chooses where to steer and which pedal to press.
+// Chooses where to steer and whether to brake. Targets are lane centres only (the held line while
+// no lanes are known), so the car never steers towards the road's edge.
 DriveDecision planDrive(const DriveSituation& situation, const DriveTuning& tuning = {});
 
 // The sideways speed, units per second, that steers from x (moving sideways at vx) to targetX, at
@@ -106,9 +113,13 @@ float steeringTilt(float x, float targetX, float vx, float vz, const DriveTuning
 // The sideways speed the car can reach at forward speed vz, units per second.
 float maxSideSpeed(float vz, const DriveTuning& tuning = {});
 
-// Where a traffic car will be sideways after t seconds: a car changing lanes eases into the next
-// lane in the direction it moves, as traffic does (half the remaining distance per second).
-float predictTrafficX(const TrafficSighting& car, const std::vector<float>& lanes, float t);
+// Where the traffic cars will be after t seconds (within the look ahead), as the driver foresees
+// them: a car sliding sideways eases into the next lane that way (half the remaining distance per
+// second), one signalling a lane change makes it once the own car comes near, cars that run into
+// each other stop where they meet, or vanish when that is more than 49 ahead of the own car. The
+// cars still there, in the order of situation.traffic.
+std::vector<TrafficSighting> foreseeTraffic(const DriveSituation& situation, float t,
+                                            const DriveTuning& tuning = {});
 
 // Learns the lane centres from where traffic cars drive straight (a car keeps exactly its lane's
 // x) and from where the own car started (the middle of the road): four lanes of equal width.
@@ -143,7 +154,7 @@ class Autopilot {
   struct Tracked {
     ObjectRef object;
     float x = 0, z = 0, vx = 0, vz = 0, az = 0;
-    double seenAt = 0;        // seconds of simulation time of the position above
+    double seenAt = 0;         // seconds of simulation time of the position above
     bool laneCounted = false;  // this car has counted towards a lane centre
     bool changedLane = false;  // this car has been seen moving sideways
   };
@@ -156,7 +167,7 @@ class Autopilot {
   bool holding_ = false;  // the autopilot has keys down
   float startX_ = 0;
   float lastX_ = 0, lastZ_ = 0, vx_ = 0, vz_ = 0, cruiseSpeed_ = 0;
-  bool wasAccelerating_ = false;  // the accelerator alone was held on the last frame
+  bool wasAccelerating_ = false;      // the accelerator alone was held on the last frame
   std::vector<float> throttleAccel_;  // learnt, by forward speed; NaN: not seen yet
   double lastSeenAt_ = 0;
   float straightHalfWidth_ = 0;  // the own body's smallest sideways half extent seen
@@ -165,6 +176,7 @@ class Autopilot {
   bool hasHeldTarget_ = false;
   std::vector<Tracked> tracked_;
   LaneMap lanes_;
+  std::vector<float> laneCentres_;  // lanes_.lanes(startX_) since the last sighting
 };
 
 }  // namespace lr
