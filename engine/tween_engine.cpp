@@ -238,73 +238,56 @@ void apply(Tween& tw, float fraction, bool last) {
 struct TweenEngine::Tween : TweenState {};
 
 namespace {
-void setUp(TweenState& tw, Kind kind, GameObject& object, float seconds, TweenOptions options) {
-  tw.kind = kind;
-  tw.object = ObjectRef(object);
-  tw.seconds = std::max(0.0f, seconds);
-  tw.options = options;
-  tw.options.delay = std::max(0.0f, options.delay);
+// Makes a tween of a kind on an object, adds it to the running list and returns it so that the
+// caller sets its end values.
+template <class List>
+TweenState& addTween(List& tweens, Kind kind, GameObject& object, float seconds, TweenOptions options) {
+  auto tw = std::make_shared<typename List::value_type::element_type>();
+  tw->kind = kind;
+  tw->object = ObjectRef(object);
+  tw->seconds = std::max(0.0f, seconds);
+  tw->options = options;
+  tw->options.delay = std::max(0.0f, options.delay);
+  tweens.push_back(tw);
+  return *tw;
 }
 }  // namespace
 
 void TweenEngine::move(GameObject& object, Vec3 to, float seconds, TweenOptions options) {
-  auto tw = std::make_shared<Tween>();
-  setUp(*tw, Kind::Move, object, seconds, options);
-  tw->to = to;
-  tweens_.push_back(std::move(tw));
+  addTween(tweens_, Kind::Move, object, seconds, options).to = to;
 }
 
 void TweenEngine::scale(GameObject& object, Vec3 to, float seconds, TweenOptions options) {
-  auto tw = std::make_shared<Tween>();
-  setUp(*tw, Kind::Scale, object, seconds, options);
-  tw->to = to;
-  tweens_.push_back(std::move(tw));
+  addTween(tweens_, Kind::Scale, object, seconds, options).to = to;
 }
 
 void TweenEngine::rotate(GameObject& object, Vec3 toEuler, float seconds, TweenOptions options) {
-  auto tw = std::make_shared<Tween>();
-  setUp(*tw, Kind::Rotate, object, seconds, options);
-  tw->to = toEuler;
-  tweens_.push_back(std::move(tw));
+  addTween(tweens_, Kind::Rotate, object, seconds, options).to = toEuler;
 }
 
 void TweenEngine::shakePosition(GameObject& object, Vec3 amount, float seconds) {
-  auto tw = std::make_shared<Tween>();
-  setUp(*tw, Kind::Shake, object, seconds, {});
-  tw->amount = amount;
-  tweens_.push_back(std::move(tw));
+  addTween(tweens_, Kind::Shake, object, seconds, {}).amount = amount;
 }
 
 void TweenEngine::punchScale(GameObject& object, Vec3 amount, float seconds) {
-  auto tw = std::make_shared<Tween>();
-  setUp(*tw, Kind::Punch, object, seconds, {});
-  tw->amount = amount;
-  tweens_.push_back(std::move(tw));
+  addTween(tweens_, Kind::Punch, object, seconds, {}).amount = amount;
 }
 
 void TweenEngine::color(GameObject& object, Color to, float seconds, TweenOptions options) {
-  auto tw = std::make_shared<Tween>();
-  setUp(*tw, Kind::Color, object, seconds, options);
-  tw->toColor = to;
-  tweens_.push_back(std::move(tw));
+  addTween(tweens_, Kind::Color, object, seconds, options).toColor = to;
 }
 
 void TweenEngine::fade(GameObject& object, float alpha, float seconds, TweenOptions options) {
-  auto tw = std::make_shared<Tween>();
-  setUp(*tw, Kind::Fade, object, seconds, options);
-  tw->toAlpha = alpha;
-  tweens_.push_back(std::move(tw));
+  addTween(tweens_, Kind::Fade, object, seconds, options).toAlpha = alpha;
 }
 
 void TweenEngine::value(GameObject& owner, float from, float to, float seconds, TweenOptions options,
                         std::function<void(float)> onUpdate, std::function<void()> onComplete) {
-  auto tw = std::make_shared<Tween>();
-  setUp(*tw, Kind::Value, owner, seconds, options);
-  tw->fromValue = from;
-  tw->toValue = to;
-  tw->onUpdate = std::move(onUpdate);
-  tw->onComplete = std::move(onComplete);
-  tweens_.push_back(std::move(tw));
+  TweenState& tw = addTween(tweens_, Kind::Value, owner, seconds, options);
+  tw.fromValue = from;
+  tw.toValue = to;
+  tw.onUpdate = std::move(onUpdate);
+  tw.onComplete = std::move(onComplete);
 }
 
 void TweenEngine::cancel(GameObject& object) {
