@@ -7,7 +7,7 @@
 #include "app/options.h"
 #include "engine/world.h"
 
-#if defined(LANERUSH_HAVE_FRONTEND) && LANERUSH_HAVE_FRONTEND && __has_include("frontend/window.h")
+#if defined(LANERUSH_HAVE_FRONTEND) && LANERUSH_HAVE_FRONTEND
 #include "frontend/window.h"
 #define LANERUSH_WINDOWED 1
 #endif
