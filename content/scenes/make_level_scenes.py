@@ -555,7 +555,7 @@ LEVELS = [
 ]
 
 
-CARS = ["Classic", "BMW", "Mitsu", "Truck", "Mustang", "Lambo"]   # garage order (playercar/car_names.h)
+CARS = ["Classic", "BMW", "Mitsu", "Truck", "Mustang", "Lambo"]   # garage order (shared/car_names.h)
 TRAFFIC = ["SmallCar", "FamilySedan", "Police-Car", "IceCreamtruck", "SchoolBus", "CityBus", "PickupTruck",
            "DeliveryVan", "DeliverySemi", "CarTrailerAttach", "ArmoredTruck", "Ambulance"]
 

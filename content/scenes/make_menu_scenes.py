@@ -39,7 +39,7 @@ import math
 
 import scene_json
 
-# The garage order of the player cars (playercar/car_names.h).
+# The garage order of the player cars (shared/car_names.h).
 CAR_NAMES = ["Classic", "BMW", "Mitsu", "Truck", "Mustang", "Lambo"]
 # Fixture cars: names of their own, so the fixtures never pick up the real car resources.
 FIXTURE_CARS = ["Ant", "Bee", "Cat", "Dog", "Eel", "Fox"]
