@@ -4,9 +4,11 @@
 
 namespace lr {
 
-std::optional<std::filesystem::path> defaultContentDir(const std::filesystem::path& executable, const char* fromEnv,
+std::optional<std::filesystem::path> defaultContentDir(const std::filesystem::path& executable,
+                                                       const char* fromEnv,
                                                        const std::filesystem::path& installed,
-                                                       const std::filesystem::path& builtIn, std::string& error) {
+                                                       const std::filesystem::path& builtIn,
+                                                       std::string& error) {
   std::error_code ec;
   if (fromEnv && *fromEnv) {
     if (!std::filesystem::is_directory(fromEnv, ec)) {

@@ -1,9 +1,9 @@
 #include "app/content_location.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
-#include <unistd.h>
 
 namespace lr {
 namespace {
@@ -52,7 +52,8 @@ TEST_F(ContentLocation, TheEnvironmentVariableWinsAndABadOneIsAnErrorNamingIt) {
             root_ / "other");
 
   const std::string missing = (root_ / "nowhere").string();
-  EXPECT_FALSE(defaultContentDir(root_ / "prefix/bin/lanerush", missing.c_str(), installed_, builtIn_, error));
+  EXPECT_FALSE(
+      defaultContentDir(root_ / "prefix/bin/lanerush", missing.c_str(), installed_, builtIn_, error));
   EXPECT_EQ(error, "LANERUSH_CONTENT \"" + missing + "\": no such folder");
 }
 
