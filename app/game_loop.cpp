@@ -11,6 +11,7 @@
 #include "app/script_runner.h"
 #include "app/summary.h"
 #include "app/trace.h"
+#include "content/sounds.h"
 #include "engine/services_impl.h"
 #include "engine/settings_file.h"
 #include "engine/world.h"
@@ -134,6 +135,10 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
 
 #ifdef LANERUSH_HAVE_GAME_REGISTRY
   registerGameComponents(ComponentRegistry::global());
+#endif
+#ifdef LANERUSH_BAKED_DIR  // the build's baked sounds (content/sounds.h); the browser synthesises them
+  if (std::string why; !useBakedSounds(std::filesystem::path(LANERUSH_BAKED_DIR) / "sounds.bake", why))
+    std::cerr << "lanerush: " << why << "; the sounds are synthesised instead\n";
 #endif
 
   p.world = std::make_unique<World>(std::move(config));
