@@ -84,6 +84,11 @@ Run finish(pid_t pid) {
   return r;
 }
 
+double cpuSeconds(const rusage& u) {
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
 bool exitedWell(const Run& r) { return r.pid > 0 && WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
 
 // Resident memory of a running process, in MB; 0 when it has gone.
@@ -107,7 +112,7 @@ void BM_ColdStart(benchmark::State& state, bool windowed, const char* scene) {
     state.SkipWithError(("no program at " + program()).c_str());
     return;
   }
-  double worst = 0;
+  double worst = 0, cpu = 0;
   for (auto _ : state) {
     TempProfile profile;
     std::vector<std::string> args = {"--frames", "1", "--seed", "1", "--profile", profile.file()};
@@ -122,8 +127,11 @@ void BM_ColdStart(benchmark::State& state, bool windowed, const char* scene) {
     }
     state.SetIterationTime(seconds);
     worst = std::max(worst, seconds);
+    cpu += cpuSeconds(run.usage);
   }
   state.counters["worst_ms"] = worst * 1e3;
+  // Processor time of the run, its threads included: steadier than the wall time on a busy machine.
+  state.counters["cpu_ms"] = cpu * 1e3 / static_cast<double>(state.iterations());
 }
 
 BENCHMARK_CAPTURE(BM_ColdStart, window_splash, true, nullptr)

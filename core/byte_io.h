@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -86,5 +87,33 @@ bool readFileBytes(const std::filesystem::path& file, std::uint64_t offset, std:
 // with `error` naming the file when it cannot be written.
 bool replaceFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes,
                  std::string& error);
+
+// A baked archive: named blobs (the samples of a clip, the pixels of a texture), each with a few
+// bytes that describe it, behind one index that a start reads without the blobs.
+//
+//   magic (8 bytes), index size (u32)
+//   index: count (u32); per blob its name, its description (strings), offset and size (u64)
+//   the blobs at their offsets
+struct ArchiveBlob {
+  std::string name;
+  std::vector<std::uint8_t> about;
+  std::vector<std::uint8_t> data;
+};
+struct ArchiveIndex {
+  struct Item {
+    std::vector<std::uint8_t> about;
+    std::uint64_t offset = 0, size = 0;
+  };
+  std::filesystem::path file;
+  std::map<std::string, Item, std::less<>> items;
+};
+// `magic` is 8 bytes; `kind` names the file in errors ("baked sounds file").
+bool writeArchive(const std::filesystem::path& file, std::string_view magic,
+                  const std::vector<ArchiveBlob>& blobs, std::string& error);
+// False with `error` naming the file and what is wrong when it is not a whole archive of that kind.
+bool readArchiveIndex(const std::filesystem::path& file, std::string_view magic, std::string_view kind,
+                      ArchiveIndex& index, std::string& error);
+bool readArchiveBlob(const ArchiveIndex& index, const ArchiveIndex::Item& item,
+                     std::vector<std::uint8_t>& out);
 
 }  // namespace lr

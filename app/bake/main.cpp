@@ -2,6 +2,8 @@
 //
 //   lanerush_bake sounds FILE     every synthesised clip into one file (run by the build; see
 //                                 content/sounds.h)
+//   lanerush_bake textures FILE   every procedural texture, untinted, into one file (run by the
+//                                 build; see frontend/textures.h)
 //   lanerush_bake fonts DIR       the signed-distance atlases of the game's fonts into DIR
 //                                 (content/resources/fonts, committed; see frontend/text.h)
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 #if defined(LANERUSH_HAVE_FRONTEND)
 #include "frontend/text.h"
+#include "frontend/textures.h"
 #endif
 
 namespace {
@@ -22,7 +25,7 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 
 int usage() {
-  std::cerr << "usage: lanerush_bake sounds FILE | lanerush_bake fonts DIR\n";
+  std::cerr << "usage: lanerush_bake sounds FILE | lanerush_bake textures FILE | lanerush_bake fonts DIR\n";
   return kExitUsage;
 }
 
@@ -60,8 +63,17 @@ int main(int argc, char** argv) {
   const std::string_view what = argv[1];
   const std::filesystem::path where = argv[2];
   if (what == "fonts") return bakeFonts(where);
-  if (what != "sounds") return usage();
   std::string error;
+  if (what == "textures") {
+#if defined(LANERUSH_HAVE_FRONTEND)
+    if (lr::gfx::bakeTextures(where, error)) return kExitOk;
+    std::cerr << "lanerush_bake: " << error << '\n';
+#else
+    std::cerr << "lanerush_bake: this build has no front end, so it has no textures to bake\n";
+#endif
+    return kExitError;
+  }
+  if (what != "sounds") return usage();
   if (!lr::bakeSounds(where, error)) {
     std::cerr << "lanerush_bake: " << error << '\n';
     return kExitError;

@@ -77,9 +77,9 @@ TEST_F(SoundBakeTest, AFileThatIsNotAWholeBakeIsRefusedAndTheClipsAreSynthesised
   } cases[] = {
       {"empty", "", "not a baked sounds file"},
       {"another file", "RIFF...." + good.substr(8), "not a baked sounds file"},
-      {"huge clip count", hugeCount, "bad clip count"},
+      {"huge clip count", hugeCount, "bad count"},
       {"index cut short", good.substr(0, 40), "cut short"},
-      {"samples cut short", good.substr(0, good.size() - 1000), "pass the end of the file"},
+      {"samples cut short", good.substr(0, good.size() - 1000), "passes the end of the file"},
   };
   for (const Case& c : cases) {
     const fs::path bad = dir_ / "bad.bake";
