@@ -10,6 +10,14 @@
 
 #include "content/sounds.h"
 #include "engine/resources.h"
+#include "engine/world.h"
+#include "platform/audio.h"
+
+#if defined(LANERUSH_HAVE_FRONTEND)
+#include <cstdlib>
+
+#include "frontend/audio_al.h"
+#endif
 
 namespace lr {
 namespace {
@@ -116,6 +124,43 @@ TEST_F(SoundBakeTest, AClipTheBakeLacksIsSynthesisedAndOneThatVanishedIsMadeAgai
   EXPECT_TRUE(wrong.samples.empty());
   EXPECT_EQ(wrong.lengthSeconds(), 7.0f / 22050);
 }
+
+#if defined(LANERUSH_HAVE_FRONTEND)
+// Without a sound device a clip plays for its length and its samples are never read; the device
+// reads them when it first plays the clip. OpenAL's null output stands in for a sound card.
+TEST_F(SoundBakeTest, OnlyASoundDeviceReadsTheSamplesOfAClip) {
+  std::string error;
+  ASSERT_TRUE(useBakedSounds(file_, error)) << error;
+  std::unique_ptr<OpenAlBackend> device;  // outlives the world, whose sources it releases
+  WorldConfig config;
+  config.contentDir = LANERUSH_CONTENT_DIR;
+  config.echoLog = false;
+  World world(std::move(config));
+  auto& source = world.createObject("Sounds").addComponent<AudioSource>();
+  source.clip = ResourceRules::global().clip("Slider");
+  const auto made = synthesiseClip("Slider");
+  ASSERT_TRUE(source.clip && made);
+
+  source.play();
+  EXPECT_TRUE(source.isPlaying());
+  world.advanceSeconds(made->lengthSeconds() + 0.05);
+  EXPECT_FALSE(source.isPlaying()) << "the clip ends after its length, known without its samples";
+  EXPECT_TRUE(source.clip->samples.empty());
+
+  ::setenv("ALSOFT_DRIVERS", "null", 1);
+  device = createOpenAlBackend(world.log());
+  ::unsetenv("ALSOFT_DRIVERS");
+  if (!device) GTEST_SKIP() << "OpenAL has no null output here";
+  world.setAudioBackend(device.get());
+  source.play();
+  EXPECT_TRUE(source.clip->samples == made->samples);
+  const auto coin = ResourceRules::global().clip("coinHitSound");
+  ASSERT_TRUE(coin && coin->samples.empty());
+  source.playOneShot(coin);
+  EXPECT_EQ(coin->samples.size(), coin->frames);
+  world.setAudioBackend(nullptr);
+}
+#endif
 
 }  // namespace
 }  // namespace lr
