@@ -13,7 +13,10 @@
 // The window runs on $DISPLAY or on a private Xvfb. $LANERUSH_BENCH_BINARY measures another build
 // of the program (say, the one before a change) with the same runs.
 //
-//   taskset -c 0,1 env LP_NUM_THREADS=2 build/release/bench/bench_startup --benchmark_repetitions=5
+//   env -u DISPLAY taskset -c 0,1 env LP_NUM_THREADS=2 build/release/bench/bench_startup --benchmark_repetitions=3
+//
+// (bench/README.md: the game pauses when its window loses the focus, so a private Xvfb keeps
+// other windows from stalling the memory run.)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>

@@ -25,6 +25,7 @@ class ByteWriter {
     putBytes(&value, sizeof value);
   }
   void putBytes(const void* data, std::size_t size) {
+    if (size == 0) return;
     const auto* p = static_cast<const std::uint8_t*>(data);
     bytes_.insert(bytes_.end(), p, p + size);
   }
@@ -50,6 +51,7 @@ class ByteReader {
     return getBytes(&value, sizeof value);
   }
   bool getBytes(void* into, std::size_t size) {
+    if (size == 0) return true;
     if (left() < size) return false;
     std::memcpy(into, data_ + at_, size);
     at_ += size;
