@@ -6,7 +6,7 @@
 
 #include "content/sounds.h"
 #include "core/byte_io.h"
-#include "engine/resources.h"
+#include "platform/resource_rules.h"
 
 namespace lr {
 

@@ -161,6 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "s.jsonl:2: tap \"Nobody\""}),
     lrtest::byWhat);
 
+TEST_F(RunBinaryTest, VersionPrintsTheProjectVersionAndStops) {
+  const ProgramRun r = run("--version --no-such-flag");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("lanerush 0.", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
+}
+
 TEST_F(RunBinaryTest, HelpGoesToStdout) {
   const ProgramRun r = run("--help");
   EXPECT_EQ(r.exitCode, 0);

@@ -8,6 +8,7 @@
 #include "platform/render.h"
 #include "platform/settings.h"
 #include "playercar/wheel_sets_script.h"
+#include "tests/support/case_names.h"
 
 using namespace lr;
 using lrtest::CarWorldTest;
@@ -30,6 +31,8 @@ TEST_P(CarSetUpStats, StatsOfTheChosenCarSetTopSpeedAndGearCount) {
   if (GetParam().speed >= 0) world->store().setInt("car3Speed", GetParam().speed);
   world->store().setInt("car3Handling", 40);
   world->store().setInt("car0Handling", 77);  // another car's stats are not read
+  CarController::xLimitLeft = -3;  // a road wide enough for the start position
+  CarController::xLimitRight = 3;
   CarController::xStart = 1.25f;
   CarController::yStart = 0.5f;
   CarController& car = spawnCar("Cars/Classic");

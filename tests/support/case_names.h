@@ -28,10 +28,12 @@ inline std::string nameFromText(std::string_view text) {
     if (std::isalnum(c)) {
       out += upper ? static_cast<char>(std::toupper(c)) : static_cast<char>(c);
       upper = false;
-    } else if (c == '-' && digitNext && (out.empty() || !std::isalnum(static_cast<unsigned char>(text[i - 1])))) {
+    } else if (c == '-' && digitNext &&
+               (out.empty() || !std::isalnum(static_cast<unsigned char>(text[i - 1])))) {
       out += "Minus";
       upper = false;
-    } else if (c == '.' && digitNext && !out.empty() && std::isdigit(static_cast<unsigned char>(out.back()))) {
+    } else if (c == '.' && digitNext && !out.empty() &&
+               std::isdigit(static_cast<unsigned char>(out.back()))) {
       out += 'p';
       upper = false;
     } else {
@@ -47,7 +49,9 @@ inline void addNamePart(std::string& out, const std::string& text) {
   if (!out.empty()) out += '_';
   out += nameFromText(text);
 }
-inline void addNamePart(std::string& out, const char* text) { addNamePart(out, std::string(text ? text : "None")); }
+inline void addNamePart(std::string& out, const char* text) {
+  addNamePart(out, std::string(text ? text : "None"));
+}
 inline void addNamePart(std::string& out, std::string_view text) { addNamePart(out, std::string(text)); }
 inline void addNamePart(std::string& out, bool yes) { addNamePart(out, std::string(yes ? "Yes" : "No")); }
 template <class Number, class = std::enable_if_t<std::is_arithmetic_v<Number>>>
