@@ -24,11 +24,12 @@ std::optional<std::filesystem::path> defaultContentDir(const std::filesystem::pa
   return builtIn;
 }
 
-std::filesystem::path defaultBakedDir(const std::filesystem::path& executable, const std::filesystem::path& installed,
+std::filesystem::path defaultBakedDir(const std::filesystem::path& executable,
+                                      const std::filesystem::path& installed,
                                       const std::filesystem::path& built) {
   std::error_code ec;
   if (!executable.empty() && !installed.empty()) {
-    const std::filesystem::path dir = (executable.parent_path() / installed).lexically_normal();
+    std::filesystem::path dir = (executable.parent_path() / installed).lexically_normal();
     if (std::filesystem::is_directory(dir, ec)) return dir;
   }
   return built;

@@ -24,7 +24,8 @@ std::optional<std::filesystem::path> defaultContentDir(const std::filesystem::pa
 // The folder of the files the build baked (sounds and textures, app/bake): `installed` relative
 // to the folder of `executable` when it is there (PREFIX/bin/lanerush reads
 // ../share/lanerush/baked), else `built` (the build's own baked/ folder).
-std::filesystem::path defaultBakedDir(const std::filesystem::path& executable, const std::filesystem::path& installed,
+std::filesystem::path defaultBakedDir(const std::filesystem::path& executable,
+                                      const std::filesystem::path& installed,
                                       const std::filesystem::path& built);
 
 // The running program's own file (/proc/self/exe), or `argv0` where that cannot be read.

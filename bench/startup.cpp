@@ -13,7 +13,8 @@
 // The window runs on $DISPLAY or on a private Xvfb. $LANERUSH_BENCH_BINARY measures another build
 // of the program (say, the one before a change) with the same runs.
 //
-//   env -u DISPLAY taskset -c 0,1 env LP_NUM_THREADS=2 build/release/bench/bench_startup --benchmark_repetitions=3
+//   env -u DISPLAY taskset -c 0,1 env LP_NUM_THREADS=2 build/release/bench/bench_startup
+//   --benchmark_repetitions=3
 //
 // (bench/README.md: the game pauses when its window loses the focus, so a private Xvfb keeps
 // other windows from stalling the memory run.)
@@ -88,7 +89,9 @@ Run finish(pid_t pid) {
 }
 
 double cpuSeconds(const rusage& u) {
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
   return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 

@@ -48,9 +48,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The shared libraries the binary links (GLFW, GLES, OpenAL, the C++ library) come from
-# dpkg-shlibdeps. The text is drawn from the font atlases in the content, so no font package is
-# needed.
+# dpkg-shlibdeps. The text is drawn from the font atlases in the content; the fonts themselves are
+# read only for a content folder without them (--content).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 set(CPACK_GENERATOR DEB)
 include(CPack)
