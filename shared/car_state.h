@@ -5,9 +5,10 @@
 // CarController (playercar/) derives from CarState, so the game's code names these
 // CarController::actualSpeed and so on; folders below playercar read them through this header.
 // Writers: the car (playercar/car_controller.cpp) owns them, except the lane limits and the start
-// position (written by the level, run/game_play_controller.cpp, as it starts), the overtake combo
-// (counted by the traffic car that was passed, traffic/traffic_car.cpp) and the throttle factor
-// isDoubleSpeed, which the accelerator (controls/) also lowers while the pedal is up.
+// position (written by the level, run/game_play_controller.cpp, as it starts, which also ends a
+// combo), the overtake combo (counted by the traffic car that was passed, traffic/traffic_car.cpp),
+// the run's origin and last position (zeroed by the results, run/results_figures.cpp) and the
+// throttle factor isDoubleSpeed, which the accelerator (controls/) also lowers while the pedal is up.
 #pragma once
 
 #include <string>
