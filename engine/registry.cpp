@@ -215,7 +215,8 @@ void Camera::reflect(Reflect<Camera>& r) {
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
       .field("depth", &Camera::depth)
-      .field("clearDepthOnly", &Camera::clearDepthOnly);
+      .field("clearDepthOnly", &Camera::clearDepthOnly)
+      .field("referenceResolution", &Camera::referenceResolution);
 }
 
 void Light::reflect(Reflect<Light>& r) { r.field("color", &Light::color).field("intensity", &Light::intensity); }
@@ -249,11 +250,19 @@ void TextMesh::reflect(Reflect<TextMesh>& r) {
 }
 
 void Canvas::reflect(Reflect<Canvas>& r) {
-  r.field("referenceResolution", &Canvas::referenceResolution).field("sortOrder", &Canvas::sortOrder);
+  r.field("referenceResolution", &Canvas::referenceResolution)
+      .field("sortOrder", &Canvas::sortOrder)
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("scaleMode", std::function<void(Canvas&, FieldSource&)>([](Canvas& c, FieldSource& s) {
+        readEnumField(s, c.scaleMode, {{"Fit", CanvasScale::Fit}, {"Match", CanvasScale::Match}});
+      }));
 }
 
 void UIRect::reflect(Reflect<UIRect>& r) {
-  r.field("anchor", &UIRect::anchor).field("pivot", &UIRect::pivot).field("size", &UIRect::size);
+  r.field("anchor", &UIRect::anchor)
+      .field("pivot", &UIRect::pivot)
+      .field("size", &UIRect::size)
+      .field("fillScreen", &UIRect::fillScreen);
 }
 
 void UIText::reflect(Reflect<UIText>& r) {

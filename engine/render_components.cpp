@@ -43,17 +43,48 @@ void Renderer::setMaterial(MaterialRef m) {
 
 // ---- Camera ----
 
-void Camera::screenPointToRay(Vec2 point, Vec2 screenSize, Vec3& origin, Vec3& direction) const {
-  const Transform& t = transform();
-  origin = t.position();
+Vec2 CameraView::tangentsAt(Vec2 point, Vec2 screenSize) const {
+  const float w = screenSize.x > 0 ? screenSize.x : 1.0f;
+  const float h = screenSize.y > 0 ? screenSize.y : 1.0f;
+  return {left + (right - left) * (point.x / w), bottom + (top - bottom) * (point.y / h)};
+}
+
+CameraView Camera::view(Vec2 screenSize, Rect safeArea) const {
   const float w = screenSize.x > 0 ? screenSize.x : 1.0f;
   const float h = screenSize.y > 0 ? screenSize.y : 1.0f;
   const float tanY = std::tan(fieldOfView * 0.5f * kDegToRad);
-  const float tanX = tanY * (w / h);
-  // The pixel in -1..1 across the view, bottom left (-1, -1); the view looks along +z.
-  const float nx = point.x / w * 2.0f - 1.0f;
-  const float ny = point.y / h * 2.0f - 1.0f;
-  direction = t.rotation().rotate(Vec3{nx * tanX, ny * tanY, 1.0f}.normalized()).normalized();
+  const Vec2 ref = referenceResolution;
+  if (!(ref.x > 0) || !(ref.y > 0) || !(safeArea.width > 0) || !(safeArea.height > 0)) {
+    const float tanX = tanY * (w / h);
+    return {-tanX, tanX, -tanY, tanY};
+  }
+  // Screen pixels per reference pixel (a Fit canvas's scale), and tangent per screen pixel.
+  const float scale = std::min(safeArea.width / ref.x, safeArea.height / ref.y);
+  const float perPixel = 2 * tanY / (ref.y * scale);
+  const float cx = safeArea.x + safeArea.width * 0.5f, cy = safeArea.y + safeArea.height * 0.5f;
+  return {-cx * perPixel, (w - cx) * perPixel, -cy * perPixel, (h - cy) * perPixel};
+}
+
+void Camera::screenPointToRay(Vec2 point, Vec2 screenSize, Rect safeArea, Vec3& origin, Vec3& direction) const {
+  const Transform& t = transform();
+  origin = t.position();
+  Vec2 tangents;
+  if (referenceResolution.x > 0 && referenceResolution.y > 0) {
+    tangents = view(screenSize, safeArea).tangentsAt(point, screenSize);
+  } else {
+    // A view centred on the screen, in the arithmetic the seeded runs were recorded with.
+    const float w = screenSize.x > 0 ? screenSize.x : 1.0f;
+    const float h = screenSize.y > 0 ? screenSize.y : 1.0f;
+    const float tanY = std::tan(fieldOfView * 0.5f * kDegToRad);
+    const float tanX = tanY * (w / h);
+    tangents = {(point.x / w * 2.0f - 1.0f) * tanX, (point.y / h * 2.0f - 1.0f) * tanY};
+  }
+  // The view looks along +z.
+  direction = t.rotation().rotate(Vec3{tangents.x, tangents.y, 1.0f}.normalized()).normalized();
+}
+
+void Camera::screenPointToRay(Vec2 point, Vec2 screenSize, Vec3& origin, Vec3& direction) const {
+  screenPointToRay(point, screenSize, {0, 0, screenSize.x, screenSize.y}, origin, direction);
 }
 
 // ---- AudioSource ----

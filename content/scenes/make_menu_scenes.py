@@ -498,7 +498,7 @@ def level_panel():
 
 def loading_panel():
     return canvas("LoadingPanel", sort=10, active=False, components=[{"type": "LoadingSpin"}], children=[
-        obj("LoadingBack", components=[{"type": "UIRect", "size": list(SCREEN)},
+        obj("LoadingBack", components=[{"type": "UIRect", "size": list(SCREEN), "fillScreen": True},
                                        {"type": "UIImage", "color": [0.04, 0.05, 0.07, 1]}]),
         ui_text("LoadingText", 0, 0.3, "LOADING...", size=56, color="#FFD24A"),
         ui_text("LoadingTip", 0, -0.6, "Tilt to steer. Overtake close for a bonus.", size=28, w=680),
@@ -541,7 +541,7 @@ def main_panel_panel_form():
 def quit_panel():
     c = "VornMenuController"
     return canvas("QuitPanel", sort=8, active=False, children=[
-        obj("QuitShade", components=[{"type": "UIRect", "size": list(SCREEN)},
+        obj("QuitShade", components=[{"type": "UIRect", "size": list(SCREEN), "fillScreen": True},
                                      {"type": "UIImage", "color": [0, 0, 0, 0.7]}]),
         ui_panel("QuitBox", 0, 0, 600, 360, [0.1, 0.11, 0.14, 1], children=[
             obj("QuitQuestion", position=[0, 80, 0], components=[
@@ -574,7 +574,7 @@ def menu_scene(cars, fixture, form):
     objects = showroom(cars, fixture)
     objects.append(obj("UICamera", position=(0, BOARD_Y, BOARD_CAMERA_Z),
                        components=[{"type": "Camera", "fieldOfView": BOARD_FOV, "nearClip": 0.3, "farClip": 40,
-                                    "depth": 1, "clearDepthOnly": True}]))
+                                    "depth": 1, "clearDepthOnly": True, "referenceResolution": list(SCREEN)}]))
     handler = {"type": "MenuBackButonHandler", "buyPopUpObj": ref("PopUp"), "menuObj": ref("MainPanel"),
                "levelSelectObj": ref("LevelPanel"), "carSelectObj": ref("CarSelection")}
     if form == "panel":
