@@ -219,6 +219,8 @@ void Camera::reflect(Reflect<Camera>& r) {
       .field("referenceResolution", &Camera::referenceResolution);
 }
 
+void ViewFit::reflect(Reflect<ViewFit>& r) { r.field("size", &ViewFit::size).field("margin", &ViewFit::margin); }
+
 void Light::reflect(Reflect<Light>& r) { r.field("color", &Light::color).field("intensity", &Light::intensity); }
 
 // Sky's values live in its SkySettings base; a base member is a member of Sky too.
@@ -262,6 +264,7 @@ void UIRect::reflect(Reflect<UIRect>& r) {
   r.field("anchor", &UIRect::anchor)
       .field("pivot", &UIRect::pivot)
       .field("size", &UIRect::size)
+      .field("stretch", &UIRect::stretch)
       .field("fillScreen", &UIRect::fillScreen);
 }
 
@@ -307,6 +310,7 @@ void registerEngineComponents(ComponentRegistry& r) {
   r.add<TrailRenderer>("TrailRenderer");
   r.add<ParticleSystem>("ParticleSystem");
   r.add<Camera>("Camera");
+  r.add<ViewFit>("ViewFit");
   r.add<Light>("Light");
   r.add<Sky>("Sky");
   r.add<TextMesh>("TextMesh");

@@ -1,5 +1,6 @@
 // The members of the rendering and audio components that are more than data: material copies,
 // camera rays and audio sources that forward to the world's audio back end.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio_backend.h"
@@ -85,6 +86,34 @@ void Camera::screenPointToRay(Vec2 point, Vec2 screenSize, Rect safeArea, Vec3& 
 
 void Camera::screenPointToRay(Vec2 point, Vec2 screenSize, Vec3& origin, Vec3& direction) const {
   screenPointToRay(point, screenSize, {0, 0, screenSize.x, screenSize.y}, origin, direction);
+}
+
+// ---- ViewFit ----
+
+void ViewFit::onStart() {
+  placed_ = transform().localPosition();
+  started_ = true;
+}
+
+void ViewFit::onLateUpdate() {
+  if (!started_ || !(placed_.z > 0)) return;
+  Transform* parent = transform().parent();
+  const Camera* cam = parent ? parent->gameObject().getComponent<Camera>() : nullptr;
+  if (!cam) return;
+  const Input& input = worldOf(gameObject()).inputState();
+  const Vec2 screen{static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
+  const Rect safe = input.safeArea();
+  const CameraView v = cam->view(screen, {0, 0, screen.x, screen.y});
+  // The safe area as tangents of the view.
+  const float left = v.left + (v.right - v.left) * (safe.x / screen.x);
+  const float right = v.left + (v.right - v.left) * ((safe.x + safe.width) / screen.x);
+  const float bottom = v.bottom + (v.top - v.bottom) * (safe.y / screen.y);
+  const float top = v.bottom + (v.top - v.bottom) * ((safe.y + safe.height) / screen.y);
+  const float halfW = size.x * 0.5f + margin, halfH = size.y * 0.5f + margin;
+  const float z = std::max({placed_.z, halfW / std::max((right - left) * 0.5f, 1e-4f),
+                            halfH / std::max((top - bottom) * 0.5f, 1e-4f)});
+  const float k = z / placed_.z;
+  transform().setLocalPosition({placed_.x * k + (left + right) * 0.5f * z, placed_.y * k + (top + bottom) * 0.5f * z, z});
 }
 
 // ---- AudioSource ----

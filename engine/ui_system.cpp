@@ -131,9 +131,9 @@ bool UISystem::screenRect(GameObject& object, Rect& rect) {
   for (std::size_t i = root; i-- > 0;) {
     GameObject& e = *chain[i];
     const auto* ui = e.getComponent<UIRect>();
-    if (ui && ui->fillScreen) {
-      r = screen;
-      unit = {scale * e.transform().localScale().x, scale * e.transform().localScale().y};
+    if (ui && (ui->fillScreen || ui->stretch)) {
+      if (ui->fillScreen) r = screen;
+      unit = {unit.x * e.transform().localScale().x, unit.y * e.transform().localScale().y};
       continue;
     }
     const Vec3 local = e.transform().localPosition();

@@ -165,6 +165,23 @@ class Camera : public Component {
   static void reflect(Reflect<Camera>& r);
 };
 
+// Keeps a 3D panel that hangs in front of its parent's camera (the results shown as 3D labels)
+// whole inside the screen's safe area: on a screen narrower or shorter than the one it was placed
+// for, it moves back along the view until `size` fits, and it follows the safe area's centre.
+// Its placed local position is the one at `distance`.
+class ViewFit : public Component {
+ public:
+  Vec2 size{1, 1};       // units: the panel's width and height
+  float margin = 0.04f;  // units kept clear around it
+  void onStart() override;
+  void onLateUpdate() override;
+  static void reflect(Reflect<ViewFit>& r);
+
+ private:
+  Vec3 placed_{};
+  bool started_ = false;
+};
+
 // The scene's sun: a directional light along its object's forward axis.
 class Light : public Component {
  public:

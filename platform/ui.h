@@ -15,7 +15,9 @@
 //     of its pivot from that point, in reference pixels. An element anchored to a corner or an edge
 //     therefore stays at that corner of the safe area, whatever the screen's shape; the room a
 //     screen has beyond the reference rectangle opens up between the anchors.
-//   * A UIRect with fillScreen set covers the whole screen, safe area or not (backdrops, dimmers).
+//   * A UIRect with stretch set spans its parent's rectangle (a group that follows the safe
+//     area's corners); one with fillScreen set covers the whole screen, safe area or not
+//     (backdrops, dimmers).
 // Tweens that move a UI object move it in reference pixels.
 //
 // A new screen (a panel, a pop-up) follows the rule by anchoring each element to the corner, edge
@@ -68,6 +70,7 @@ class UIRect : public Component {
   Vec2 anchor{0.5f, 0.5f};  // in the parent's rectangle, (0, 0) bottom left
   Vec2 pivot{0.5f, 0.5f};   // in this rectangle
   Vec2 size{100, 100};      // reference pixels
+  bool stretch = false;     // spans the parent's rectangle; anchor, pivot, size and offset are unused
   bool fillScreen = false;  // covers the whole screen; anchor, pivot, size and offset are unused
   static void reflect(Reflect<UIRect>& r);
 };

@@ -676,7 +676,9 @@ def results_3d(lv):
                  "availableCashText": {"ref": "EndBalance"},
                  "playAgainButton": {"ref": "EndPlayAgainButton"}, "mainMenuButton": {"ref": "EndMainMenuButton"},
                  "NewSticker": {"ref": "NewSticker"}}
-    return obj("EndScoreMenu3D", position=[0, 0, 3.6], active=False, components=[displayer], children=kids)
+    # The backdrop spans 1.08 x 1.28 around (0, 0.24); ViewFit keeps that whole on any screen.
+    return obj("EndScoreMenu3D", position=[0, 0, 3.6], active=False,
+               components=[displayer, {"type": "ViewFit", "size": [1.08, 1.84]}], children=kids)
 
 # ---------------- screen UI ----------------
 def ink_on(background):
@@ -713,7 +715,10 @@ def screen_ui(lv, vorn_results):
             label_ui("VornComboCaption", [0, 0.5], [65, 0], [120, 56], "COMBO", 24, bold=True, color=ink_on(accent)),
             label_ui("VornComboText", [1, 0.5], [-50, 0], [90, 56], "", 40, bold=True, color=ink_on(accent))]),
     ]
-    children = [ui("VornRunDisplay", [0.5, 0.5], [0, 0], [720, 1280], [], children=run),
+    # The run display spans the safe area, so its panels hang from the same corners as the wallet.
+    run_display = ui("VornRunDisplay", [0.5, 0.5], [0, 0], [720, 1280], [], children=run)
+    run_display["components"][0]["stretch"] = True
+    children = [run_display,
                 ui("VornCoinDisplay", [0, 1], [125, -310], [220, 70],
                    [image(PANEL, "roundedPanel", 22), {"type": "VornTotalCoins", "coinsTxt": {"ref": "VornCoinsText"}}],
                    children=[ui("VornCoinIcon", [0, 0.5], [35, 0], [44, 44], [image("#FFC21A", "coin", 22)]),
