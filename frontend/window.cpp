@@ -249,9 +249,15 @@ int runWindowed(World& world, const WindowOptions& options, std::function<void()
                                                            : static_cast<std::int64_t>(real * 1e6 + 0.5);
         if (background) micros = 0;
 #ifdef __EMSCRIPTEN__  // browser build: the clock stops while the page is hidden
+        const bool pageAway = page.interrupted();
         micros = page.frameMicros(micros);
 #endif
 
+#ifdef __EMSCRIPTEN__  // browser build: the page hidden or the phone on its side
+        world.desktopApp().setInterrupted(background || pageAway);
+#else
+        world.desktopApp().setInterrupted(background);
+#endif
         if (beforeInput) beforeInput();
         if (world.quitRequested()) break;
 
