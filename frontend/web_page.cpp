@@ -323,6 +323,8 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
       {"phoneOrTablet", input.isPhoneOrTablet()},
       {"screenWidth", input.screenWidth()},
       {"screenHeight", input.screenHeight()},
+      {"safeArea", {input.safeArea().x, input.safeArea().y, input.safeArea().width, input.safeArea().height}},
+      {"interrupted", world.desktopApp().isInterrupted()},
   };
   // The player's car (the object tagged "Player") where the screen shows it, pixels from the bottom left.
   lr::Vec2 point;
