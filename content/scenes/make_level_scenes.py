@@ -744,7 +744,7 @@ def vorn_results_panel(lv):
             label_ui(caption, [0, 1], [170, y], [240, 60], words[caption], 28, bold=True, color="#AEB6C2",
                      align="MiddleLeft"),
             label_ui(value, [0.5, 1], [60, y], [200, 60], "", 34, bold=True, align="MiddleRight"),
-            label_ui(money, [1, 1], [-120, y], [160, 60], "", 34, bold=True, color="#FFD23F", align="MiddleRight")]
+            label_ui(money, [1, 1], [-128, y], [160, 60], "", 34, bold=True, color="#FFD23F", align="MiddleRight")]
     # The sticker grows to half its size when a record is set; its text does not scale with it,
     # so the text sits in a rectangle far wider than the badge (it never wraps) and is sized for
     # the badge at rest: 440 x 120 drawn at 220 x 60.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_controller.h"
 #include "controls/ui_control.h"
 #include "engine/physics_world.h"
 #include "engine/ui_system.h"
@@ -219,7 +220,9 @@ class Screens {
       GameObject* o = m_.object(root);
       ASSERT_TRUE(o) << "no object " << root;
       ASSERT_TRUE(o->activeInHierarchy()) << root << " is not shown";
+      const std::size_t before = elements.size();
       collect(*o, elements);
+      EXPECT_GT(elements.size(), before) << root << " shows nothing on the screen";
     }
     ASSERT_FALSE(elements.empty());
     const Rect safe = m_->inputState().safeArea();
@@ -243,8 +246,16 @@ class Screens {
       for (std::size_t j = i + 1; j < elements.size(); ++j) {
         const Element& a = elements[i];
         const Element& b = elements[j];
-        if (a.kind == Kind::Panel || b.kind == Kind::Panel) continue;  // panels back what lies on them
         if (isAncestor(*a.object, *b.object) || isAncestor(*b.object, *a.object)) continue;
+        if (a.kind == Kind::Panel || b.kind == Kind::Panel) {
+          // Panels back what lies on them; a text may sit wholly on one, never half under it.
+          const Element& panel = a.kind == Kind::Panel ? a : b;
+          const Element& other = a.kind == Kind::Panel ? b : a;
+          if (other.kind != Kind::Text || contains(panel.rect, other.rect)) continue;
+          EXPECT_EQ(overlapArea(panel.rect, other.rect), 0)
+              << other.path << " " << show(other.rect) << " runs under " << panel.path << " " << show(panel.rect);
+          continue;
+        }
         if (sameButton(a, b, elements)) continue;
         if (a.kind == Kind::Button && b.kind == Kind::Button) {
           EXPECT_EQ(overlapArea(a.rect, b.rect), 0) << a.path << " " << show(a.rect) << " overlaps " << b.path << " "
@@ -354,10 +365,27 @@ TEST_P(ScreenLayout, EveryRoadsRunDisplayPauseTiltHintAndResults) {
     Screens s(m, GetParam());
     s.apply();
     m.start(road);
-    m.seconds(1.2);  // the hint has grown in
+    m.seconds(2);  // the hint has grown in
     s.check("tilt hint", {"Controls"});
-    m.seconds(2.5);
+    m.seconds(1.7);
     s.check("run display", {"RunUI", "Controls"});
+    // The texts that rise from the road where the game puts them when they appear: a
+    // checkpoint's bonus 15 ahead of the car, an overtake's just above it (the low chase view).
+    const Vec3 car = lr::CarController::thisPosition;
+    GameObject* checkpoint = m->loadTemplate("CheckpointTextMesh");
+    ASSERT_TRUE(checkpoint);
+    GameObject& banner = m->instantiate(*checkpoint, {lr::CarController::xStart, car.y + 0.1f, car.z + 15},
+                                        checkpoint->transform().rotation());
+    banner.getComponent<lr::TextMesh>()->text = "Speed Bonus: +100 $!";
+    ASSERT_TRUE(lr::SoundController::Static && lr::SoundController::Static->overtakesGameObject);
+    GameObject& overtakeTemplate = *lr::SoundController::Static->overtakesGameObject;
+    GameObject& bonus = m->instantiate(overtakeTemplate, {car.x, car.y + 0.5f, car.z + 2.002f},
+                                       overtakeTemplate.transform().rotation());
+    bonus.getComponent<lr::TextMesh>()->text = "+1,500";
+    s.check("run display with a checkpoint and an overtake", {"RunUI", "Controls", banner.name(), bonus.name()});
+    m->destroy(banner);
+    m->destroy(bonus);
+    m.frame(1);
     m.tap("PauseButton");
     m.frame(2);
     s.check("pause menu", {"Controls/VornPauseMenu"});
