@@ -118,7 +118,8 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   } else {
     config.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
 #ifdef __EMSCRIPTEN__  // browser build: the page's address carries the seed
-    std::cerr << "lanerush: seed " << config.seed << " (?seed=" << config.seed << " in the address repeats this run)\n";
+    std::cerr << "lanerush: seed " << config.seed << " (?seed=" << config.seed
+              << " in the address repeats this run)\n";
 #else
     std::cerr << "lanerush: seed " << config.seed << " (--seed " << config.seed << " repeats this run)\n";
 #endif

@@ -66,7 +66,8 @@ CameraView Camera::view(Vec2 screenSize, Rect safeArea) const {
   return {-cx * perPixel, (w - cx) * perPixel, -cy * perPixel, (h - cy) * perPixel};
 }
 
-void Camera::screenPointToRay(Vec2 point, Vec2 screenSize, Rect safeArea, Vec3& origin, Vec3& direction) const {
+void Camera::screenPointToRay(Vec2 point, Vec2 screenSize, Rect safeArea, Vec3& origin,
+                              Vec3& direction) const {
   const Transform& t = transform();
   origin = t.position();
   Vec2 tangents;
@@ -113,7 +114,8 @@ void ViewFit::onLateUpdate() {
   const float z = std::max({placed_.z, halfW / std::max((right - left) * 0.5f, 1e-4f),
                             halfH / std::max((top - bottom) * 0.5f, 1e-4f)});
   const float k = z / placed_.z;
-  transform().setLocalPosition({placed_.x * k + (left + right) * 0.5f * z, placed_.y * k + (top + bottom) * 0.5f * z, z});
+  transform().setLocalPosition(
+      {placed_.x * k + (left + right) * 0.5f * z, placed_.y * k + (top + bottom) * 0.5f * z, z});
 }
 
 // ---- AudioSource ----

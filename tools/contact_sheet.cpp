@@ -40,7 +40,8 @@ Picture scaled(const Picture& in, int height) {
       for (int c = 0; c < 3; ++c) {
         long sum = 0;
         for (int yy = y0; yy < y1; ++yy)
-          for (int xx = x0; xx < x1; ++xx) sum += in.rgb[(static_cast<std::size_t>(yy) * in.width + xx) * 3 + c];
+          for (int xx = x0; xx < x1; ++xx)
+            sum += in.rgb[(static_cast<std::size_t>(yy) * in.width + xx) * 3 + c];
         out.rgb[(static_cast<std::size_t>(y) * out.width + x) * 3 + c] =
             static_cast<std::uint8_t>(sum / ((y1 - y0) * (x1 - x0)));
       }

@@ -42,9 +42,9 @@ class RunBinaryTest : public ::testing::Test {
 
   // Runs the program headless on the fixtures with a private profile; arguments are plain words.
   ProgramRun run(const std::string& args, const std::string& content = LANERUSH_FIXTURE_DIR) const {
-    const std::string command = std::string("'") + LANERUSH_BINARY + "' --headless --content '" +
-                                content + "' --profile '" + file("profile.json").string() + "' " + args +
-                                " > '" + file("stdout").string() + "' 2> '" + file("stderr").string() + "'";
+    const std::string command = std::string("'") + LANERUSH_BINARY + "' --headless --content '" + content +
+                                "' --profile '" + file("profile.json").string() + "' " + args + " > '" +
+                                file("stdout").string() + "' 2> '" + file("stderr").string() + "'";
     const int status = std::system(command.c_str());
     ProgramRun r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -155,7 +155,8 @@ TEST_F(ControlPanel, ARunThePlayerCannotSeePausesItselfWithoutAnAdUntilResumed) 
     EXPECT_EQ(world->timeScale(), 0);
     EXPECT_TRUE(shown("VornPauseMenu"));
     EXPECT_FALSE(shown("VornPauseAbleUI"));
-    for (std::size_t i = eventsBefore; i < events.size(); ++i) EXPECT_NE(events[i].type, "ad") << events[i].name;
+    for (std::size_t i = eventsBefore; i < events.size(); ++i)
+      EXPECT_NE(events[i].type, "ad") << events[i].name;
     const auto steps = world->physicsStepCount();
     frames(20);
     EXPECT_EQ(world->physicsStepCount(), steps) << "it stays paused once the player is back";

@@ -132,13 +132,29 @@ INSTANTIATE_TEST_SUITE_P(Anchors, UILayout,
                                                       {180, 590, 100, 100}},
                                            // 390 / 720 is below 751 / 1280: the width decides.
                                            LayoutCase{"notched phone: the top right of the safe area",
-                                                      390, 844, {1, 1}, {1, 1}, {-10, -10}, {100, 88},
+                                                      390,
+                                                      844,
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {-10, -10},
+                                                      {100, 88},
                                                       {330.41667f, 731.91667f, 54.16667f, 47.66667f},
-                                                      59, 0, 34, 0},
+                                                      59,
+                                                      0,
+                                                      34,
+                                                      0},
                                            LayoutCase{"landscape tablet with side insets: bottom left",
-                                                      1180, 820, {0, 0}, {0, 0}, {10, 10}, {100, 100},
+                                                      1180,
+                                                      820,
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {10, 10},
+                                                      {100, 100},
                                                       {46.25f, 26.25f, 62.5f, 62.5f},
-                                                      0, 40, 20, 40}));
+                                                      0,
+                                                      40,
+                                                      20,
+                                                      40}));
 
 TEST_F(UITest, InsetsThatCoverTheScreenLeaveAOnePixelSafeAreaInsideIt) {
   setScreen(100, 200, 150, 80, 150, 80);
@@ -179,7 +195,8 @@ TEST_P(CanvasScaleRule, FitTakesTheTighterAxisAndMatchBlendsTheTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CanvasScaleRule,
-                         ::testing::Values(MatchCase{CanvasScale::Fit, 0, 1}, MatchCase{CanvasScale::Match, 0, 2},
+                         ::testing::Values(MatchCase{CanvasScale::Fit, 0, 1},
+                                           MatchCase{CanvasScale::Match, 0, 2},
                                            MatchCase{CanvasScale::Match, 1, 1},
                                            MatchCase{CanvasScale::Match, 0.5f, 1.41421f},
                                            MatchCase{CanvasScale::Match, 7, 1}));
@@ -191,15 +208,16 @@ TEST_F(UITest, ABoardCameraPutsAReferenceOffsetWhereTheCanvasPutsIt) {
   auto& cam = camObject.addComponent<Camera>();
   cam.fieldOfView = 60;
   cam.referenceResolution = {720, 1280};
-  const float halfHeight = 10 * std::tan(30 * kDegToRad);  // board units from the centre to the top at 720 x 1280
+  const float halfHeight =
+      10 * std::tan(30 * kDegToRad);  // board units from the centre to the top at 720 x 1280
   const float unitsPerPixel = halfHeight / 640;
   const Vec2 offset{-255, 554};  // reference pixels from the centre
   GameObject& label = element("Label", *canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, offset, {10, 10});
   struct Shape {
     int w, h, top, right, bottom, left;
   };
-  for (const Shape s : {Shape{720, 1280, 0, 0, 0, 0}, Shape{390, 844, 59, 0, 34, 0}, Shape{1180, 820, 24, 0, 20, 0},
-                        Shape{360, 640, 0, 0, 0, 0}}) {
+  for (const Shape s : {Shape{720, 1280, 0, 0, 0, 0}, Shape{390, 844, 59, 0, 34, 0},
+                        Shape{1180, 820, 24, 0, 20, 0}, Shape{360, 640, 0, 0, 0, 0}}) {
     setScreen(s.w, s.h, s.top, s.right, s.bottom, s.left);
     const Rect r = rectOf(label);
     const Vec2 canvasPoint{r.x + r.width / 2, r.y + r.height / 2};

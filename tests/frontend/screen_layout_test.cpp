@@ -41,14 +41,22 @@ struct ScreenShape {
 // tablets upright and a tablet on its side. The notched variants carry a status bar and a home
 // bar as an installed full-screen app sees them (a landscape notch sits on a side).
 const ScreenShape kShapes[] = {
-    {"360x640", 360, 640, 1},           {"390x844", 390, 844, 1},
-    {"412x915", 412, 915, 1},           {"430x932", 430, 932, 1},
-    {"768x1024", 768, 1024, 1},         {"820x1180", 820, 1180, 1},
-    {"1080x1920", 1080, 1920, 3},       {"1180x820", 1180, 820, 1},
-    {"360x640 notch", 360, 640, 1, 24, 0, 16, 0},       {"390x844 notch", 390, 844, 1, 59, 0, 34, 0},
-    {"412x915 notch", 412, 915, 1, 48, 0, 24, 0},       {"430x932 notch", 430, 932, 1, 59, 0, 34, 0},
-    {"768x1024 notch", 768, 1024, 1, 24, 0, 20, 0},     {"820x1180 notch", 820, 1180, 1, 24, 0, 20, 0},
-    {"1080x1920 notch", 1080, 1920, 3, 72, 0, 48, 0}, {"1180x820 notch", 1180, 820, 1, 24, 47, 21, 47},
+    {"360x640", 360, 640, 1},
+    {"390x844", 390, 844, 1},
+    {"412x915", 412, 915, 1},
+    {"430x932", 430, 932, 1},
+    {"768x1024", 768, 1024, 1},
+    {"820x1180", 820, 1180, 1},
+    {"1080x1920", 1080, 1920, 3},
+    {"1180x820", 1180, 820, 1},
+    {"360x640 notch", 360, 640, 1, 24, 0, 16, 0},
+    {"390x844 notch", 390, 844, 1, 59, 0, 34, 0},
+    {"412x915 notch", 412, 915, 1, 48, 0, 24, 0},
+    {"430x932 notch", 430, 932, 1, 59, 0, 34, 0},
+    {"768x1024 notch", 768, 1024, 1, 24, 0, 20, 0},
+    {"820x1180 notch", 820, 1180, 1, 24, 0, 20, 0},
+    {"1080x1920 notch", 1080, 1920, 3, 72, 0, 48, 0},
+    {"1180x820 notch", 1180, 820, 1, 24, 47, 21, 47},
 };
 
 constexpr float kMinButtonCss = 44;
@@ -159,16 +167,20 @@ class Screens {
     if (o.isDestroyed() || !o.activeInHierarchy()) return;
     Rect r;
     if (auto* ui = o.getComponent<lr::UIRect>(); ui && m_->ui().screenRect(o, r)) {
-      const bool button = (o.getComponent<lr::UIButton>() && o.getComponent<lr::UIButton>()->enabled()) ||
-                          (o.getComponent<lr::VirtualButton>() && o.getComponent<lr::VirtualButton>()->enabled());
+      const bool button =
+          (o.getComponent<lr::UIButton>() && o.getComponent<lr::UIButton>()->enabled()) ||
+          (o.getComponent<lr::VirtualButton>() && o.getComponent<lr::VirtualButton>()->enabled());
       auto* image = o.getComponent<lr::UIImage>();
-      const bool cover = ui->fillScreen || contains(r, {0, 0, static_cast<float>(shape_.w), static_cast<float>(shape_.h)});
-      if (button) out.push_back({&o, Kind::Button, r, r, false, pathOf(o)});
+      const bool cover =
+          ui->fillScreen || contains(r, {0, 0, static_cast<float>(shape_.w), static_cast<float>(shape_.h)});
+      if (button)
+        out.push_back({&o, Kind::Button, r, r, false, pathOf(o)});
       else if (image && image->enabled() && image->color.a > 0 && !cover)
         out.push_back({&o, Kind::Panel, r, r, false, pathOf(o)});
       if (auto* t = o.getComponent<lr::UIText>(); t && t->enabled() && !t->text.empty() && t->color.a > 0) {
         const float size = static_cast<float>(t->fontSize) * m_->ui().canvasScale(canvasOf(o));
-        const lr::gfx::TextLayout l = lr::gfx::layoutText(font(t->bold), t->text, size, r, t->alignment, true);
+        const lr::gfx::TextLayout l =
+            lr::gfx::layoutText(font(t->bold), t->text, size, r, t->alignment, true);
         out.push_back({&o, Kind::Text, inked(l), r, false, pathOf(o)});
       }
     } else if (!o.getComponent<lr::UIRect>()) {
@@ -181,13 +193,16 @@ class Screens {
         if (lr::Camera* cam = cameraFor(o.transform().position()))
           out.push_back({&o, Kind::Button, project(*cam, corners), project(*cam, corners), true, pathOf(o)});
       }
-      if (auto* tm = o.getComponent<lr::TextMesh>(); tm && tm->enabled() && !tm->text.empty() && tm->color.a > 0.05f) {
+      if (auto* tm = o.getComponent<lr::TextMesh>();
+          tm && tm->enabled() && !tm->text.empty() && tm->color.a > 0.05f) {
         const float em = static_cast<float>(tm->fontSize) * tm->characterSize / 10.0f;
-        const lr::gfx::TextLayout l = lr::gfx::layoutText(font(tm->bold), tm->text, em, {0, 0, 0, 0}, tm->anchor, false);
+        const lr::gfx::TextLayout l =
+            lr::gfx::layoutText(font(tm->bold), tm->text, em, {0, 0, 0, 0}, tm->anchor, false);
         const Rect ink = inked(l);
         std::vector<Vec3> corners;
         for (float x : {ink.x, ink.x + ink.width})
-          for (float y : {ink.y, ink.y + ink.height}) corners.push_back(o.transform().transformPoint({x, y, 0}));
+          for (float y : {ink.y, ink.y + ink.height})
+            corners.push_back(o.transform().transformPoint({x, y, 0}));
         if (lr::Camera* cam = cameraFor(o.transform().position())) {
           const Rect pr = project(*cam, corners);
           out.push_back({&o, Kind::Text, pr, pr, true, pathOf(o)});
@@ -229,10 +244,12 @@ class Screens {
     const float minButton = kMinButtonCss * static_cast<float>(shape_.dpr);
     int buttons = 0;
     for (const Element& e : elements) {
-      EXPECT_TRUE(contains(safe, e.rect)) << e.path << " " << show(e.rect) << " leaves the safe area " << show(safe);
+      EXPECT_TRUE(contains(safe, e.rect))
+          << e.path << " " << show(e.rect) << " leaves the safe area " << show(safe);
       if (e.kind == Kind::Text && !e.board) {
         // Wrapped lines that are wider or taller than their box overflow it: the text is cut.
-        EXPECT_LE(e.rect.width, e.box.width + 1) << e.path << " " << show(e.rect) << ": the text is wider than its box " << show(e.box);
+        EXPECT_LE(e.rect.width, e.box.width + 1)
+            << e.path << " " << show(e.rect) << ": the text is wider than its box " << show(e.box);
       }
       if (e.kind == Kind::Button) {
         ++buttons;
@@ -253,16 +270,17 @@ class Screens {
           const Element& other = a.kind == Kind::Panel ? b : a;
           if (other.kind != Kind::Text || contains(panel.rect, other.rect)) continue;
           EXPECT_EQ(overlapArea(panel.rect, other.rect), 0)
-              << other.path << " " << show(other.rect) << " runs under " << panel.path << " " << show(panel.rect);
+              << other.path << " " << show(other.rect) << " runs under " << panel.path << " "
+              << show(panel.rect);
           continue;
         }
         if (sameButton(a, b, elements)) continue;
         if (a.kind == Kind::Button && b.kind == Kind::Button) {
-          EXPECT_EQ(overlapArea(a.rect, b.rect), 0) << a.path << " " << show(a.rect) << " overlaps " << b.path << " "
-                                                   << show(b.rect);
+          EXPECT_EQ(overlapArea(a.rect, b.rect), 0)
+              << a.path << " " << show(a.rect) << " overlaps " << b.path << " " << show(b.rect);
         } else {
-          EXPECT_EQ(overlapArea(a.rect, b.rect), 0) << a.path << " " << show(a.rect) << " runs into " << b.path << " "
-                                                   << show(b.rect);
+          EXPECT_EQ(overlapArea(a.rect, b.rect), 0)
+              << a.path << " " << show(a.rect) << " runs into " << b.path << " " << show(b.rect);
         }
       }
   }
@@ -287,7 +305,8 @@ class Screens {
     ASSERT_TRUE(cam);
     auto hit = m_->physicsWorld().raycastFromCamera(*cam, p, 500);
     ASSERT_TRUE(hit) << e.path << ": a tap at its centre hits nothing";
-    EXPECT_EQ(hit->gameObject, e.object) << e.path << ": a tap at its centre hits " << pathOf(*hit->gameObject);
+    EXPECT_EQ(hit->gameObject, e.object)
+        << e.path << ": a tap at its centre hits " << pathOf(*hit->gameObject);
   }
 
  private:
@@ -382,7 +401,8 @@ TEST_P(ScreenLayout, EveryRoadsRunDisplayPauseTiltHintAndResults) {
     GameObject& bonus = m->instantiate(overtakeTemplate, {car.x, car.y + 0.5f, car.z + 2.002f},
                                        overtakeTemplate.transform().rotation());
     bonus.getComponent<lr::TextMesh>()->text = "+1,500";
-    s.check("run display with a checkpoint and an overtake", {"RunUI", "Controls", banner.name(), bonus.name()});
+    s.check("run display with a checkpoint and an overtake",
+            {"RunUI", "Controls", banner.name(), bonus.name()});
     m->destroy(banner);
     m->destroy(bonus);
     m.frame(1);
