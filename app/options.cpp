@@ -38,8 +38,9 @@ constexpr FlagSpec kFlags[] = {
     {"--size", "WxH", "the screen size in pixels, windowed or headless (e.g. 390x844; default 540x960 windowed, 720x1280 headless)"},
     {"--safe-area", "T,R,B,L", "the screen's safe-area insets in pixels: top, right, bottom, left (default 0,0,0,0)"},
     {"--developer", nullptr, "developer mode: enables the garage's developer keys"},
-    {"--content", "DIR", "read scenes and resources from DIR instead of the built-in content folder"},
+    {"--content", "DIR", "read scenes and resources from DIR (default: $LANERUSH_CONTENT, else the installed content)"},
     {"--help", nullptr, "print this text"},
+    {"--version", nullptr, "print the version and exit"},
 };
 
 const FlagSpec* findFlag(std::string_view name) {
@@ -162,6 +163,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
 
     if (arg == "--help") {
       options.help = true;
+      return options;
+    } else if (arg == "--version") {
+      options.version = true;
       return options;
     } else if (arg == "--headless") {
       options.headless = true;

@@ -43,6 +43,7 @@ struct Options {
   SafeAreaInsets safeArea;              // --safe-area; zero on the desktop unless given
   std::filesystem::path contentDir;     // the content folder in use (--content or the built-in one)
   bool help = false;
+  bool version = false;  // --version: print the version and exit
 };
 
 // Reads the arguments after the program name. `defaultContentDir` is used when --content is not

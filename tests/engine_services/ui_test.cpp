@@ -10,6 +10,7 @@
 #include "platform/reflect.h"
 #include "platform/render.h"
 #include "platform/virtual_input.h"
+#include "tests/support/case_names.h"
 
 using namespace lr;
 
@@ -154,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Anchors, UILayout,
                                                       0,
                                                       40,
                                                       20,
-                                                      40}));
+                                                      40}),
+    lrtest::byWhat);
 
 TEST_F(UITest, InsetsThatCoverTheScreenLeaveAOnePixelSafeAreaInsideIt) {
   setScreen(100, 200, 150, 80, 150, 80);
@@ -199,7 +201,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, CanvasScaleRule,
                                            MatchCase{CanvasScale::Match, 0, 2},
                                            MatchCase{CanvasScale::Match, 1, 1},
                                            MatchCase{CanvasScale::Match, 0.5f, 1.41421f},
-                                           MatchCase{CanvasScale::Match, 7, 1}));
+                                           MatchCase{CanvasScale::Match, 7, 1}),
+                         [](const auto& info) {
+                           return lrtest::caseName(info.param.mode == CanvasScale::Fit ? "Fit" : "Match",
+                                                   info.param.match);
+                         });
 
 // A board camera and a canvas of the same reference resolution put the same reference offset on
 // the same screen pixel, on every screen shape: the menus label their 3D buttons with UI texts.
@@ -287,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Gesture{"press off, release on", {600, 640}, {360, 640}, -1, true, 0},
                       Gesture{"covered by a panel", {360, 640}, {360, 640}, 1, true, 0},
                       Gesture{"covered by an invisible image", {360, 640}, {360, 640}, 0, true, 1},
-                      Gesture{"not interactable", {360, 640}, {360, 640}, -1, false, 0}));
+                      Gesture{"not interactable", {360, 640}, {360, 640}, -1, false, 0}),
+    lrtest::byWhat);
 
 TEST_F(UITest, TheLaterSiblingIsOnTopAndAHitOnAChildCountsForItsButton) {
   GameObject& first = element("First", *canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});

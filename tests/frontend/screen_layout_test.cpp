@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -62,15 +63,17 @@ const ScreenShape kShapes[] = {
 constexpr float kMinButtonCss = 44;
 constexpr float kSlack = 0.5f;  // pixels of rounding
 
+// The fonts the game draws with: the baked atlases of its content.
 const lr::gfx::Font& font(bool bold) {
   static const auto load = [](const char* file) {
     lr::gfx::Font f;
     std::string error;
-    if (!f.load(lr::gfx::findFontFile(file), error)) ADD_FAILURE() << error;
+    if (!f.loadAtlas(std::filesystem::path(LANERUSH_CONTENT_DIR) / "resources" / "fonts" / file, error))
+      ADD_FAILURE() << error;
     return f;
   };
-  static const lr::gfx::Font regular = load("DejaVuSans.ttf");
-  static const lr::gfx::Font boldFont = load("DejaVuSans-Bold.ttf");
+  static const lr::gfx::Font regular = load("DejaVuSans.atlas");
+  static const lr::gfx::Font boldFont = load("DejaVuSans-Bold.atlas");
   return bold ? boldFont : regular;
 }
 
