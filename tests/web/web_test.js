@@ -167,11 +167,13 @@ class Phone {
     this.log = [];
     page.on("pageerror", (error) => this.errors.push(error.message));
     this.levels = [];  // [console level, text] of the game's log lines ("[info] ...")
+    this.lines = [];   // the same of its own lines ("lanerush: ...")
     page.on("console", (message) => {
       this.log.push(message.text());
       if (this.log.length > 400) this.log.shift();
       if (/^\[(info|warning|error)\] /.test(message.text()) && this.levels.length < 400)
         this.levels.push([message.type(), message.text()]);
+      if (/^lanerush: /.test(message.text()) && this.lines.length < 100) this.lines.push([message.type(), message.text()]);
     });
   }
 
@@ -615,8 +617,12 @@ async function main() {
           localStorage.clear();
           localStorage.setItem("lanerush.profile", '{"ints": {"TotalCoins": 5');
         });
-        await dense.start(url + kQuery);
+        // No seed in the address: the game picks one and says how to repeat it in a browser.
+        await dense.start(url + "?ads=fill=none");
         const menu = await dense.waitFor("the main menu", (s) => s.scene === "MainMenu", 40000);
+        const seedLine = dense.lines.find(([, text]) => /^lanerush: seed \d+/.test(text));
+        check(seedLine && /\(\?seed=\d+ in the address repeats this run\)/.test(seedLine[1]) && seedLine[0] === "info",
+              `the seed line is ${JSON.stringify(seedLine)}`);
         // Drawn at two pixels per CSS pixel at most, to keep phones fast.
         check(menu.screenWidth === 2 * kViewport.width && menu.screenHeight === 2 * kViewport.height,
               `the canvas is ${menu.screenWidth}x${menu.screenHeight}, expected ${2 * kViewport.width}x${2 * kViewport.height}`);
