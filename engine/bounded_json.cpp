@@ -88,6 +88,11 @@ std::string parserMessage(const json::exception& e) {
     if (auto close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
   if (what.rfind("parse error", 0) == 0)
     if (auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
+  // The token it quotes ("last read: '...'", "parsing '...'") can be the whole input.
+  const auto open = what.find('\''), close = what.rfind('\'');
+  if (open != std::string::npos && close > open)
+    what = what.substr(0, open + 1) + textExcerpt(std::string_view(what).substr(open + 1, close - open - 1), 40) +
+           what.substr(close);
   return textExcerpt(what, 160);
 }
 

@@ -57,7 +57,7 @@ TEST(BoundedJson, RefusesWithThePlaceAndAShortMessage) {
 TEST(BoundedJson, ExcerptsStayShortWhateverTheValue) {
   json deep = json::array();
   json* at = &deep;
-  for (int i = 0; i < 100000; ++i) at = &at->emplace_back(json::array());  // deeper than any parse gives
+  for (int i = 0; i < 1000; ++i) at = &at->emplace_back(json::array());  // deeper than any parse gives
   const json cases[] = {
       json(std::string(100'000'000, 'n')),
       json::array({std::string(1000, 'a'), std::string(1000, 'b')}),

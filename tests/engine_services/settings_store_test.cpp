@@ -216,7 +216,8 @@ TEST(FileSettingsStore, MessagesAboutAHostileProfileAreShortAndPlaceTheFault) {
       {"{\"texts\": {\"a\": " + std::string(100000, '7') + "}}", "number overflow"},
       {"{\"ints\": {\"a\": \"" + std::string(1000000, 'x') + "\"}}", "\"ints\".\"a\" is \"xxxx"},
       {"{\"ints\": {\"" + std::string(1000000, 'k') + "\": \"1\"}}", "(1000000 bytes)"},
-      {"{\"ints\": " + std::string(1000000, '1') + "x}", "syntax error"},
+      {"{\"ints\": " + std::string(1000000, '1') + "}", "number overflow parsing '1111"},
+      {"{\"ints\": " + std::string(1000000, 't') + "}", "invalid literal"},
   };
   for (const Case& c : cases) {
     IntMap ints;
