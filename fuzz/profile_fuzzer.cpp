@@ -43,8 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!store.quarantined().empty()) lrfuzz::broken("a valid profile was set aside");
       if (store.ints() != ints || store.texts() != texts) lrfuzz::broken("opening read other values than parse");
       // Saving writes the file anew; what it holds must read back as the same profile.
-      store.setInt("fuzz/saved", 1);
-      store.deleteKey("fuzz/saved");
+      std::string probe = "fuzz/saved";
+      while (store.hasKey(probe)) probe += '+';  // a key the profile does not hold
+      store.setInt(probe, 1);
+      store.deleteKey(probe);
       IntMap savedInts;
       TextMap savedTexts;
       std::string savedError;
