@@ -250,7 +250,8 @@ int GameSession::finish(std::ostream& out) {
     failedOutput("--trace: writing " + p.options.trace.string() + " failed (" + reason + ")");
   world.eventLog().flush();
   if (!world.eventLog().failure().empty())
-    failedOutput("--events: writing " + p.options.events.string() + " failed (" + world.eventLog().failure() + ")");
+    failedOutput("--events: writing " + p.options.events.string() + " failed (" + world.eventLog().failure() +
+                 ")");
   if (p.script && p.exitCode != kExitScriptRuntime)
     if (const std::string pending = p.script->pendingDescription(); !pending.empty())
       std::cerr << "lanerush: --script: " << pending << " when the run ended\n";
@@ -260,8 +261,9 @@ int GameSession::finish(std::ostream& out) {
     errno = 0;
     out << summaryJson(world.activeSceneName(), gameClock(world), figures, coins) << '\n';
     out.flush();
-    if (!out) failedOutput(std::string("--summary: writing the standard output failed (") +
-                           (errno ? std::strerror(errno) : "the write failed") + ")");
+    if (!out)
+      failedOutput(std::string("--summary: writing the standard output failed (") +
+                   (errno ? std::strerror(errno) : "the write failed") + ")");
   }
   const EngineLog& log = world.engineLog();
   std::cerr << "lanerush: the log holds " << log.warningCount() << " warning(s) and " << log.errorCount()

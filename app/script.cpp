@@ -5,10 +5,9 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/bounded_json.h"
 
@@ -39,7 +38,8 @@ struct LineParser {
   }
 
   double number(const char* field, const json& value) const {
-    if (!value.is_number()) fail(std::string("\"") + field + "\" must be a number, got " + jsonExcerpt(value));
+    if (!value.is_number())
+      fail(std::string("\"") + field + "\" must be a number, got " + jsonExcerpt(value));
     const double v = value.get<double>();
     if (!std::isfinite(v)) fail(std::string("\"") + field + "\" must be a finite number");
     return v;
@@ -47,7 +47,8 @@ struct LineParser {
 
   double seconds(const char* field) const {
     const double v = number(field, object.at(field));
-    if (v < 0) fail(std::string("\"") + field + "\" must not be negative, got " + jsonExcerpt(object.at(field)));
+    if (v < 0)
+      fail(std::string("\"") + field + "\" must not be negative, got " + jsonExcerpt(object.at(field)));
     return v;
   }
 
@@ -166,11 +167,13 @@ ScriptLine parseLine(const std::string& file, int lineNumber, const std::string&
     const std::string phaseName = p.text("phase", p.require("phase", "began, moved, stationary, ended or canceled"));
     TouchPhase phase{};
     if (!parsePhase(phaseName, phase))
-      p.fail("unknown touch phase \"" + textExcerpt(phaseName) + "\" (expected began, moved, stationary, ended or canceled)");
+      p.fail("unknown touch phase \"" + textExcerpt(phaseName) +
+             "\" (expected began, moved, stationary, ended or canceled)");
     line.action = script::TouchAction{static_cast<int>(id.get<long long>()), phase, p.point("the touch position")};
   } else if (action == "pointer") {
     const std::string state = p.text("pointer", object["pointer"]);
-    if (state != "down" && state != "up") p.fail("\"pointer\" must be \"down\" or \"up\", got \"" + textExcerpt(state) + "\"");
+    if (state != "down" && state != "up")
+      p.fail("\"pointer\" must be \"down\" or \"up\", got \"" + textExcerpt(state) + "\"");
     script::PointerAction a{state == "down", false, {}};
     if (a.down || object.contains("x") || object.contains("y")) {
       a.position = p.point("the pointer position");
@@ -183,7 +186,8 @@ ScriptLine parseLine(const std::string& file, int lineNumber, const std::string&
     line.action = script::TapAction{name};
   } else if (action == "button") {
     const std::string name = p.text("button", object["button"]);
-    if (name != "Race" && name != "Brake") p.fail("unknown button \"" + textExcerpt(name) + "\" (expected \"Race\" or \"Brake\")");
+    if (name != "Race" && name != "Brake")
+      p.fail("unknown button \"" + textExcerpt(name) + "\" (expected \"Race\" or \"Brake\")");
     line.action = script::ButtonAction{name, p.flag("down", "true to press the button, false to release it")};
   } else if (action == "quit") {
     const json& v = object["quit"];

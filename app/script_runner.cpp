@@ -91,9 +91,11 @@ bool ScriptRunner::apply(const ScriptLine& line) {
     Vec2 point;
     switch (target_.tapPoint(a->name, point)) {
       case ScriptTarget::TapResult::NoObject:
-        throw ScriptRuntimeError(where(line) + ": tap \"" + textExcerpt(a->name) + "\": no active object has that name");
+        throw ScriptRuntimeError(where(line) + ": tap \"" + textExcerpt(a->name) +
+                                 "\": no active object has that name");
       case ScriptTarget::TapResult::NotOnScreen:
-        throw ScriptRuntimeError(where(line) + ": tap \"" + textExcerpt(a->name) + "\": the object is not on the screen");
+        throw ScriptRuntimeError(where(line) + ": tap \"" + textExcerpt(a->name) +
+                                 "\": the object is not on the screen");
       case ScriptTarget::TapResult::Found:
         break;
     }
@@ -161,7 +163,8 @@ std::string ScriptRunner::pendingDescription() const {
   if (!line || quit_) return {};
   switch (line->when) {
     case ScriptLine::When::Wait:
-      if (line->waitFor == ScriptLine::WaitFor::Scene) return where(*line) + ": still waiting for scene \"" + textExcerpt(line->waitName) + "\"";
+      if (line->waitFor == ScriptLine::WaitFor::Scene)
+        return where(*line) + ": still waiting for scene \"" + textExcerpt(line->waitName) + "\"";
       return where(*line) + ": still waiting for a \"" + textExcerpt(line->waitType) + "\" event" +
              (line->waitName.empty() ? "" : " named \"" + textExcerpt(line->waitName) + "\"");
     case ScriptLine::When::At:

@@ -5,7 +5,6 @@
 //
 //   taskset -c 0,1 env LP_NUM_THREADS=2 build/release/bench/bench_scene_load --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>

@@ -91,8 +91,8 @@ std::string parserMessage(const json::exception& e) {
   // The token it quotes ("last read: '...'", "parsing '...'") can be the whole input.
   const auto open = what.find('\''), close = what.rfind('\'');
   if (open != std::string::npos && close > open)
-    what = what.substr(0, open + 1) + textExcerpt(std::string_view(what).substr(open + 1, close - open - 1), 40) +
-           what.substr(close);
+    what = what.substr(0, open + 1) +
+           textExcerpt(std::string_view(what).substr(open + 1, close - open - 1), 40) + what.substr(close);
   return textExcerpt(what, 160);
 }
 

@@ -84,9 +84,14 @@ constexpr int kMaxObjectDepth = 64;
 // Why a resource document is not a template: it names what it holds instead.
 std::string notATemplate(const json& doc) {
   if (doc.is_object() && doc.contains("material")) return "holds a material, not a template";
-  const char* kind = doc.is_array() ? "a list" : doc.is_string() ? "a text" : doc.is_number() ? "a number"
-                     : doc.is_boolean() ? "true or false" : doc.is_null() ? "null" : "an object";
-  return std::string("a template must be a JSON object (one object with a \"name\"), but this file holds ") + kind;
+  const char* kind = doc.is_array()     ? "a list"
+                     : doc.is_string()  ? "a text"
+                     : doc.is_number()  ? "a number"
+                     : doc.is_boolean() ? "true or false"
+                     : doc.is_null()    ? "null"
+                                        : "an object";
+  return std::string("a template must be a JSON object (one object with a \"name\"), but this file holds ") +
+         kind;
 }
 
 }  // namespace
@@ -271,7 +276,8 @@ struct ResourceStore::Builder {
     if (auto it = node.find("id"); it != node.end()) {
       if (!it->is_string()) throw ContentError(where + ": \"id\" must be a text");
       std::string id = it->get<std::string>();
-      if (scope.ids.count(id) && scope.ids[id]) throw ContentError(where + ": the id \"" + textExcerpt(id) + "\" is used twice");
+      if (scope.ids.count(id) && scope.ids[id])
+        throw ContentError(where + ": the id \"" + textExcerpt(id) + "\" is used twice");
       scope.ids[id] = ObjectRef(o);
     } else if (!scope.ids.count(o.name())) {
       scope.ids[o.name()] = ObjectRef(o);  // names stand in for ids; the first object of a name wins
@@ -283,14 +289,16 @@ struct ResourceStore::Builder {
     if (++depth > kMaxObjectDepth)
       throw ContentError(scope->file + ": objects nested " + std::to_string(depth) + " deep; the limit is " +
                          std::to_string(kMaxObjectDepth));
-    if (!node.is_object()) throw ContentError(scope->file + ": an object must be a JSON object, got " + jsonExcerpt(node));
+    if (!node.is_object())
+      throw ContentError(scope->file + ": an object must be a JSON object, got " + jsonExcerpt(node));
     const std::string where = scope->file + ": object \"" + objectName(node) + "\"";
     GameObject* o = nullptr;
     if (auto t = node.find("template"); t != node.end()) {
       if (!t->is_string()) throw ContentError(where + ": \"template\" must be a resource path");
       const std::string path = t->get<std::string>();
       for (const std::string& outer : templateChain)
-        if (outer == path) throw ContentError(where + ": the template \"" + path + "\" includes itself" + chainText(path));
+        if (outer == path)
+          throw ContentError(where + ": the template \"" + path + "\" includes itself" + chainText(path));
       auto tdoc = store.cachedDocument(path);
       if (!tdoc) throw ContentError(where + ": no template \"" + textExcerpt(path) + "\"");
       auto tscope = std::make_shared<Scope>();
@@ -308,7 +316,9 @@ struct ResourceStore::Builder {
           Component* target = nullptr;
           for (auto& c : OI::components(*o))
             if (c->typeName() == typeName) target = c.get();
-          if (!target) throw ContentError(where + ": \"set\" names " + textExcerpt(typeName) + ", which the template does not carry");
+          if (!target)
+            throw ContentError(where + ": \"set\" names " + textExcerpt(typeName) +
+                               ", which the template does not carry");
           pending.push_back({target, &fields, scope, where + " component " + typeName});
         }
       }
@@ -328,7 +338,9 @@ struct ResourceStore::Builder {
           if (!entry.is_object() || type == entry.end() || !type->is_string())
             throw ContentError(where + ": each component needs a \"type\"");
           const ComponentType* ct = ComponentRegistry::global().find(type->get<std::string>());
-          if (!ct) throw ContentError(where + ": unknown component type \"" + textExcerpt(type->get<std::string>()) + "\"");
+          if (!ct)
+            throw ContentError(where + ": unknown component type \"" + textExcerpt(type->get<std::string>()) +
+                               "\"");
           Component& c = OI::attach(*o, ct->create());
           pending.push_back({&c, &entry, scope, where + " component " + ct->name});
         }
@@ -350,7 +362,8 @@ struct ResourceStore::Builder {
       for (auto& [key, value] : p.fields->items()) {
         if (key == "type") continue;
         auto f = type->fields.find(key);
-        if (f == type->fields.end()) throw ContentError(p.where + ": unknown field \"" + textExcerpt(key) + "\"");
+        if (f == type->fields.end())
+          throw ContentError(p.where + ": unknown field \"" + textExcerpt(key) + "\"");
         JsonSource src(store, value, p.scope, p.where + " field " + key);
         f->second(*p.component, src);
       }
@@ -406,7 +419,8 @@ GameObject* ResourceStore::loadTemplate(std::string_view path) {
   if (!doc) return nullptr;
   auto scope = std::make_shared<Scope>();
   scope->file = "resources/" + std::string(path) + ".json";
-  if (!doc->is_object() || doc->contains("material")) throw ContentError(scope->file + ": " + notATemplate(*doc));
+  if (!doc->is_object() || doc->contains("material"))
+    throw ContentError(scope->file + ": " + notATemplate(*doc));
   Builder b{*this, {}, {}, 0, {std::string(path)}};
   b.build(doc, *doc, nullptr, scope);
   b.resolveFields();

@@ -182,8 +182,8 @@ bool FileSettingsStore::parse(const std::string& text, std::map<std::string, int
                           (value.is_number_integer() && !value.is_number_unsigned() &&
                            value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX);
         if (!fits) {
-          error = where + " is " + jsonExcerpt(value) + ", not a whole number from " + std::to_string(INT_MIN) +
-                  " to " + std::to_string(INT_MAX);
+          error = where + " is " + jsonExcerpt(value) + ", not a whole number from " +
+                  std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX);
           return false;
         }
         readInts[key] = static_cast<int>(value.get<std::int64_t>());

@@ -53,12 +53,14 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
     STBIW_FREE(png);
     return false;
   }
-  const bool written = std::fwrite(png, 1, static_cast<std::size_t>(size), out) == static_cast<std::size_t>(size);
+  const bool written =
+      std::fwrite(png, 1, static_cast<std::size_t>(size), out) == static_cast<std::size_t>(size);
   int writeError = written ? 0 : errno;
   STBIW_FREE(png);
   if (std::fclose(out) != 0 && written) writeError = errno;
   if (!written || writeError != 0) {
-    error = "writing the picture " + file.string() + " failed (" + std::strerror(writeError ? writeError : EIO) + ")";
+    error = "writing the picture " + file.string() + " failed (" +
+            std::strerror(writeError ? writeError : EIO) + ")";
     return false;
   }
   return true;

@@ -17,9 +17,9 @@ namespace lrfuzz {
 // files on every input).
 inline const std::filesystem::path& scratch() {
   static const std::filesystem::path folder = [] {
-    std::string pattern = std::filesystem::exists("/dev/shm") ? "/dev/shm/lanerush-fuzz-XXXXXX"
-                                                              : (std::filesystem::temp_directory_path() /
-                                                                 "lanerush-fuzz-XXXXXX").string();
+    std::string pattern = std::filesystem::exists("/dev/shm")
+                              ? "/dev/shm/lanerush-fuzz-XXXXXX"
+                              : (std::filesystem::temp_directory_path() / "lanerush-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     return std::filesystem::path(pattern);
   }();

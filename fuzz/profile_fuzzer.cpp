@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lr::FileSettingsStore store(path, &log);
     if (valid) {
       if (!store.quarantined().empty()) lrfuzz::broken("a valid profile was set aside");
-      if (store.ints() != ints || store.texts() != texts) lrfuzz::broken("opening read other values than parse");
+      if (store.ints() != ints || store.texts() != texts)
+        lrfuzz::broken("opening read other values than parse");
       // Saving writes the file anew; what it holds must read back as the same profile.
       std::string probe = "fuzz/saved";
       while (store.hasKey(probe)) probe += '+';  // a key the profile does not hold
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (savedInts != ints || savedTexts != texts) lrfuzz::broken("a saved profile reads back other values");
     } else {
       if (store.quarantined().empty()) lrfuzz::broken("a bad profile was not set aside: " + log.last);
-      if (lrfuzz::readFile(store.quarantined()) != bytes) lrfuzz::broken("the file set aside differs from the bad one");
+      if (lrfuzz::readFile(store.quarantined()) != bytes)
+        lrfuzz::broken("the file set aside differs from the bad one");
       if (fs::exists(path)) lrfuzz::broken("a new profile appeared before the first write");
       if (!store.ints().empty() || !store.texts().empty()) lrfuzz::broken("a bad profile left values behind");
       if (log.last.size() > 4096) lrfuzz::broken("the message about a bad profile is too long");

@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string separator = "\n#template\n";
   const std::size_t cut = input.find(separator);
   lrfuzz::writeFile(folder / "scenes" / "fuzz.json", input.substr(0, cut));
-  lrfuzz::writeFile(folder / "resources" / "Fuzz" / "T.json",
-                    cut == std::string::npos ? std::string("{\"name\": \"T\"}") : input.substr(cut + separator.size()));
+  lrfuzz::writeFile(folder / "resources" / "Fuzz" / "T.json", cut == std::string::npos
+                                                                  ? std::string("{\"name\": \"T\"}")
+                                                                  : input.substr(cut + separator.size()));
 
   lr::WorldConfig config;
   config.contentDir = folder;

@@ -154,7 +154,8 @@ bool soakRoad(const Options& o, const std::string& road, double seconds, std::ve
 int main(int argc, char** argv) {
   const std::optional<Options> parsed = parse(argc, argv);
   if (!parsed) {
-    std::cerr << "usage: lanerush_soak [--hours H] [--roads a,b,...] [--drive-seconds S] [--seed N] [--content DIR] [--events FILE]\n";
+    std::cerr << "usage: lanerush_soak [--hours H] [--roads a,b,...] [--drive-seconds S] [--seed N] "
+                 "[--content DIR] [--events FILE]\n";
     return 2;
   }
   const Options& o = *parsed;
@@ -174,14 +175,15 @@ int main(int argc, char** argv) {
       std::printf("%s run %zu at %.0f s: peak memory %ld KiB, live objects %zu\n", road.c_str(), i + 1,
                   starts[i].gameSeconds, starts[i].peakKiB, starts[i].liveObjects);
     if (starts.size() <= kWarmUpRuns + 1) {
-      std::printf("%s: %zu runs, too few to compare after %zu warm-up runs\n", road.c_str(), starts.size(), kWarmUpRuns);
+      std::printf("%s: %zu runs, too few to compare after %zu warm-up runs\n", road.c_str(), starts.size(),
+                  kWarmUpRuns);
       continue;
     }
     const RunStart& base = starts[kWarmUpRuns];
     for (std::size_t i = kWarmUpRuns + 1; i < starts.size(); ++i) {
       if (starts[i].liveObjects > starts[i - 1].liveObjects) {
-        std::printf("%s: FAIL: live objects grew from %zu to %zu at run %zu\n", road.c_str(), starts[i - 1].liveObjects,
-                    starts[i].liveObjects, i + 1);
+        std::printf("%s: FAIL: live objects grew from %zu to %zu at run %zu\n", road.c_str(),
+                    starts[i - 1].liveObjects, starts[i].liveObjects, i + 1);
         failed = true;
       }
       if (starts[i].peakKiB > base.peakKiB + kMemoryAllowanceKiB) {

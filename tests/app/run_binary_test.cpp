@@ -44,9 +44,9 @@ class RunBinaryTest : public ::testing::Test {
   // Standard output goes to `out` when given (a device such as /dev/full), else it is captured.
   ProgramRun run(const std::string& args, const std::string& out = "") const {
     const std::string command = std::string("'") + LANERUSH_BINARY + "' --headless --content '" +
-                                LANERUSH_FIXTURE_DIR + "' --profile '" + file("profile.json").string() + "' " + args +
-                                " > '" + (out.empty() ? file("stdout").string() : out) + "' 2> '" +
-                                file("stderr").string() + "'";
+                                LANERUSH_FIXTURE_DIR + "' --profile '" + file("profile.json").string() +
+                                "' " + args + " > '" + (out.empty() ? file("stdout").string() : out) +
+                                "' 2> '" + file("stderr").string() + "'";
     const int status = std::system(command.c_str());
     ProgramRun r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

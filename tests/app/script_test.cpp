@@ -114,7 +114,8 @@ TEST(ScriptParseTest, HostileLinesAreRefusedWithTheirPlaceAndAShortMessage) {
     std::string mentions;
   };
   const Case cases[] = {
-      {std::string(100000, '[') + std::string(100000, ']'), "column 65: arrays and objects nested deeper than 64"},
+      {std::string(100000, '[') + std::string(100000, ']'),
+       "column 65: arrays and objects nested deeper than 64"},
       {"{\"t\": 1, \"tap\": " + std::string(70000, '[') + std::string(70000, ']') + "}", "column 80: arrays"},
       {std::string("{\"t\": 1, \"quit\": true}\0", 23), "column 23: a NUL byte"},
       {std::string("# a comment\0", 12), "column 12: a NUL byte"},

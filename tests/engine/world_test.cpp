@@ -1,7 +1,8 @@
+#include "engine/world.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/resources.h"
-#include "engine/world.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
@@ -261,19 +262,23 @@ TEST(HostileContent, IsRefusedWithAShortMessageNamingTheFile) {
     std::string mentions;
   };
   const Case cases[] = {
-      {"{\"objects\": [{\"name\": \"A\",\n\"children\": [" + std::string(200000, '[') + std::string(200000, ']') + "]}]}",
+      {"{\"objects\": [{\"name\": \"A\",\n\"children\": [" + std::string(200000, '[') +
+           std::string(200000, ']') + "]}]}",
        "deep.json: line 2, column 74: arrays and objects nested deeper than 64 levels (the limit)"},
       {R"({"objects": [{"template": "Bad/List"}]})",
-       "resources/Bad/List.json: a template must be a JSON object (one object with a \"name\"), but this file holds a list"},
+       "resources/Bad/List.json: a template must be a JSON object (one object with a \"name\"), but this "
+       "file holds a list"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "partner": {"template": "Bad/List"}}]}]})",
        "resources/Bad/List.json: a template must be a JSON object"},
-      {R"({"objects": [{"template": "Bad/Material"}]})", "resources/Bad/Material.json: holds a material, not a template"},
-      {R"({"objects": [{"template": "Bad/Loop"}]})", "the template \"Bad/Loop\" includes itself (Bad/Loop -> Bad/Loop)"},
+      {R"({"objects": [{"template": "Bad/Material"}]})",
+       "resources/Bad/Material.json: holds a material, not a template"},
+      {R"({"objects": [{"template": "Bad/Loop"}]})",
+       "the template \"Bad/Loop\" includes itself (Bad/Loop -> Bad/Loop)"},
       {R"({"objects": [{"template": "Chain/0"}]})", "objects nested 65 deep; the limit is 64"},
       {R"({"objects": [{"name": ")" + std::string(1000000, 'n') + R"(", "components": [{"type": "Nope"}]}]})",
        "(1000000 bytes)\": unknown component type \"Nope\""},
-      {R"({"objects": [{"name": "A", "components": [{"type": "Camera", "fieldOfView": ")" + std::string(1000000, 'w') +
-           R"("}]}]})",
+      {R"({"objects": [{"name": "A", "components": [{"type": "Camera", "fieldOfView": ")" +
+           std::string(1000000, 'w') + R"("}]}]})",
        "fieldOfView: expected a number, got \"www"},
   };
   for (const Case& c : cases) {
@@ -300,7 +305,8 @@ TEST_F(WorldTest, ADocumentMadeInCodeThatNestsTooDeepIsRefusedBeforeItIsCopied) 
     world.resources().buildScene(doc, "made.json");
     FAIL() << "accepted";
   } catch (const ContentError& e) {
-    EXPECT_NE(std::string(e.what()).find("made.json: arrays and objects nested deeper than 64"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("made.json: arrays and objects nested deeper than 64"),
+              std::string::npos)
         << e.what();
   }
 }

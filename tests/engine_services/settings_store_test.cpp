@@ -193,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"misspelt section", R"({"int": {"TotalCoins": 20}})"},
                       CorruptCase{"one key twice", R"({"ints": {"a": 1}, "texts": {"a": "1"}})"},
                       CorruptCase{"binary", std::string("\x89PNG\0\xff\xfe", 7)},
-                      CorruptCase{"nested 200000 deep",
-                                  "{\"ints\": {\"a\": " + std::string(200000, '[') + std::string(200000, ']') + "}}"},
+                      CorruptCase{"nested 200000 deep", "{\"ints\": {\"a\": " + std::string(200000, '[') +
+                                                            std::string(200000, ']') + "}}"},
                       CorruptCase{"nested one past the limit",
                                   "{\"ints\": {\"a\": " + std::string(63, '[') + std::string(63, ']') + "}}"},
                       CorruptCase{"text after a NUL byte", std::string("{\"ints\": {}}\0{\"texts\"", 18)}),
@@ -212,7 +212,8 @@ TEST(FileSettingsStore, MessagesAboutAHostileProfileAreShortAndPlaceTheFault) {
     std::string mentions;
   };
   const Case cases[] = {
-      {"{\"ints\":\n {\"a\": " + std::string(100000, '[') + "}}", "line 2, column 70: arrays and objects nested deeper than 64"},
+      {"{\"ints\":\n {\"a\": " + std::string(100000, '[') + "}}",
+       "line 2, column 70: arrays and objects nested deeper than 64"},
       {"{\"texts\": {\"a\": " + std::string(100000, '7') + "}}", "number overflow"},
       {"{\"ints\": {\"a\": \"" + std::string(1000000, 'x') + "\"}}", "\"ints\".\"a\" is \"xxxx"},
       {"{\"ints\": {\"" + std::string(1000000, 'k') + "\": \"1\"}}", "(1000000 bytes)"},

@@ -1,9 +1,9 @@
+#include "frontend/capture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "frontend/capture.h"
 
 namespace {
 
@@ -23,8 +23,9 @@ TEST(CaptureTest, APictureIsWrittenOrTheFailureNamesTheFileAndTheReason) {
     const char* file;
     const char* mentions;
   };
-  for (const Case& c : {Case{"/dev/full", "writing the picture /dev/full failed (No space left on device)"},
-                        Case{"/proc/no-such-folder/shot.png", "cannot write the picture /proc/no-such-folder/shot.png ("}}) {
+  for (const Case& c :
+       {Case{"/dev/full", "writing the picture /dev/full failed (No space left on device)"},
+        Case{"/proc/no-such-folder/shot.png", "cannot write the picture /proc/no-such-folder/shot.png ("}}) {
     error.clear();
     EXPECT_FALSE(lr::gfx::writePng(c.file, 2, 2, pixels, error)) << c.file;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
