@@ -39,6 +39,18 @@ const char* const kRestartButtons[] = {"VornGameFisnishRestart", "EndPlayAgainBu
 constexpr std::size_t kWarmUpRuns = 2;
 // Peak memory may rise by less than this over the soak (allocator pages, not a leak), KiB.
 constexpr long kMemoryAllowanceKiB = 2048;
+// The address sanitizer keeps freed memory in quarantine, so memory is noted but not judged there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kJudgeMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kJudgeMemory = false;
+#else
+constexpr bool kJudgeMemory = true;
+#endif
+#else
+constexpr bool kJudgeMemory = true;
+#endif
 
 struct Options {
   double hours = 10;
@@ -186,7 +198,7 @@ int main(int argc, char** argv) {
                     starts[i - 1].liveObjects, starts[i].liveObjects, i + 1);
         failed = true;
       }
-      if (starts[i].peakKiB > base.peakKiB + kMemoryAllowanceKiB) {
+      if (kJudgeMemory && starts[i].peakKiB > base.peakKiB + kMemoryAllowanceKiB) {
         std::printf("%s: FAIL: peak memory grew from %ld KiB (run %zu) to %ld KiB at run %zu\n", road.c_str(),
                     base.peakKiB, kWarmUpRuns + 1, starts[i].peakKiB, i + 1);
         failed = true;
@@ -196,6 +208,7 @@ int main(int argc, char** argv) {
     std::printf("%s: %zu runs in %.0f s of game time\n", road.c_str(), starts.size(), perRoad);
     std::fflush(stdout);
   }
+  if (!kJudgeMemory) std::printf("soak: peak memory is not judged under the address sanitizer\n");
   std::printf("soak: %s\n", failed ? "FAILED" : "nothing grew");
   return failed ? 1 : 0;
 }
