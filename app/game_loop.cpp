@@ -1,6 +1,8 @@
 #include "app/game_loop.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -160,7 +162,8 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
 #endif
 
   if (!options.events.empty() && !world.eventLog().open(options.events))
-    throw SessionError(kExitUsage, "--events: cannot write " + options.events.string());
+    throw SessionError(kExitUsage, "--events: cannot write " + options.events.string() + " (" +
+                                       world.eventLog().failure() + ")");
 
   if (script) {
     p.scriptTarget = std::make_unique<WorldScriptTarget>(world);
@@ -263,19 +266,29 @@ void GameSession::windowEnded(int code) {
 int GameSession::finish(std::ostream& out) {
   Parts& p = *parts_;
   World& world = *p.world;
-  if (!p.trace.close()) {
-    std::cerr << "lanerush: --trace: writing " << p.options.trace.string() << " failed\n";
+  // Every output is checked: a run whose record was lost must not pass for a good one.
+  const auto failedOutput = [&p](const std::string& what) {
+    std::cerr << "lanerush: " << what << '\n';
     if (p.exitCode == kExitOk) p.exitCode = kExitError;
-  }
+  };
+  if (std::string reason; !p.trace.close(&reason))
+    failedOutput("--trace: writing " + p.options.trace.string() + " failed (" + reason + ")");
   world.eventLog().flush();
+  if (!world.eventLog().failure().empty())
+    failedOutput("--events: writing " + p.options.events.string() + " failed (" + world.eventLog().failure() +
+                 ")");
   if (p.script && p.exitCode != kExitScriptRuntime)
     if (const std::string pending = p.script->pendingDescription(); !pending.empty())
       std::cerr << "lanerush: --script: " << pending << " when the run ended\n";
   if (p.options.summary) {
     const RunFigures figures = p.summary.figures(readRunFigures());
     const int coins = world.store().getInt(kTotalCoinsKey, 0);
+    errno = 0;
     out << summaryJson(world.activeSceneName(), gameClock(world), figures, coins) << '\n';
     out.flush();
+    if (!out)
+      failedOutput(std::string("--summary: writing the standard output failed (") +
+                   (errno ? std::strerror(errno) : "the write failed") + ")");
   }
   const EngineLog& log = world.engineLog();
   std::cerr << "lanerush: the log holds " << log.warningCount() << " warning(s) and " << log.errorCount()

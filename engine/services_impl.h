@@ -31,10 +31,14 @@ class EventLog final : public EventRecorder {
   // Every event also goes to these listeners (the script runner waits on events).
   std::vector<std::function<void(std::string_view type, std::string_view name)>> listeners;
   void flush();
+  // Why the file could not be opened or written ("No space left on device"); empty while all is well.
+  const std::string& failure() const { return failure_; }
 
  private:
+  void checkStream();
   World& world_;
   std::ofstream out_;
+  std::string failure_;
 };
 
 class EngineLog final : public Log {
