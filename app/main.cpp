@@ -5,6 +5,7 @@
 
 #include "app/game_loop.h"
 #include "app/options.h"
+#include "engine/services_impl.h"
 #include "engine/world.h"
 
 #if defined(LANERUSH_HAVE_FRONTEND) && LANERUSH_HAVE_FRONTEND && __has_include("frontend/window.h")
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     }
 #endif
     if (windowed) {
+      session.world().desktopApp().opensPrograms = true;  // links open in a browser only here
       WindowOptions window;
       window.seconds = options.seconds.value_or(0);
       window.frames = options.frames.value_or(0);
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
 #else
       if (code != 0 && session.world().frameCount() == 0) {
         std::cerr << "lanerush: no window could be opened; running headless\n";
+        session.world().desktopApp().opensPrograms = false;
         windowed = false;
       } else {
         session.windowEnded(code);

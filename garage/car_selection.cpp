@@ -1,6 +1,7 @@
 #include "garage/car_selection.h"
 
 #include "core/format.h"
+#include "garage/buy_pop_up.h"
 #include "garage/car_prices.h"
 #include "garage/mouse_drag.h"
 #include "garage/showroom_platform_rotate.h"
@@ -45,6 +46,10 @@ GameObject* carSelection::shownModel() const {
 bool carSelection::isShownCarOwned() const {
   return carIndex == 0 || services().store().getInt(profile::purchasedKey(carIndex), 0) == 1;
 }
+
+bool carSelection::isShownCarSettled() const { return !ShowroomPlatformRotate::goDown && !buyPopUP::isOpen(); }
+
+bool carSelection::canPlayShownCar() const { return isShownCarSettled() && isShownCarOwned(); }
 
 void carSelection::onCreate() { instance = this; }
 
@@ -138,7 +143,8 @@ void carSelection::onUpdate() {
   Input& input = services().input();
   const bool pointerFree = !MouseDrag::isDrag && !fresh_.justShown(services());
   if (input.getMouseButtonDown(0) && pointerFree) MouseDown(input.mousePosition());
-  if (input.getMouseButtonUp(0) && pointerFree) MouseUp(input.mousePosition());
+  // Under an open pop-up the garage's own buttons do nothing: only YES and NO answer.
+  if (input.getMouseButtonUp(0) && pointerFree && !buyPopUP::isOpen()) MouseUp(input.mousePosition());
   if (input.getKeyUp(Key::P) && developerMode(services())) {
     services().log().warning("developer key P: +999999 coins");
     VornTotalCoins::addCoins(services(), 999999);
@@ -217,6 +223,7 @@ void carSelection::MouseUp(Vec2 screenPosition) {
   } else if (name == "previous") {
     PriousCarSelection();
   } else if (name == "play") {
+    if (!canPlayShownCar()) return;
     menu::setShown(loadingLevelObj, true);
     gameObject().setActive(false);
   } else if (name == "buycar") {
@@ -254,6 +261,7 @@ void carSelection::MouseUp(Vec2 screenPosition) {
 }
 
 void carSelection::NextCarSelection() {
+  if (buyPopUP::isOpen()) return;
   const GameObject* platform = carPlatform.get();
   if (!platform || platform->transform().position().y <= kBrowseAbove) return;
   ShowroomPlatformRotate::NextOrPrevious = "Next";
@@ -262,6 +270,7 @@ void carSelection::NextCarSelection() {
 }
 
 void carSelection::PriousCarSelection() {
+  if (buyPopUP::isOpen()) return;
   const GameObject* platform = carPlatform.get();
   if (!platform || platform->transform().position().y <= kBrowseAbove) return;
   ShowroomPlatformRotate::NextOrPrevious = "Previous";
@@ -269,7 +278,9 @@ void carSelection::PriousCarSelection() {
   menu::setShown(nextBtn, true);
 }
 
-void carSelection::PlayBtnHit() { menu::setShown(loadingLevelObj, true); }
+void carSelection::PlayBtnHit() {
+  if (canPlayShownCar()) menu::setShown(loadingLevelObj, true);
+}
 
 void carSelection::showNextcar() {
   const GameObject* platform = carPlatform.get();
