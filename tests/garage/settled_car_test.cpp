@@ -194,6 +194,26 @@ TEST_F(SettledCar, ConfirmationActsOnThePricedCarEvenWhenTheShownCarChanged) {
   EXPECT_EQ(m.coins(), 48000);
 }
 
+TEST_F(SettledCar, AHugeStoredStatCostsMoreThanAnyBalanceInsteadOfPayingThePlayer) {
+  openWith(1000);
+  m.profile().setInt("car0Speed", 2000000000);
+  m.profile().setInt("car0Handling", -400);
+  m.tap("upgradeSpeed");
+  EXPECT_FALSE(m.shown("PopUp"));
+  EXPECT_TRUE(m.shown("InAppMenu"));
+  EXPECT_EQ(m.coins(), 1000);
+  // A negative handling costs nothing, and confirming it takes no coins and gives none.
+  m.need("InAppMenu").setActive(false);
+  m.need("CarSelection").setActive(true);
+  m.frame();
+  carSelection::Static->SpeedIncreamentModification("Handling");
+  ASSERT_TRUE(m.shown("PopUp"));
+  EXPECT_EQ(buyPopUP::transactionCost, 0);
+  m.tap("YES");
+  EXPECT_EQ(m.coins(), 1000);
+  EXPECT_EQ(m.storedInt("car0Handling"), -395);
+}
+
 // Every garage action, done during the turntable's move or with a pop-up open, changes no coins or
 // cars except through an honest sale of the car shown when it settles.
 struct GarageAction {
