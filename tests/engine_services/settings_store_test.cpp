@@ -170,6 +170,9 @@ TEST_P(CorruptProfile, IsMovedAsideWithItsBytesAndNeverOverwritten) {
   EXPECT_EQ(log.lines[0].rfind("error: ", 0), 0u) << log.lines[0];
   EXPECT_NE(log.lines[0].find(path.string()), std::string::npos) << log.lines[0];
   EXPECT_NE(log.lines[0].find(aside.string()), std::string::npos) << log.lines[0];
+  // Why: the parser's message with its line and column, or what the JSON is instead of an object.
+  EXPECT_TRUE(std::regex_search(log.lines[0], std::regex(R"(at line \d+, column \d+|not a JSON object)")))
+      << log.lines[0];
 
   store.setInt("TotalCoins", 7);
   IntMap ints;
@@ -180,18 +183,12 @@ TEST_P(CorruptProfile, IsMovedAsideWithItsBytesAndNeverOverwritten) {
   EXPECT_EQ(readFile(aside), GetParam().bytes);
 }
 
+// Only what is not a JSON object is set aside whole; a bad value inside one is dropped alone
+// (profile_file_test.cpp).
 INSTANTIATE_TEST_SUITE_P(
     Files, CorruptProfile,
     ::testing::Values(CorruptCase{"truncated", R"({"ints": {"TotalCoins": 20)"}, CorruptCase{"empty", ""},
-                      CorruptCase{"fraction", R"({"ints": {"TotalCoins": 1.5}})"},
-                      CorruptCase{"beyond int32", R"({"ints": {"TotalCoins": 2147483648}})"},
-                      CorruptCase{"below int32", R"({"ints": {"TotalCoins": -2147483649}})"},
-                      CorruptCase{"text among ints", R"({"ints": {"TotalCoins": "20"}})"},
-                      CorruptCase{"number among texts", R"({"texts": {"Car0Color": 3}})"},
-                      CorruptCase{"ints not an object", R"({"ints": [1, 2]})"},
                       CorruptCase{"not an object", "[1, 2]"},
-                      CorruptCase{"misspelt section", R"({"int": {"TotalCoins": 20}})"},
-                      CorruptCase{"one key twice", R"({"ints": {"a": 1}, "texts": {"a": "1"}})"},
                       CorruptCase{"binary", std::string("\x89PNG\0\xff\xfe", 7)}),
     [](const auto& info) {
       std::string name = info.param.what;
