@@ -18,7 +18,7 @@ void SaveNotice::update(World& world) {
   GameObject& root = world.createObject(kObjectName);
   auto& canvas = root.addComponent<Canvas>();
   canvas.sortOrder = 1000;  // above every scene's own UI
-  GameObject& line = world.createObject(std::string(kObjectName) + "Text");
+  GameObject& line = world.createObject(kTextObjectName);
   line.transform().setParent(&root.transform(), false);
   line.transform().setLocalPosition({0, -12, 0});
   auto& rect = line.addComponent<UIRect>();

@@ -12,6 +12,7 @@ class World;
 class SaveNotice {
  public:
   static constexpr const char* kObjectName = "SaveProblemNotice";
+  static constexpr const char* kTextObjectName = "SaveProblemNoticeText";
   static constexpr const char* kText = "Progress is not being saved";
 
   void update(World& world);

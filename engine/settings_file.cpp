@@ -104,7 +104,9 @@ std::string localStamp() {
   return stamp;
 }
 
-fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+fs::path folderOf(const fs::path& file) {
+  return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
 
 // What a file that is not a regular file is, for the refusal.
 std::string kindOfFile(mode_t mode) {
@@ -235,7 +237,8 @@ std::optional<WriteFailure> writeAtomically(const fs::path& file, const std::str
   if (::close(fd) != 0 && !failed) failed = WriteFailure{"closing " + temporary, errno};
   if (!failed) {
     if (replace) {
-      if (::rename(temporary.c_str(), file.c_str()) != 0) failed = WriteFailure{"replacing " + file.string(), errno};
+      if (::rename(temporary.c_str(), file.c_str()) != 0)
+        failed = WriteFailure{"replacing " + file.string(), errno};
     } else if (::link(temporary.c_str(), file.c_str()) != 0) {
       failed = WriteFailure{"creating " + file.string(), errno};
     }
@@ -299,8 +302,8 @@ bool FileSettingsStore::parse(const std::string& text, IntMap& ints, TextMap& te
                           (value.is_number_integer() && !value.is_number_unsigned() &&
                            value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX);
         if (!fits) {
-          drop(where + " = " + shown(value) + " is not a whole number from " + std::to_string(INT_MIN) + " to " +
-               std::to_string(INT_MAX));
+          drop(where + " = " + shown(value) + " is not a whole number from " + std::to_string(INT_MIN) +
+               " to " + std::to_string(INT_MAX));
           continue;
         }
         readInts[key] = static_cast<int>(value.get<std::int64_t>());
@@ -324,7 +327,8 @@ bool FileSettingsStore::parse(const std::string& text, IntMap& ints, TextMap& te
   return true;
 }
 
-FileSettingsStore::FileSettingsStore(std::filesystem::path path, Log* log) : path_(std::move(path)), log_(log) {
+FileSettingsStore::FileSettingsStore(std::filesystem::path path, Log* log)
+    : path_(std::move(path)), log_(log) {
   // Nothing is read, moved or written before the path is known to name a regular file (or none).
   auto refuse = [&](const std::string& why) {
     writable_ = false;
@@ -395,7 +399,8 @@ FileSettingsStore::FileSettingsStore(std::filesystem::path path, Log* log) : pat
     break;
   }
   writable_ = false;
-  opened("the profile " + target_.string() + " could not be read (" + error + ") and could not be moved aside (" +
+  opened("the profile " + target_.string() + " could not be read (" + error +
+             ") and could not be moved aside (" +
              (renameError ? errnoText(renameError) : std::string("no free name")) +
              "); it is left as it is and nothing is saved until the game restarts",
          true);
@@ -447,8 +452,9 @@ bool FileSettingsStore::keepOriginalAside() {
            false);
     return true;
   }
-  saveFailed("keep the original: no free name",
-             "no free name to keep the original file, which holds values that were dropped, so it is not replaced");
+  saveFailed(
+      "keep the original: no free name",
+      "no free name to keep the original file, which holds values that were dropped, so it is not replaced");
   return false;
 }
 
@@ -464,8 +470,8 @@ void FileSettingsStore::changed() {
 
   if (auto failure = writeAtomically(target_, text, true)) {
     // The step names the temporary file, which is the same on every try: step and error are the kind.
-    saveFailed(failure->step + ": " + errnoText(failure->error), failure->step + " failed (" +
-                                                                     errnoText(failure->error) + ")");
+    saveFailed(failure->step + ": " + errnoText(failure->error),
+               failure->step + " failed (" + errnoText(failure->error) + ")");
     return;
   }
   ++writeCount_;

@@ -104,7 +104,7 @@ class FileSettingsStore final : public MemorySettingsStore {
   std::filesystem::path keptOriginal_;
   std::string refusal_;
   std::vector<std::string> openWarnings_;
-  std::string original_;          // the bytes read, while they still need a copy aside
+  std::string original_;  // the bytes read, while they still need a copy aside
   bool originalNeedsCopy_ = false;
   Log* log_;
   bool writable_ = true;

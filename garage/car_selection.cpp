@@ -47,7 +47,9 @@ bool carSelection::isShownCarOwned() const {
   return carIndex == 0 || services().store().getInt(profile::purchasedKey(carIndex), 0) == 1;
 }
 
-bool carSelection::isShownCarSettled() const { return !ShowroomPlatformRotate::goDown && !buyPopUP::isOpen(); }
+bool carSelection::isShownCarSettled() const {
+  return !ShowroomPlatformRotate::goDown && !buyPopUP::isOpen();
+}
 
 bool carSelection::canPlayShownCar() const { return isShownCarSettled() && isShownCarOwned(); }
 

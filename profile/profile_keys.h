@@ -36,7 +36,9 @@ inline constexpr int kWheelSetCount = 6;
 // steering clamp, 250 - 0.4 * handling, would reach zero at 625).
 inline constexpr int kStatMin = 0;
 inline constexpr int kStatMax = 100;
-constexpr int drivingStat(int stored) { return stored < kStatMin ? kStatMin : stored > kStatMax ? kStatMax : stored; }
+constexpr int drivingStat(int stored) {
+  return stored < kStatMin ? kStatMin : stored > kStatMax ? kStatMax : stored;
+}
 
 // "car" + N + suffix: "car3Speed", "car0UpgradedBrakes", "car2Wheels".
 std::string carKey(int carIndex, std::string_view suffix);

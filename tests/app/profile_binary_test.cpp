@@ -10,8 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -54,8 +54,9 @@ class ProfileBinary : public ::testing::Test {
   ProgramRun run(const fs::path& profile, const std::string& args, int seconds = 60,
                  const std::string& environment = "") const {
     const std::string command = environment + " timeout " + std::to_string(seconds) + " '" + LANERUSH_BINARY +
-                                "' --headless --seed 3 --profile '" + profile.string() + "' " + args + " > '" +
-                                file("stdout").string() + "' 2> '" + file("stderr").string() + "' < /dev/null";
+                                "' --headless --seed 3 --profile '" + profile.string() + "' " + args +
+                                " > '" + file("stdout").string() + "' 2> '" + file("stderr").string() +
+                                "' < /dev/null";
     const int status = std::system(command.c_str());
     ProgramRun r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -84,14 +85,15 @@ TEST_F(ProfileBinary, ValuesOfTheWrongKindAreDroppedOneByOneAndTheOriginalIsKept
 )";
   write("profile.json", original);
   // Opening the garage writes the profile (the shown car).
-  write("script.jsonl", "{\"wait\": \"scene\", \"name\": \"MainMenu\"}\n{\"after\": 0.5, \"tap\": \"PlayButton\"}\n"
-                        "{\"after\": 0.5, \"quit\": true}\n");
+  write("script.jsonl",
+        "{\"wait\": \"scene\", \"name\": \"MainMenu\"}\n{\"after\": 0.5, \"tap\": \"PlayButton\"}\n"
+        "{\"after\": 0.5, \"quit\": true}\n");
   const ProgramRun r =
       run(file("profile.json"), "--script '" + file("script.jsonl").string() + "' --seconds 10 --summary");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("\"totalCoins\":5000"), std::string::npos) << "the coins are kept: " << r.out;
-  for (const char* named : {"\"car1Speed\" = \"5000x\"", "\"car2Speed\" = 1500.0", "\"car3Speed\" = 99999999999",
-                            "\"car4Speed\" = null", "\"settings\""})
+  for (const char* named : {"\"car1Speed\" = \"5000x\"", "\"car2Speed\" = 1500.0",
+                            "\"car3Speed\" = 99999999999", "\"car4Speed\" = null", "\"settings\""})
     EXPECT_NE(r.err.find(named), std::string::npos) << named << " is not named in: " << r.err;
   EXPECT_NE(r.err.find(file("profile.json").string()), std::string::npos) << "the file is not named";
 

@@ -60,8 +60,9 @@ TEST(ProfileBatch, ABatchLandsAsOneReplaceAndItsReadsSeeItsWrites) {
 TEST(ProfileBatch, StoreEventsKeepOnePerKeyInOrderAndABatchAddsOneWhenItLands) {
   lr::World world(lrtest::fixtureConfig());
   std::vector<std::string> seen;
-  world.eventLog().listeners.push_back(
-      [&](std::string_view type, std::string_view name) { seen.push_back(std::string(type) + ":" + std::string(name)); });
+  world.eventLog().listeners.push_back([&](std::string_view type, std::string_view name) {
+    seen.push_back(std::string(type) + ":" + std::string(name));
+  });
   lr::SettingsStore& store = world.store();
   store.setInt("before", 1);
   {
@@ -82,8 +83,8 @@ TEST(ProfileBatch, StoreEventsKeepOnePerKeyInOrderAndABatchAddsOneWhenItLands) {
 
 struct BadValue {
   const char* what;
-  const char* json;       // a profile holding good values around one bad one
-  const char* named;      // how the warning names the key and value
+  const char* json;   // a profile holding good values around one bad one
+  const char* named;  // how the warning names the key and value
 };
 
 class HandEditedProfile : public ::testing::TestWithParam<BadValue> {};
@@ -137,13 +138,17 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("car0Speed" = -2147483649)"},
         BadValue{"null", R"({"ints": {)" GOOD_INTS R"(, "car0Speed": null}, )" GOOD_TEXTS "}",
                  R"("car0Speed" = null)"},
-        BadValue{"number among texts", R"({"ints": {)" GOOD_INTS R"(}, "texts": {"Car0Color": "Ant_Red", "x": 3}})",
+        BadValue{"number among texts",
+                 R"({"ints": {)" GOOD_INTS R"(}, "texts": {"Car0Color": "Ant_Red", "x": 3}})",
                  R"("texts"."x" = 3)"},
-        BadValue{"unknown section", R"({"ints": {)" GOOD_INTS R"(}, )" GOOD_TEXTS R"(, "settings": {"v": 1}})",
+        BadValue{"unknown section",
+                 R"({"ints": {)" GOOD_INTS R"(}, )" GOOD_TEXTS R"(, "settings": {"v": 1}})",
                  R"(section "settings" = {"v":1})"},
         BadValue{"section not an object", R"({"ints": {)" GOOD_INTS R"(}, "texts": {"Car0Color": "Ant_Red"},
-                 "int": [1, 2]})", R"("int" = [1,2])"},
-        BadValue{"one key twice", R"({"ints": {)" GOOD_INTS R"(, "a": 1}, "texts": {"Car0Color": "Ant_Red", "a": "1"}})",
+                 "int": [1, 2]})",
+                 R"("int" = [1,2])"},
+        BadValue{"one key twice",
+                 R"({"ints": {)" GOOD_INTS R"(, "a": 1}, "texts": {"Car0Color": "Ant_Red", "a": "1"}})",
                  R"("texts"."a" = "1" is also in "ints")"}),
     [](const auto& info) {
       std::string name = info.param.what;
@@ -189,7 +194,8 @@ TEST(HandEditedProfile, AnOriginalThatCannotBeKeptAsideIsNotReplaced) {
   ::waitpid(pid, &status, 0);
   fs::permissions(dir.path(), fs::perms::owner_all);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no failure seen, 2: claimed a copy, 4: lost the value, 64: no user";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: no failure seen, 2: claimed a copy, 4: lost the value, 64: no user";
   EXPECT_EQ(readFile(path), original);
   EXPECT_EQ(filesBelow(dir.path()), std::vector<std::string>{"profile.json"});
 }
@@ -243,7 +249,8 @@ TEST(ProfileSaveFailure, IsAnErrorEventAndANoticeOnScreenUntilASaveSucceeds) {
   profile->setLog(&world.log());
   std::vector<std::string> errors;
   world.eventLog().listeners.push_back([&](std::string_view type, std::string_view name) {
-    if (type == "log" && name.find("could not save") != std::string_view::npos) errors.push_back(std::string(name));
+    if (type == "log" && name.find("could not save") != std::string_view::npos)
+      errors.push_back(std::string(name));
   });
   world.advanceFrame(20000);
   EXPECT_EQ(world.find(lr::SaveNotice::kObjectName), nullptr);
@@ -258,7 +265,7 @@ TEST(ProfileSaveFailure, IsAnErrorEventAndANoticeOnScreenUntilASaveSucceeds) {
   lr::GameObject* notice = world.find(lr::SaveNotice::kObjectName);
   ASSERT_NE(notice, nullptr) << "the player is told";
   EXPECT_TRUE(notice->activeInHierarchy());
-  lr::Transform* line = notice->transform().find(std::string(lr::SaveNotice::kObjectName) + "Text");
+  lr::Transform* line = notice->transform().find(lr::SaveNotice::kTextObjectName);
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->gameObject().getComponent<lr::UIText>()->text, lr::SaveNotice::kText);
 

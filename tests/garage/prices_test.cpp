@@ -39,10 +39,16 @@ TEST(Prices, HandEditedStatsNeverMakeANegativeOrWrappedPrice) {
     const char* stat;
     int value;
     int price;
-  } table[] = {{"Speed", 2000000000, INT_MAX},  {"Speed", INT_MAX, INT_MAX},  {"Speed", INT_MIN, INT_MAX},
-               {"Handling", 2000000000, INT_MAX}, {"Handling", -100, 0},     {"Brakes", INT_MIN, 0},
-               {"Speed", -5, 0},                  {"Brakes", 1000000, INT_MAX}};
-  for (const auto& row : table) EXPECT_EQ(upgradePrice(row.stat, row.value), row.price) << row.stat << " " << row.value;
+  } table[] = {{"Speed", 2000000000, INT_MAX},
+               {"Speed", INT_MAX, INT_MAX},
+               {"Speed", INT_MIN, INT_MAX},
+               {"Handling", 2000000000, INT_MAX},
+               {"Handling", -100, 0},
+               {"Brakes", INT_MIN, 0},
+               {"Speed", -5, 0},
+               {"Brakes", 1000000, INT_MAX}};
+  for (const auto& row : table)
+    EXPECT_EQ(upgradePrice(row.stat, row.value), row.price) << row.stat << " " << row.value;
 }
 
 TEST(Prices, CarPricesAndTheirTexts) {

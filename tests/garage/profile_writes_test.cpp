@@ -28,9 +28,15 @@ using lrtest::TempDir;
 
 namespace {
 
+lrtest::MenuWorldOptions onFile(const std::filesystem::path& file) {
+  lrtest::MenuWorldOptions options;
+  options.profileFile = file;
+  return options;
+}
+
 TEST(ProfileWrites, AFirstStartWritesTheProfileOnce) {
   TempDir dir;
-  MenuWorld m(lrtest::MenuWorldOptions{.profileFile = dir / "profile.json"});
+  MenuWorld m(onFile(dir / "profile.json"));
   m.start("menu_panel_form");
   m.frame(10);
   EXPECT_EQ(m.storedInt("InitialCarsSetupComplete"), 1);
@@ -42,7 +48,7 @@ TEST(ProfileWrites, AFirstStartWritesTheProfileOnce) {
 
 TEST(ProfileWrites, APurchaseAndAnUpgradeWriteTheProfileOnceEach) {
   TempDir dir;
-  MenuWorld m(lrtest::MenuWorldOptions{.profileFile = dir / "profile.json"});
+  MenuWorld m(onFile(dir / "profile.json"));
   m.start("menu_panel_form");
   m.setCoins(30000);
   m.openGarage();
@@ -80,9 +86,9 @@ struct Ledger {
 };
 
 Ledger ledgerOf(const lr::MemorySettingsStore& s) {
-  return {s.getInt("TotalCoins"),      s.getInt("car0Speed"),       s.getInt("car0Handling"),
-          s.getInt("car0Brakes"),      s.getInt("car0UpgradedSpeed"), s.getInt("car0UpgradedHandling"),
-          s.getInt("car0UpgradedBrakes"), s.getInt("highwayHighScore"), s.getInt("AntColors/Ant_Red"),
+  return {s.getInt("TotalCoins"),         s.getInt("car0Speed"),         s.getInt("car0Handling"),
+          s.getInt("car0Brakes"),         s.getInt("car0UpgradedSpeed"), s.getInt("car0UpgradedHandling"),
+          s.getInt("car0UpgradedBrakes"), s.getInt("highwayHighScore"),  s.getInt("AntColors/Ant_Red"),
           s.getString("Car0Color")};
 }
 
@@ -159,7 +165,7 @@ TEST(PurchaseKills, AKilledGameLeavesTheStateBeforeOrAfterAWholeAction) {
   lr::MemorySettingsStore::TextMap startTexts;
   Ledger start;
   {
-    MenuWorld m(lrtest::MenuWorldOptions{.profileFile = path});
+    MenuWorld m(onFile(path));
     m.start("menu_panel_form");
     m.setCoins(kStartCoins);
     m.openGarage();
@@ -194,7 +200,8 @@ TEST(PurchaseKills, AKilledGameLeavesTheStateBeforeOrAfterAWholeAction) {
     const Ledger now = ledgerOf(s);
     for (std::size_t k = static_cast<std::size_t>(std::max(from, 0)); k < states.size(); ++k)
       if (states[k] == now) return static_cast<int>(k);
-    why = "coins " + std::to_string(now.coins) + " and stats match no whole action after " + std::to_string(from);
+    why = "coins " + std::to_string(now.coins) + " and stats match no whole action after " +
+          std::to_string(from);
     return -1;
   };
 
@@ -208,7 +215,7 @@ TEST(PurchaseKills, AKilledGameLeavesTheStateBeforeOrAfterAWholeAction) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(ready[0]);
-      MenuWorld m(lrtest::MenuWorldOptions{.profileFile = path});
+      MenuWorld m(onFile(path));
       m.start("menu_panel_form");
       m.openGarage();
       std::string ignored;
@@ -226,7 +233,8 @@ TEST(PurchaseKills, AKilledGameLeavesTheStateBeforeOrAfterAWholeAction) {
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(started) << "round " << round << ": the game did not start (exit " << WEXITSTATUS(status) << ")";
+    ASSERT_TRUE(started) << "round " << round << ": the game did not start (exit " << WEXITSTATUS(status)
+                         << ")";
     ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
     ++kills;
     std::string why;

@@ -23,8 +23,9 @@ using IntMap = std::map<std::string, int, std::less<>>;
 IntMap coinsAndCars(MenuWorld& m) {
   IntMap out;
   for (const auto& [key, value] : m.profile().ints())
-    if (key == "TotalCoins" || key.rfind("iscar", 0) == 0 || (key.rfind("car", 0) == 0 && key != "selectedCarIndex") ||
-        key.find("Colors/") != std::string::npos || key.find("_WS_") != std::string::npos)
+    if (key == "TotalCoins" || key.rfind("iscar", 0) == 0 ||
+        (key.rfind("car", 0) == 0 && key != "selectedCarIndex") || key.find("Colors/") != std::string::npos ||
+        key.find("_WS_") != std::string::npos)
       out[key] = value;
   return out;
 }
@@ -56,8 +57,8 @@ void expectHonestChange(const IntMap& before, const IntMap& after, const std::st
       std::vector<std::string> sorted = changed;
       std::sort(sorted.begin(), sorted.end());
       if (sorted != expected) continue;
-      const bool owned = n == 0 || after.count("iscar" + std::to_string(n) + "Purchased") &&
-                                       after.at("iscar" + std::to_string(n) + "Purchased") == 1;
+      const std::string flag = "iscar" + std::to_string(n) + "Purchased";
+      const bool owned = n == 0 || (after.count(flag) && after.at(flag) == 1);
       EXPECT_TRUE(owned) << what << ": upgraded car " << n << ", which the player does not own";
       EXPECT_EQ(paid, *lr::prices::upgradePrice(stat, before.at(statKey))) << what << ": " << statKey;
       return;
@@ -81,7 +82,8 @@ class SettledCar : public ::testing::Test {
   }
   // Taps, runs the turntable to rest, and answers YES to a pop-up that is open.
   void finishWithYes() {
-    for (int i = 0; i < 600 && !m.shown("PopUp") && (ShowroomPlatformRotate::goDown || ShowroomPlatformRotate::ComeUp);
+    for (int i = 0;
+         i < 600 && !m.shown("PopUp") && (ShowroomPlatformRotate::goDown || ShowroomPlatformRotate::ComeUp);
          ++i)
       m.frame();
     if (m.shown("PopUp")) {
@@ -119,11 +121,11 @@ TEST_P(QuickTapAfterBrowsing, ChargesOnlyForWhatTheShownCarGets) {
 
 INSTANTIATE_TEST_SUITE_P(
     Garage, QuickTapAfterBrowsing,
-    ::testing::Values(QuickTap{"buy car 3 while next turns to car 4", 3, {}, "next", "buycar"},
-                      QuickTap{"buy car 4 while previous turns to owned car 3", 4, {3}, "previous", "buycar"},
-                      QuickTap{"upgrade car 0 while next turns to car 1", 0, {}, "next", "upgradeSpeed"},
-                      QuickTap{"upgrade handling of car 0 while next turns to car 1", 0, {}, "next",
-                               "upgradeHandling"}),
+    ::testing::Values(
+        QuickTap{"buy car 3 while next turns to car 4", 3, {}, "next", "buycar"},
+        QuickTap{"buy car 4 while previous turns to owned car 3", 4, {3}, "previous", "buycar"},
+        QuickTap{"upgrade car 0 while next turns to car 1", 0, {}, "next", "upgradeSpeed"},
+        QuickTap{"upgrade handling of car 0 while next turns to car 1", 0, {}, "next", "upgradeHandling"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(SettledCar, PlayRightAfterNextDoesNotDriveTheCarThatIsNotOwned) {
@@ -134,8 +136,11 @@ TEST_F(SettledCar, PlayRightAfterNextDoesNotDriveTheCarThatIsNotOwned) {
   m.waitForTurntable();
   // Either the level choice is not shown, or the car it would drive is owned.
   const bool drives = m.shown("LevelPanel");
-  if (drives) EXPECT_TRUE(carSelection::carIndex == 0 || m.storedInt("iscar" + std::to_string(carSelection::carIndex) + "Purchased") == 1)
-      << "a run would start with car " << carSelection::carIndex << ", which is not owned";
+  if (drives) {
+    EXPECT_TRUE(carSelection::carIndex == 0 ||
+                m.storedInt("iscar" + std::to_string(carSelection::carIndex) + "Purchased") == 1)
+        << "a run would start with car " << carSelection::carIndex << ", which is not owned";
+  }
   EXPECT_FALSE(drives) << "play during the turntable's move";
   EXPECT_EQ(carSelection::carIndex, 1);
   // Once the car has settled, play on an unowned car still does nothing, on an owned one it plays.
@@ -238,8 +243,9 @@ const std::vector<GarageAction>& garageActions() {
                           "upgradeBrakes", "paint", "wheels", "colorRed", "button_WS_3"})
       a.push_back(tapAt(b));
     a.push_back({"purchasecars()", [](MenuWorld&, const auto&) { carSelection::Static->purchasecars(); }});
-    a.push_back({"SpeedIncreamentModification(Brakes)",
-                 [](MenuWorld&, const auto&) { carSelection::Static->SpeedIncreamentModification("Brakes"); }});
+    a.push_back({"SpeedIncreamentModification(Brakes)", [](MenuWorld&, const auto&) {
+                   carSelection::Static->SpeedIncreamentModification("Brakes");
+                 }});
     a.push_back({"PlayBtnHit()", [](MenuWorld&, const auto&) { carSelection::Static->PlayBtnHit(); }});
     return a;
   }();
@@ -329,7 +335,8 @@ INSTANTIATE_TEST_SUITE_P(Garage, EveryGarageAction,
                            for (char c : name)
                              if (std::isalnum(static_cast<unsigned char>(c))) clean += c;
                            return clean +
-                                  (std::get<1>(info.param) == Moment::DuringTheMove ? "_DuringTheMove" : "_PopUpOpen") +
+                                  (std::get<1>(info.param) == Moment::DuringTheMove ? "_DuringTheMove"
+                                                                                    : "_PopUpOpen") +
                                   "_FromCar" + std::to_string(std::get<2>(info.param));
                          });
 

@@ -160,7 +160,7 @@ inline void expectedFirstRunProfile(const std::vector<std::string>& cars,
 struct MenuWorldOptions {
   bool fixture = true;  // tests/fixtures (true) or the shipped content folder
   std::map<std::string, std::string> settings;
-  std::string ads;  // --ads text
+  std::string ads;                    // --ads text
   std::filesystem::path profileFile;  // a profile file instead of an in-memory profile
 };
 
