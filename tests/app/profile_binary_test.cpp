@@ -4,6 +4,7 @@
 // only recorded.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -206,6 +207,48 @@ TEST_F(ProfileBinary, LinksInAHeadlessRunAreRecordedAndStartNoProgram) {
   for (const auto& address : opened) EXPECT_EQ(address.rfind("https://", 0), 0u) << address;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // an opener started in the background
   EXPECT_FALSE(fs::exists(file("opened"))) << "a headless run started the link opener";
+}
+
+TEST_F(ProfileBinary, SavesThatFailAreToldOnceAsAnErrorAndTheProfileStaysWhole) {
+  // A profile in a folder the game may not write in; the superuser, who could, runs the game as
+  // an unprivileged user.
+  fs::create_directory(file("ro"));
+  const std::string profile = R"({"ints": {"InitialCarsSetupComplete": 1, "TotalCoins": 900}, "texts": {}})";
+  write("ro/profile.json", profile);
+  fs::permissions(file("ro"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::create_directory(file("out"));
+  fs::permissions(file("out"), fs::perms::all);
+  write("script.jsonl",
+        "{\"wait\": \"scene\", \"name\": \"MainMenu\"}\n{\"after\": 0.5, \"tap\": \"PlayButton\"}\n"
+        "{\"after\": 0.5, \"tap\": \"next\"}\n{\"after\": 5, \"tap\": \"next\"}\n"
+        "{\"after\": 5, \"tap\": \"previous\"}\n{\"after\": 5, \"quit\": true}\n");
+  const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  const ProgramRun r = run(file("ro/profile.json"),
+                           "--script '" + file("script.jsonl").string() + "' --events '" +
+                               file("out/events.jsonl").string() + "' --seconds 30",
+                           60, asUser);
+  fs::permissions(file("ro"), fs::perms::owner_all);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::size_t told = 0;
+  for (std::size_t at = r.err.find("could not save the profile"); at != std::string::npos;
+       at = r.err.find("could not save the profile", at + 1))
+    ++told;
+  EXPECT_EQ(told, 1u) << r.err;
+  int saveErrors = 0, taps = 0;
+  std::istringstream events(readFile(file("out/events.jsonl")));
+  for (std::string line; std::getline(events, line);) {
+    const auto e = nlohmann::json::parse(line);
+    if (e["type"] == "button") ++taps;
+    if (e["type"] == "log" && e["text"].get<std::string>().find("could not save") != std::string::npos) {
+      ++saveErrors;
+      EXPECT_EQ(e["level"], "error");
+      EXPECT_NE(e["text"].get<std::string>().find("progress is not being saved"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(saveErrors, 1) << "one error event for every failed write of the run";
+  EXPECT_GE(taps, 4) << "the garage was browsed, so there were writes to fail";
+  EXPECT_EQ(readFile(file("ro/profile.json")), profile);
 }
 
 TEST_F(ProfileBinary, TheAutopilotDrivesACarWithAHugeStoredSpeed) {
