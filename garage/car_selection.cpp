@@ -58,6 +58,7 @@ void carSelection::onStart() {
   // A car keeps the paint it owns; only an empty paint, or one the car does not own, goes back
   // to the first paint.
   SettingsStore& store = services().store();
+  StoreBatch batch(store, "garageStart");  // the paints put back and the shown car land together
   for (std::size_t i = 0; i < carMeshObjs.size(); ++i) {
     const GameObject* model = carMeshObjs[i].get();
     if (!model) continue;
