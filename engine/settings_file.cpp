@@ -14,6 +14,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -218,6 +219,14 @@ struct WriteFailure {
   int error = 0;
 };
 
+// The failure of the call just made: errno is read before the text is built (building it may
+// allocate, which may change errno).
+template <class Step>
+WriteFailure lastFailure(Step&& step) {
+  const int error = errno;
+  return WriteFailure{std::forward<Step>(step)(), error};
+}
+
 // Writes `text` as `file` in one replace: a temporary file beside it, flushed to the disk, renamed
 // over it (or, with `replace` false, linked in only where no file exists yet), then the folder
 // flushed so that the rename itself lasts.
@@ -228,25 +237,25 @@ std::optional<WriteFailure> writeAtomically(const fs::path& file, const std::str
   if (ec) return WriteFailure{"creating the folder " + folder.string(), ec.value()};
   const std::string temporary = file.string() + ".tmp-" + std::to_string(::getpid());
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return WriteFailure{"creating " + temporary, errno};
+  if (fd < 0) return lastFailure([&] { return "creating " + temporary; });
   std::optional<WriteFailure> failed;
   if (!writeAll(fd, text))
-    failed = WriteFailure{"writing " + temporary, errno};
+    failed = lastFailure([&] { return "writing " + temporary; });
   else if (::fsync(fd) != 0)
-    failed = WriteFailure{"flushing " + temporary + " to disk", errno};
-  if (::close(fd) != 0 && !failed) failed = WriteFailure{"closing " + temporary, errno};
+    failed = lastFailure([&] { return "flushing " + temporary + " to disk"; });
+  if (::close(fd) != 0 && !failed) failed = lastFailure([&] { return "closing " + temporary; });
   if (!failed) {
     if (replace) {
       if (::rename(temporary.c_str(), file.c_str()) != 0)
-        failed = WriteFailure{"replacing " + file.string(), errno};
+        failed = lastFailure([&] { return "replacing " + file.string(); });
     } else if (::link(temporary.c_str(), file.c_str()) != 0) {
-      failed = WriteFailure{"creating " + file.string(), errno};
+      failed = lastFailure([&] { return "creating " + file.string(); });
     }
   }
   if (failed || !replace) ::unlink(temporary.c_str());
   if (failed) return failed;
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return WriteFailure{"opening the folder " + folder.string(), errno};
+  if (dir < 0) return lastFailure([&] { return "opening the folder " + folder.string(); });
   const bool flushed = ::fsync(dir) == 0 || errno == EINVAL;  // some file systems cannot flush folders
   const int flushError = errno;
   ::close(dir);
@@ -346,10 +355,10 @@ FileSettingsStore::FileSettingsStore(std::filesystem::path path, Log* log)
                               : "links to " + target_.string() + ", which is " + kindOfFile(st.st_mode));
       return;
     }
-  } else if (errno != ENOENT) {
+  } else if (const int statError = errno; statError != ENOENT) {
     // Whether a profile is there cannot even be told: leave whatever is there alone.
     writable_ = false;
-    opened("the profile " + path_.string() + " cannot be reached (" + errnoText(errno) +
+    opened("the profile " + path_.string() + " cannot be reached (" + errnoText(statError) +
                "); the game runs with an empty profile that is not saved",
            true);
     return;
