@@ -44,10 +44,9 @@ class ResultsScreen : public Component {
 
   // 0.8 s: high score, score, distance and its cash.
   void startDistanceCount() {
-    const bool newBest = results::recordHighScore(services().store(), services().scenes().activeSceneName(),
-                                                  GamePlayController::finalScore);
-    landPayment();
-    if (newBest && NewSticker) {
+    if (results::recordHighScore(services().store(), services().scenes().activeSceneName(),
+                                 GamePlayController::finalScore) &&
+        NewSticker) {
       NewSticker->setActive(true);
       services().tweens().scale(*NewSticker, stickerScale(), 0.5f);
     }
@@ -115,25 +114,12 @@ class ResultsScreen : public Component {
     write(OvertakesText, "0");
     invoke("startDistanceCount", 0.8f);
     if (cashText) services().tweens().color(cashText->gameObject(), Color::red(), 1, TweenOptions{.delay = 1.2f});
-    // The run's cash and its high score reach the profile together, when the high score is known.
-    landPayment();
-    services().store().beginBatch("runPayment");
-    paymentOpen_ = true;
     const int balance = results::payRunCash(services().store(), GamePlayController::totalCash);
     write(availableCashText, FormatInt(balance));
     if (SoundController::Static) {
       if (SoundController::Static->BgSoundsObj) SoundController::Static->BgSoundsObj->setActive(false);
       SoundController::Static->PlayCarCrashSound();
     }
-  }
-
-  // A results screen that goes before its high score is known still lands the payment.
-  void onDisable() override { landPayment(); }
-
-  void landPayment() {
-    if (!paymentOpen_) return;
-    paymentOpen_ = false;
-    services().store().endBatch();
   }
 
   virtual Vec3 stickerScale() const = 0;
@@ -146,9 +132,6 @@ class ResultsScreen : public Component {
   static void sound(void (SoundController::*cue)()) {
     if (SoundController::Static) (SoundController::Static.get()->*cue)();
   }
-
- private:
-  bool paymentOpen_ = false;  // the payment's batch waits for the high score
 };
 
 }  // namespace lr

@@ -95,18 +95,37 @@ Ledger ledgerOf(const lr::MemorySettingsStore& s) {
 constexpr int kStartCoins = 5000000;
 const char* const kStats[] = {"Speed", "Handling", "Brakes"};
 
-// Action i of the storm: even ones a run's payment with its high score, odd ones a purchase
-// through the pop-up (upgrades of car 0, then the red paint again and again).
+// Action i of the storm: even ones a run's end, odd ones a purchase through the pop-up (upgrades
+// of car 0, then the red paint again and again). A run's end is two actions of the results
+// screen, 0.8 s apart: its cash is paid when the screen shows, its high score stored when the
+// score is revealed; each lands on its own.
 bool isRun(int i) { return i % 2 == 0; }
 int runCash(int i) { return 100 + i % 997; }
 
-// The state after the first k actions, worked out on paper.
-std::vector<Ledger> expectedStates(const Ledger& start, int count) {
+// One write of the storm: action i, or for a run the first (payment) or second (record) part.
+struct Step {
+  int action;
+  bool record;
+};
+
+std::vector<Step> stormSteps(int actions) {
+  std::vector<Step> steps;
+  for (int i = 0; i < actions; ++i) {
+    steps.push_back({i, false});
+    if (isRun(i)) steps.push_back({i, true});
+  }
+  return steps;
+}
+
+// The state after the first k steps, worked out on paper.
+std::vector<Ledger> expectedStates(const Ledger& start, const std::vector<Step>& steps) {
   std::vector<Ledger> out{start};
   Ledger l = start;
-  for (int i = 0; i < count; ++i) {
-    if (isRun(i)) {
+  for (const Step& step : steps) {
+    const int i = step.action;
+    if (isRun(i) && !step.record) {
       l.coins += runCash(i);
+    } else if (isRun(i)) {
       l.best = std::max(l.best, i + 1);
     } else if (i < 60) {
       const int k = (i / 2) % 3;
@@ -125,13 +144,15 @@ std::vector<Ledger> expectedStates(const Ledger& start, int count) {
   return out;
 }
 
-// Carries out action i with the game's own code.
-void act(MenuWorld& m, int i) {
+// Carries out one step with the game's own code.
+void act(MenuWorld& m, const Step& step) {
   lr::SettingsStore& store = m->store();
+  const int i = step.action;
   if (isRun(i)) {
-    lr::StoreBatch batch(store, "runPayment");
-    lr::results::payRunCash(store, runCash(i));
-    lr::results::recordHighScore(store, "highway", static_cast<float>(i + 1));
+    if (!step.record)
+      lr::results::payRunCash(store, runCash(i));
+    else
+      lr::results::recordHighScore(store, "highway", static_cast<float>(i + 1));
     return;
   }
   buyPopUP& popUp = *buyPopUP::instance;
@@ -177,9 +198,10 @@ TEST(PurchaseKills, AKilledGameLeavesTheStateBeforeOrAfterAWholeAction) {
     startInts = s.ints();
     startTexts = s.texts();
   }
-  const std::vector<Ledger> states = expectedStates(start, 200000);
+  const std::vector<Step> steps = stormSteps(150000);
+  const std::vector<Ledger> states = expectedStates(start, steps);
 
-  // Where a profile on disk stands in the storm: the number of whole actions in it, or -1.
+  // Where a profile on disk stands in the storm: the number of whole steps in it, or -1.
   auto position = [&](int from, std::string& why) {
     lr::FileSettingsStore s(path);
     if (!s.openWarnings().empty()) {
@@ -219,11 +241,11 @@ TEST(PurchaseKills, AKilledGameLeavesTheStateBeforeOrAfterAWholeAction) {
       m.start("menu_panel_form");
       m.openGarage();
       std::string ignored;
-      int i = position(0, ignored);
-      if (i < 0) ::_exit(3);
+      int k = position(0, ignored);
+      if (k < 0) ::_exit(3);
       const char go = 1;
       if (::write(ready[1], &go, 1) != 1) ::_exit(4);
-      for (;; ++i) act(m, i);
+      for (;; ++k) act(m, steps[static_cast<std::size_t>(k)]);
     }
     ::close(ready[1]);
     char go = 0;
@@ -250,7 +272,7 @@ TEST(PurchaseKills, AKilledGameLeavesTheStateBeforeOrAfterAWholeAction) {
     }
     done = now;
   }
-  std::printf("kill storm: %d kills, %d whole actions landed, %d lost states, %d mixed states\n", kills, done,
+  std::printf("kill storm: %d kills, %d whole steps landed, %d lost states, %d mixed states\n", kills, done,
               lost, mixed);
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(mixed, 0);

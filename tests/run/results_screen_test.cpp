@@ -2,7 +2,6 @@
 // score, the buttons and the statistics cleared at the end.
 #include <cmath>
 #include <map>
-#include <vector>
 
 #include "platform/settings.h"
 #include "run/end_score_displayer.h"
@@ -76,27 +75,6 @@ class ResultsScreen : public RunWorld, public ::testing::WithParamInterface<Pres
   }
   double shownAt = 0;
 };
-
-TEST_P(ResultsScreen, ThePaymentAndTheHighScoreLandInTheProfileTogether) {
-  // A new best, and one that is not: either way one batch holds the payment (and the record).
-  for (const int stored : {10, 99999}) {
-    SCOPED_TRACE(stored);
-    TearDown();
-    SetUp();
-    runAndCrash(5000, stored, 1234.6f);
-    std::map<std::string, double> changedAt;
-    std::map<std::string, std::string> last;
-    runUntil(1.0, changedAt, last);
-    std::vector<std::string> writes;
-    for (const auto& e : events)
-      if (e.type == "store" || e.type == "storeBatch") writes.push_back(e.type + ":" + e.name);
-    std::vector<std::string> expected{"store:TotalCoins", "store:highwayHighScore", "storeBatch:runPayment"};
-    if (stored == 99999) expected.erase(expected.begin() + 1);
-    ASSERT_GE(writes.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(writes.end() - static_cast<std::ptrdiff_t>(expected.size()), writes.end()),
-              expected);
-  }
-}
 
 TEST_P(ResultsScreen, PaysAtOnceThenRevealsTheFiguresInTurnAndSlidesTheButtonsIn) {
   const Presentation& p = GetParam();
