@@ -112,7 +112,10 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
 #else
   const std::filesystem::path profile = options.profile.empty() ? FileSettingsStore::defaultPath() : options.profile;
   auto fileStore = std::make_unique<FileSettingsStore>(profile);
-  const FileSettingsStore* profileStore = fileStore.get();
+  FileSettingsStore* profileStore = fileStore.get();
+  // A folder, a FIFO or a device at the profile path is a mistake on the command line: refused
+  // before anything runs, and nothing there is touched.
+  if (!profileStore->refusal().empty()) throw SessionError(kExitUsage, "--profile: " + profileStore->refusal());
 #endif
   Parts* self = &p;
   config.store = std::make_unique<ObservedStore>(std::move(fileStore), [self](std::string_view key) {
@@ -155,15 +158,17 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
 #ifdef __EMSCRIPTEN__  // browser build: the profile lives in the page's local storage
   profileStore->setLog(&world.log());
   if (!profileStore->openProblem().empty()) world.log().warning(profileStore->openProblem());
-#else
-  if (!profileStore->quarantined().empty())
-    world.log().warning("the profile " + profile.string() + " could not be read; it was kept as " +
-                        profileStore->quarantined().string() + " and the game starts with an empty profile");
 #endif
 
   if (!options.events.empty() && !world.eventLog().open(options.events))
     throw SessionError(kExitUsage, "--events: cannot write " + options.events.string() + " (" +
                                        world.eventLog().failure() + ")");
+#ifndef __EMSCRIPTEN__
+  // What opening the profile found (dropped values, a file kept aside) goes to the game's log,
+  // and with it to the events; later save failures go there as they happen.
+  profileStore->setLog(&world.log());
+  for (const std::string& warning : profileStore->openWarnings()) world.log().warning(warning);
+#endif
 
   if (script) {
     p.scriptTarget = std::make_unique<WorldScriptTarget>(world);
