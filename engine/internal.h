@@ -18,6 +18,8 @@ struct GameObject::Internal {
   static void markDestroyed(GameObject& o) { o.destroyed_ = true; }
   static std::vector<std::unique_ptr<Component>>& components(GameObject& o) { return o.components_; }
   static Component& attach(GameObject& o, std::unique_ptr<Component> c) { return o.attach(std::move(c)); }
+  static std::uint64_t& serial(GameObject& o) { return o.serial_; }
+  static std::uint64_t serial(const GameObject& o) { return o.serial_; }
 };
 
 struct Component::Internal {
@@ -27,6 +29,8 @@ struct Component::Internal {
   static bool& enabledCalled(Component& c) { return c.enabledCalled_; }
   static bool& enabledFlag(Component& c) { return c.enabled_; }
   static void setType(Component& c, const ComponentType* t) { c.type_ = t; }
+  static bool& indexed(Component& c) { return c.indexed_; }
+  static std::uint64_t serial(const Component& c) { return c.serial_; }
 };
 
 }  // namespace lr

@@ -116,9 +116,41 @@ void readEnumField(FieldSource& s, E& v, std::initializer_list<std::pair<const c
 using FieldReader = std::function<void(Component&, FieldSource&)>;
 using MethodCaller = std::function<void(Component&, std::string_view argument)>;
 
+// The per-frame hooks a component class overrides; the engine calls each hook only on the
+// components whose class overrides it.
+enum ComponentHooks : unsigned {
+  HookUpdate = 1u << 0,
+  HookPhysicsStep = 1u << 1,
+  HookLateUpdate = 1u << 2,
+  HookPointerEvent = 1u << 3,
+  HookInvisible = 1u << 4,
+  HookEvery = (1u << 5) - 1,
+};
+
+// A hook counts as overridden when T (or a class between it and Component) declares it, or when
+// the declaration cannot be seen from here (a private override): calling it then is always safe.
+template <class T>
+constexpr unsigned hooksOf() {
+  unsigned hooks = 0;
+#define LANERUSH_HOOK(fn, bit)                                                         \
+  if constexpr (requires { &T::fn; }) {                                                 \
+    if constexpr (!std::is_same_v<decltype(&T::fn), decltype(&Component::fn)>) hooks |= bit; \
+  } else {                                                                              \
+    hooks |= bit;                                                                       \
+  }
+  LANERUSH_HOOK(onUpdate, HookUpdate)
+  LANERUSH_HOOK(onPhysicsStep, HookPhysicsStep)
+  LANERUSH_HOOK(onLateUpdate, HookLateUpdate)
+  LANERUSH_HOOK(onPointerEvent, HookPointerEvent)
+  LANERUSH_HOOK(onInvisible, HookInvisible)
+#undef LANERUSH_HOOK
+  return hooks;
+}
+
 class ComponentType {
  public:
   std::string name;
+  unsigned hooks = HookEvery;  // the ComponentHooks the class overrides
   std::type_index cppType = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::map<std::string, FieldReader, std::less<>> fields;
@@ -183,6 +215,7 @@ class ComponentRegistry {
     type->name = name;
     type->cppType = typeid(T);
     type->create = [] { return std::make_unique<T>(); };
+    type->hooks = hooksOf<T>();
     Reflect<T> r(*type);
     T::reflect(r);
     insert(std::move(type));
@@ -194,6 +227,7 @@ class ComponentRegistry {
     type->name = name;
     type->cppType = typeid(T);
     type->create = [] { return std::make_unique<T>(); };
+    type->hooks = hooksOf<T>();
     insert(std::move(type));
   }
 
