@@ -14,7 +14,12 @@ struct GameObject::Internal {
   // template, gets no lifecycle calls.
   static bool isLive(const GameObject& o) { return !o.isTemplate_; }
   static void setLive(GameObject& o, bool live) { o.isTemplate_ = !live; }
-  static void setActiveFlag(GameObject& o, bool active) { o.activeSelf_ = active; }
+  static void setActiveFlag(GameObject& o, bool active) {
+    o.activeSelf_ = active;
+    hierarchyChanged();
+  }
+  // An active flag or a parent changed somewhere: every cached activeInHierarchy() is stale.
+  static void hierarchyChanged() { ++GameObject::hierarchyEpoch_; }
   static void markDestroyed(GameObject& o) { o.destroyed_ = true; }
   static std::vector<std::unique_ptr<Component>>& components(GameObject& o) { return o.components_; }
   static Component& attach(GameObject& o, std::unique_ptr<Component> c) { return o.attach(std::move(c)); }

@@ -84,6 +84,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   moved();
+  GameObject::Internal::hierarchyChanged();
   if (GameObject::Internal::isLive(*owner_)) worldOf(*owner_).hierarchyChanged(*owner_);
   if (worldPositionStays) {
     setPosition(pos);
@@ -172,18 +173,29 @@ GameObject::~GameObject() {
     c->parent_ = nullptr;
     c->moved();
   }
+  if (!transform_.children_.empty()) Internal::hierarchyChanged();
 }
 
+std::uint64_t GameObject::hierarchyEpoch_ = 1;
+
 bool GameObject::activeInHierarchy() const {
+  if (activeEpoch_ == hierarchyEpoch_) return activeCached_;
+  bool active = true;
   for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return true;
+    if (!t->gameObject().activeSelf_) {
+      active = false;
+      break;
+    }
+  activeCached_ = active;
+  activeEpoch_ = hierarchyEpoch_;
+  return active;
 }
 
 void GameObject::setActive(bool active) {
   if (active == activeSelf_) return;
   if (!GameObject::Internal::isLive(*this) || destroyed_) {
     activeSelf_ = active;
+    Internal::hierarchyChanged();
     return;
   }
   worldOf(*this).activationChanged(*this, active);

@@ -331,6 +331,11 @@ class GameObject {
   std::string tag_;
   int layer_ = 0;
   bool activeSelf_ = true;
+  // activeInHierarchy() as of hierarchyEpoch_ == activeEpoch_. Any change of an active flag or
+  // of a parent anywhere moves the epoch on, so a cached answer is never stale.
+  mutable bool activeCached_ = false;
+  mutable std::uint64_t activeEpoch_ = 0;
+  static std::uint64_t hierarchyEpoch_;
   bool destroyed_ = false;
   bool isTemplate_ = false;  // a loaded resource, not part of the scene
   std::uint64_t serial_ = 0;  // order among the world's objects; 0 until the world owns it
