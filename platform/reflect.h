@@ -239,6 +239,7 @@ class ComponentRegistry {
   void insert(std::unique_ptr<ComponentType> type);
   std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
   std::map<std::type_index, const ComponentType*> byType_;
+  std::vector<std::unique_ptr<ComponentType>> retired_;  // replaced tables, still pointed at
 };
 
 }  // namespace lr

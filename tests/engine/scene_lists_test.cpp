@@ -151,6 +151,21 @@ TEST_F(SceneListsTest, TagLookupsFollowRetaggingActivityAndDestruction) {
   EXPECT_EQ(world.findAllWithTag("car"), (std::vector<GameObject*>{&b, &copy}));
 }
 
+TEST_F(SceneListsTest, RegisteringAClassAgainKeepsTheTableItsComponentsUse) {
+  // Each game session registers the game's classes again while earlier worlds may still hold
+  // components of them: the table those components point at must stay, and stay the class's.
+  GameObject& o = world.createObject("O");
+  Recorder& r = recorder(o, "r");
+  const ComponentType* before = r.type();
+  ComponentRegistry::global().add<Recorder>("Recorder");
+  EXPECT_EQ(r.type(), before);
+  EXPECT_EQ(ComponentRegistry::global().find("Recorder"), before);
+  EXPECT_TRUE(r.callMethod("Tick"));
+  world.destroy(o);
+  world.advanceFrame(0);  // leaves the scene lists through its table
+  EXPECT_EQ(updatesOfOneFrame(), std::vector<std::string>{});
+}
+
 // Placement worked out afresh from the local values, without any cache.
 struct Placement {
   Vec3 position, scale;
