@@ -193,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FollowCase{"nothing changed", {changed(car(2.175f, 20, 25))}, true},
                       FollowCase{"a stopped car ahead in the own lane", {changed(car(0.725f, 30, 0))}, false},
                       FollowCase{"the car beside slides into the own lane", {changed(car(1.6f, 6, 25, -1.2f))}, false},
-                      FollowCase{"a car ahead that may still cut in", {car(-0.725f, 40, 20)}, false}));
+                      FollowCase{"a car ahead that may still cut in", {car(-0.725f, 40, 20)}, false}),
+    lrtest::byWhat);
 
 TEST(FollowPlanTest, AWayThatNeedsTheBrakeIsNeverFollowed) {
   const DriveSituation boxed = cruising(
