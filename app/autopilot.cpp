@@ -863,7 +863,8 @@ void Autopilot::beforeFrame() {
     }
     if (!known) current.vz = 0;  // not seen moving yet: taken as standing
     watch(reinterpret_cast<std::uintptr_t>(traffic));
-    watch(static_cast<std::uint64_t>(std::fabs(current.vx) >= kStillSideways) * 2 + (current.changedLane ? 1 : 0));
+    watch(static_cast<std::uint64_t>(std::fabs(current.vx) >= kStillSideways) * 2 +
+          (current.changedLane ? 1 : 0));
     watch(static_cast<std::uint64_t>(signal + 1) | (lamps ? 4u : 0u));
     seen.push_back(current);
     situation.traffic.push_back({body.x, body.z, current.vx, current.vz, current.az, !current.changedLane,
@@ -884,7 +885,8 @@ void Autopilot::beforeFrame() {
     for (float lane : laneCentres_) watch(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(lane)));
     // A settled way is followed until it is due to be planned again, what it was planned on
     // changes, or it no longer stays clear as the traffic is seen now.
-    const bool followPlan = hasPlan_ && plan_.settled && watched == watched_ && now - plannedAt_ < kReplanSeconds &&
+    const bool followPlan = hasPlan_ && plan_.settled && watched == watched_ &&
+                            now - plannedAt_ < kReplanSeconds &&
                             wayStaysClear(situation, plan_, static_cast<float>(now - plannedAt_));
     if (!followPlan) {
       plan_ = planDrive(situation);

@@ -112,7 +112,9 @@ struct DriveDecision {
   // cut in: it can be followed for a while without looking for another.
   bool settled = false;
   // The x to steer to `after` seconds into the way.
-  float targetAfter(float after) const { return after < laterAt ? targetX : (after < finalAt ? laterX : finalX); }
+  float targetAfter(float after) const {
+    return after < laterAt ? targetX : (after < finalAt ? laterX : finalX);
+  }
 };
 
 // Chooses where to steer and whether to brake. Targets are lane centres only (the held line while

@@ -49,7 +49,9 @@ const fs::path kContent = LANERUSH_CONTENT_DIR;
 const fs::path kGolden = LANERUSH_GOLDEN_DIR;
 const char* const kLevels[] = {"highway", "City", "Desert2", "Desert3"};
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 void registerOnce() {
   static const bool done = [] {
@@ -70,7 +72,7 @@ int countColliders(lr::World& world) {
 // Times the physics step alone inside a frame when the engine offers a hook at its start.
 template <class W>
 void timeSteps(W& world, Clock::time_point& stepStart, double& stepSeconds) {
-  if constexpr (requires(W& w) { w.physicsStepStartHook; }) {
+  if constexpr (requires(W & w) { w.physicsStepStartHook; }) {
     world.physicsStepStartHook = [&stepStart](W&) { stepStart = Clock::now(); };
     world.physicsStepHook = [&stepStart, &stepSeconds](W&) { stepSeconds += secondsSince(stepStart); };
   }
@@ -152,7 +154,8 @@ std::vector<BoxSpec> roadBoxes() {
   boxes.push_back({{lanes[1], 0.5f, 0}, {1.1f, 1, 2.6f}, {0.4f, 0, 28}, 4, true, false});
   for (int i = 0; i < 10; ++i) {
     const float z = 6.0f + 9.0f * static_cast<float>(i);
-    boxes.push_back({{lanes[i % 4], 0.6f, z}, {1.3f, 1.2f, 5}, {0, 0, 9.0f + static_cast<float>(i % 4)}, 0, true, false});
+    boxes.push_back(
+        {{lanes[i % 4], 0.6f, z}, {1.3f, 1.2f, 5}, {0, 0, 9.0f + static_cast<float>(i % 4)}, 0, true, false});
   }
   boxes.push_back({{-3.3f, 0.5f, 0}, {0.3f, 1, 400}, {}, 0, false, false});
   boxes.push_back({{3.3f, 0.5f, 0}, {0.3f, 1, 400}, {}, 0, false, false});
@@ -218,7 +221,8 @@ void BM_BoxContactsBullet(benchmark::State& state) {
     o->setWorldTransform(placeOf(b, b.position));
     if (b.trigger) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (!b.moving) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-    world.addCollisionObject(o.get(), b.moving ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter,
+    world.addCollisionObject(o.get(),
+                             b.moving ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter,
                              b.moving ? btBroadphaseProxy::AllFilter
                                       : (btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter));
     objects.push_back(std::move(o));
@@ -267,13 +271,15 @@ void BM_BoxContactsBullet(benchmark::State& state) {
 void BM_Headless(benchmark::State& state, const char* level, bool autopilot) {
   registerOnce();
   constexpr double kSeconds = 100;
-  const fs::path profile = fs::temp_directory_path() / ("lanerush-bench-" + std::to_string(::getpid()) + ".json");
+  const fs::path profile =
+      fs::temp_directory_path() / ("lanerush-bench-" + std::to_string(::getpid()) + ".json");
   double game = 0, wall = 0;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove(profile);
-    std::vector<std::string> args = {"--headless", "--scene", level, "--seed", "7", "--seconds",
-                                     std::to_string(kSeconds), "--profile", profile.string()};
+    std::vector<std::string> args = {
+        "--headless", "--scene",       level, "--seed", "7", "--seconds", std::to_string(kSeconds),
+        "--profile",  profile.string()};
     if (autopilot)
       args.push_back("--autopilot");
     else
@@ -312,8 +318,8 @@ void registerAll() {
   for (const char* level : kLevels)
     for (bool autopilot : {false, true})
       benchmark::RegisterBenchmark(
-          (std::string("BM_Headless/") + level + (autopilot ? "/autopilot" : "/script")).c_str(), BM_Headless, level,
-          autopilot)
+          (std::string("BM_Headless/") + level + (autopilot ? "/autopilot" : "/script")).c_str(), BM_Headless,
+          level, autopilot)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond)
           ->Iterations(1);

@@ -25,8 +25,8 @@ void Transform::recompute() const {
     parent_->settle();
     worldScale_ = parent_->worldScale_.scaled(localScale_);
     worldRotation_ = parent_->worldRotation_ * localRotation_;
-    worldPosition_ = parent_->worldRotation_.rotate(localPosition_.scaled(parent_->worldScale_)) +
-                     parent_->worldPosition_;
+    worldPosition_ =
+        parent_->worldRotation_.rotate(localPosition_.scaled(parent_->worldScale_)) + parent_->worldPosition_;
   } else {
     worldScale_ = localScale_;
     worldRotation_ = localRotation_;

@@ -176,7 +176,8 @@ void PhysicsWorld::refreshColliders() {
   epoch_ = index.epoch();
   entries_.clear();
   for (BoxCollider* c : index.colliders())
-    if (c->enabled() && c->gameObject().activeInHierarchy()) entries_.push_back({c, bodyOf(c->gameObject()), {}, 0, 0});
+    if (c->enabled() && c->gameObject().activeInHierarchy())
+      entries_.push_back({c, bodyOf(c->gameObject()), {}, 0, 0});
 }
 
 void PhysicsWorld::step(float dt) {

@@ -509,7 +509,8 @@ void World::destroyDue() {
 std::vector<Camera*> World::enabledCameras() {
   std::vector<Camera*> cams;
   for (Camera* c : index_.cameras())
-    if (c->enabled() && !c->gameObject().isDestroyed() && c->gameObject().activeInHierarchy()) cams.push_back(c);
+    if (c->enabled() && !c->gameObject().isDestroyed() && c->gameObject().activeInHierarchy())
+      cams.push_back(c);
   return cams;
 }
 
@@ -606,7 +607,8 @@ void World::advanceFrame(std::int64_t frameMicros) {
         (input_.mouseDelta().x != 0 || input_.mouseDelta().y != 0))
       events.push_back({Component::PointerEvent::Type::Drag, input_.mousePosition()});
     if (input_.getMouseButtonUp(0)) events.push_back({Component::PointerEvent::Type::Up, input_.mousePosition()});
-    for (auto& e : events) forEachListener(SceneIndex::PointerEvent, [&](Component& c) { c.onPointerEvent(e); });
+    for (auto& e : events)
+      forEachListener(SceneIndex::PointerEvent, [&](Component& c) { c.onPointerEvent(e); });
   }
   input_.endInputPhase();
 

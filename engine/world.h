@@ -216,7 +216,8 @@ class World final : public Services, public SceneManager, public Time {
   SceneIndex index_;
   std::vector<Camera*> cameras_;     // checkVisibility's, kept to spare an allocation a frame
   std::vector<ObjectRef> leftView_;  // likewise
-  std::deque<std::vector<Component*>> walks_;  // the component lists of the walks under way (a deque: nested walks keep theirs in place)
+  std::deque<std::vector<Component*>>
+      walks_;  // the component lists of the walks under way (a deque: nested walks keep theirs in place)
   int walkDepth_ = 0;
   std::uint64_t objectSerials_ = 0;
 

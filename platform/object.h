@@ -259,8 +259,8 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;
-  bool indexed_ = false;       // listed in its world's scene index
-  std::uint64_t serial_ = 0;   // order of attachment, process-wide
+  bool indexed_ = false;      // listed in its world's scene index
+  std::uint64_t serial_ = 0;  // order of attachment, process-wide
   std::shared_ptr<detail::ComponentLife> life_ = std::make_shared<detail::ComponentLife>();
 
   template <class T>

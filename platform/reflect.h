@@ -132,11 +132,11 @@ enum ComponentHooks : unsigned {
 template <class T>
 constexpr unsigned hooksOf() {
   unsigned hooks = 0;
-#define LANERUSH_HOOK(fn, bit)                                                         \
-  if constexpr (requires { &T::fn; }) {                                                 \
+#define LANERUSH_HOOK(fn, bit)                                                               \
+  if constexpr (requires { &T::fn; }) {                                                      \
     if constexpr (!std::is_same_v<decltype(&T::fn), decltype(&Component::fn)>) hooks |= bit; \
-  } else {                                                                              \
-    hooks |= bit;                                                                       \
+  } else {                                                                                   \
+    hooks |= bit;                                                                            \
   }
   LANERUSH_HOOK(onUpdate, HookUpdate)
   LANERUSH_HOOK(onPhysicsStep, HookPhysicsStep)

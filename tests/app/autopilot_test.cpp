@@ -190,15 +190,16 @@ TEST_P(FollowPlanTest, FollowsASettledWayOnlyWhileItStaysClear) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FollowPlanTest,
-    ::testing::Values(FollowCase{"nothing changed", {changed(car(2.175f, 20, 25))}, true},
-                      FollowCase{"a stopped car ahead in the own lane", {changed(car(0.725f, 30, 0))}, false},
-                      FollowCase{"the car beside slides into the own lane", {changed(car(1.6f, 6, 25, -1.2f))}, false},
-                      FollowCase{"a car ahead that may still cut in", {car(-0.725f, 40, 20)}, false}),
+    ::testing::Values(
+        FollowCase{"nothing changed", {changed(car(2.175f, 20, 25))}, true},
+        FollowCase{"a stopped car ahead in the own lane", {changed(car(0.725f, 30, 0))}, false},
+        FollowCase{"the car beside slides into the own lane", {changed(car(1.6f, 6, 25, -1.2f))}, false},
+        FollowCase{"a car ahead that may still cut in", {car(-0.725f, 40, 20)}, false}),
     lrtest::byWhat);
 
 TEST(FollowPlanTest, AWayThatNeedsTheBrakeIsNeverFollowed) {
-  const DriveSituation boxed = cruising(
-      0.725f, {car(-2.175f, 14, 8), car(-0.725f, 14, 8), car(0.725f, 14, 8), car(2.175f, 14, 8)});
+  const DriveSituation boxed =
+      cruising(0.725f, {car(-2.175f, 14, 8), car(-0.725f, 14, 8), car(0.725f, 14, 8), car(2.175f, 14, 8)});
   const DriveDecision plan = planDrive(boxed);
   EXPECT_FALSE(plan.settled);
   EXPECT_FALSE(wayStaysClear(boxed, plan, 0));

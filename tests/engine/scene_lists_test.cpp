@@ -91,7 +91,8 @@ TEST_F(SceneListsTest, HooksRunInTheOrderOfObjectsThenOfTheirComponents) {
   recorder(child, "c1");
   recorder(b, "b2");  // added later to an earlier object: still before C's
   world.advanceFrame(kStep);
-  EXPECT_EQ(updatesOfOneFrame(), (std::vector<std::string>{"a1:update", "b1:update", "b2:update", "c1:update"}));
+  EXPECT_EQ(updatesOfOneFrame(),
+            (std::vector<std::string>{"a1:update", "b1:update", "b2:update", "c1:update"}));
 
   // Hidden, disabled and destroyed components are left out; shown again, they are back in place.
   a.setActive(false);  // hides C too, which hangs below A
@@ -136,7 +137,8 @@ TEST_F(SceneListsTest, TagLookupsFollowRetaggingActivityAndDestruction) {
   c.setTag("car");
   a.setTag("car");
   b.setTag("car");
-  EXPECT_EQ(world.findAllWithTag("car"), (std::vector<GameObject*>{&a, &b, &c})) << "in the order of the objects";
+  EXPECT_EQ(world.findAllWithTag("car"), (std::vector<GameObject*>{&a, &b, &c}))
+      << "in the order of the objects";
   a.setTag("wall");
   b.setActive(false);
   EXPECT_EQ(world.findAllWithTag("car"), (std::vector<GameObject*>{&c}));
@@ -186,11 +188,26 @@ TEST_F(SceneListsTest, CachedWorldPlacementFollowsEveryChangeAboveIt) {
   leaf.transform().setParent(&mid.transform(), false);
   leaf.transform().setLocalPosition({1, 2, 3});
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-      {"root moves", [&] { root.transform().setPosition({5, 0, -2}); }},
-      {"root turns", [&] { root.transform().rotate({0, 1, 0}, 30, Space::World); }},
-      {"mid scales", [&] { mid.transform().setLocalScale({2, 1, 0.5f}); }},
-      {"mid turns in place", [&] { mid.transform().setLocalEulerAngles({10, 20, 0}); }},
-      {"leaf moves in the world", [&] { leaf.transform().setPosition({0, 1, 0}); }},
+      {"root moves",
+       [&] {
+         root.transform().setPosition({5, 0, -2});
+       }},
+      {"root turns",
+       [&] {
+         root.transform().rotate({0, 1, 0}, 30, Space::World);
+       }},
+      {"mid scales",
+       [&] {
+         mid.transform().setLocalScale({2, 1, 0.5f});
+       }},
+      {"mid turns in place",
+       [&] {
+         mid.transform().setLocalEulerAngles({10, 20, 0});
+       }},
+      {"leaf moves in the world",
+       [&] {
+         leaf.transform().setPosition({0, 1, 0});
+       }},
       {"leaf hangs from the root", [&] { leaf.transform().setParent(&root.transform(), true); }},
       {"mid hangs from the leaf", [&] { mid.transform().setParent(&leaf.transform(), false); }},
       {"leaf to the scene's root", [&] { leaf.transform().setParent(nullptr, true); }},
@@ -217,7 +234,9 @@ std::vector<std::string>& contactLog() {
 }
 class ContactNote : public Component {
  public:
-  void onContact(const Collision& c) override { contactLog().push_back(gameObject().name() + ">" + c.gameObject->name()); }
+  void onContact(const Collision& c) override {
+    contactLog().push_back(gameObject().name() + ">" + c.gameObject->name());
+  }
   void onTriggerEnter(const Collision& c) override {
     contactLog().push_back(gameObject().name() + ">>" + c.gameObject->name());
   }
@@ -227,7 +246,8 @@ TEST_F(SceneListsTest, SortAndSweepReportsTheContactsOfEveryPairWalkInItsOrder) 
   // Boxes scattered along a road, some turned, some moving, some static, some triggers; each
   // step's reports must be what comparing every pair in scene order gives.
   std::mt19937 random(11);
-  std::uniform_real_distribution<float> across(-3, 3), along(0, 60), size(0.3f, 4), speed(-8, 8), turn(-40, 40);
+  std::uniform_real_distribution<float> across(-3, 3), along(0, 60), size(0.3f, 4), speed(-8, 8),
+      turn(-40, 40);
   std::vector<GameObject*> boxes;
   for (int i = 0; i < 40; ++i) {
     GameObject& o = world.createObject("box" + std::to_string(i));
@@ -255,7 +275,8 @@ TEST_F(SceneListsTest, SortAndSweepReportsTheContactsOfEveryPairWalkInItsOrder) 
         if (!PhysicsWorld::overlaps(*a.getComponent<BoxCollider>(), *b.getComponent<BoxCollider>())) continue;
         now.insert({&a, &b});
         if (touching.count({&a, &b})) continue;
-        const bool trigger = a.getComponent<BoxCollider>()->isTrigger || b.getComponent<BoxCollider>()->isTrigger;
+        const bool trigger =
+            a.getComponent<BoxCollider>()->isTrigger || b.getComponent<BoxCollider>()->isTrigger;
         const std::string sep = trigger ? ">>" : ">";
         expected.push_back(a.name() + sep + b.name());
         expected.push_back(b.name() + sep + a.name());
