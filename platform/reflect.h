@@ -132,18 +132,31 @@ enum ComponentHooks : unsigned {
 template <class T>
 constexpr unsigned hooksOf() {
   unsigned hooks = 0;
-#define LANERUSH_HOOK(fn, bit)                                                               \
-  if constexpr (requires { &T::fn; }) {                                                      \
-    if constexpr (!std::is_same_v<decltype(&T::fn), decltype(&Component::fn)>) hooks |= bit; \
-  } else {                                                                                   \
-    hooks |= bit;                                                                            \
+  if constexpr (requires { &T::onUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::onUpdate), decltype(&Component::onUpdate)>) hooks |= HookUpdate;
+  } else {
+    hooks |= HookUpdate;
   }
-  LANERUSH_HOOK(onUpdate, HookUpdate)
-  LANERUSH_HOOK(onPhysicsStep, HookPhysicsStep)
-  LANERUSH_HOOK(onLateUpdate, HookLateUpdate)
-  LANERUSH_HOOK(onPointerEvent, HookPointerEvent)
-  LANERUSH_HOOK(onInvisible, HookInvisible)
-#undef LANERUSH_HOOK
+  if constexpr (requires { &T::onPhysicsStep; }) {
+    if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), decltype(&Component::onPhysicsStep)>) hooks |= HookPhysicsStep;
+  } else {
+    hooks |= HookPhysicsStep;
+  }
+  if constexpr (requires { &T::onLateUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), decltype(&Component::onLateUpdate)>) hooks |= HookLateUpdate;
+  } else {
+    hooks |= HookLateUpdate;
+  }
+  if constexpr (requires { &T::onPointerEvent; }) {
+    if constexpr (!std::is_same_v<decltype(&T::onPointerEvent), decltype(&Component::onPointerEvent)>) hooks |= HookPointerEvent;
+  } else {
+    hooks |= HookPointerEvent;
+  }
+  if constexpr (requires { &T::onInvisible; }) {
+    if constexpr (!std::is_same_v<decltype(&T::onInvisible), decltype(&Component::onInvisible)>) hooks |= HookInvisible;
+  } else {
+    hooks |= HookInvisible;
+  }
   return hooks;
 }
 
