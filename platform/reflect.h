@@ -133,27 +133,32 @@ template <class T>
 constexpr unsigned hooksOf() {
   unsigned hooks = 0;
   if constexpr (requires { &T::onUpdate; }) {
-    if constexpr (!std::is_same_v<decltype(&T::onUpdate), decltype(&Component::onUpdate)>) hooks |= HookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onUpdate), decltype(&Component::onUpdate)>)
+      hooks |= HookUpdate;
   } else {
     hooks |= HookUpdate;
   }
   if constexpr (requires { &T::onPhysicsStep; }) {
-    if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), decltype(&Component::onPhysicsStep)>) hooks |= HookPhysicsStep;
+    if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), decltype(&Component::onPhysicsStep)>)
+      hooks |= HookPhysicsStep;
   } else {
     hooks |= HookPhysicsStep;
   }
   if constexpr (requires { &T::onLateUpdate; }) {
-    if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), decltype(&Component::onLateUpdate)>) hooks |= HookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), decltype(&Component::onLateUpdate)>)
+      hooks |= HookLateUpdate;
   } else {
     hooks |= HookLateUpdate;
   }
   if constexpr (requires { &T::onPointerEvent; }) {
-    if constexpr (!std::is_same_v<decltype(&T::onPointerEvent), decltype(&Component::onPointerEvent)>) hooks |= HookPointerEvent;
+    if constexpr (!std::is_same_v<decltype(&T::onPointerEvent), decltype(&Component::onPointerEvent)>)
+      hooks |= HookPointerEvent;
   } else {
     hooks |= HookPointerEvent;
   }
   if constexpr (requires { &T::onInvisible; }) {
-    if constexpr (!std::is_same_v<decltype(&T::onInvisible), decltype(&Component::onInvisible)>) hooks |= HookInvisible;
+    if constexpr (!std::is_same_v<decltype(&T::onInvisible), decltype(&Component::onInvisible)>)
+      hooks |= HookInvisible;
   } else {
     hooks |= HookInvisible;
   }
