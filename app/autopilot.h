@@ -48,7 +48,7 @@ struct TrafficSighting {
 constexpr float kThrottleSpeedStep = 3;  // units/s
 // Seconds a settled way is followed before the autopilot plans again (when nothing it watches
 // changed before).
-constexpr double kReplanSeconds = 0.1;
+constexpr double kReplanSeconds = 0.3;
 
 struct DriveSituation {
   float playerX = 0, playerZ = 0;    // the centre of the own car's body, world units
