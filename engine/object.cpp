@@ -85,7 +85,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (parent_) parent_->children_.push_back(this);
   moved();
   GameObject::Internal::hierarchyChanged();
-  if (GameObject::Internal::isLive(*owner_)) worldOf(*owner_).hierarchyChanged(*owner_);
+  if (GameObject::Internal::serial(*owner_) != 0 && GameObject::Internal::isLive(*owner_))
+    worldOf(*owner_).hierarchyChanged(*owner_);
   if (worldPositionStays) {
     setPosition(pos);
     setRotation(rot);
