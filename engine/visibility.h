@@ -9,9 +9,10 @@ namespace lr {
 class Camera;
 class Renderer;
 
-// Whether a sphere (world space) lies at least partly inside the camera's view for a screen of
-// the given width / height.
-bool sphereInView(const Camera& camera, Vec3 centre, float radius, float aspect);
+// Whether a sphere (world space) lies at least partly inside the camera's view, for a screen of
+// the given size (aspect: width / height) and safe area (a camera with a reference resolution
+// frames an off-centre view of it).
+bool sphereInView(const Camera& camera, Vec3 centre, float radius, float aspect, Vec2 screen, Rect safe);
 
 // The radius, around its object's position, of a sphere holding every part of the renderer's
 // model at the object's world scale (at least 0.5).

@@ -128,7 +128,14 @@ void World::unloadScene() {
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
     if (!o->transform().parent()) roots.push_back(o.get());
-  for (GameObject* r : roots) destroyNow(*r);
+  {
+    // Taking each object out of the list as it goes would cost a search of the list per object.
+    struct Unloading {
+      bool& flag;
+      ~Unloading() { flag = false; }
+    } unloading{unloading_ = true};
+    for (GameObject* r : roots) destroyNow(*r);
+  }
   objects_.clear();
   pendingStart_.clear();
   pendingDestroy_.clear();
@@ -485,6 +492,7 @@ void World::destroyNow(GameObject& object) {
     wasVisible_.erase(d);
     resources_->forget(d);
   }
+  if (unloading_) return;
   // Children are destroyed before their parents so that each unlinks itself cleanly.
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     GameObject* n = *it;
@@ -522,6 +530,8 @@ void World::checkVisibility() {
   cameras_ = enabledCameras();
   const float aspect =
       input_.screenHeight() > 0 ? static_cast<float>(input_.screenWidth()) / input_.screenHeight() : 1.0f;
+  const Vec2 screen{static_cast<float>(input_.screenWidth()), static_cast<float>(input_.screenHeight())};
+  const Rect safe = input_.safeArea();
   std::vector<ObjectRef>& left = leftView_;
   left.clear();
   for (GameObject* o : listeners) {
@@ -533,7 +543,7 @@ void World::checkVisibility() {
       const float radius = viewRadius(*r, o->transform().lossyScale());
       const Vec3 world = o->transform().position();
       for (Camera* c : cameras_)
-        if (sphereInView(*c, world, radius, aspect)) {
+        if (sphereInView(*c, world, radius, aspect, screen, safe)) {
           visible = true;
           break;
         }
@@ -567,9 +577,15 @@ bool World::screenPointOf(GameObject& object, Vec2& point) {
     const Transform& t = cam->transform();
     Vec3 p = t.rotation().inverse().rotate(centre - t.position());
     if (p.z <= cam->nearClip) continue;
-    float tanY = std::tan(cam->fieldOfView * 0.5f * kDegToRad);
-    float tanX = tanY * (h > 0 ? w / h : 1.0f);
-    Vec2 s{(p.x / (p.z * tanX) + 1) * 0.5f * w, (p.y / (p.z * tanY) + 1) * 0.5f * h};
+    Vec2 s;
+    if (cam->referenceResolution.x > 0 && cam->referenceResolution.y > 0) {
+      const CameraView v = cam->view({w, h}, input_.safeArea());
+      s = {(p.x / p.z - v.left) / (v.right - v.left) * w, (p.y / p.z - v.bottom) / (v.top - v.bottom) * h};
+    } else {
+      float tanY = std::tan(cam->fieldOfView * 0.5f * kDegToRad);
+      float tanX = tanY * (h > 0 ? w / h : 1.0f);
+      s = {(p.x / (p.z * tanX) + 1) * 0.5f * w, (p.y / (p.z * tanY) + 1) * 0.5f * h};
+    }
     if (s.x < 0 || s.y < 0 || s.x >= w || s.y >= h) continue;
     if (!found) {
       point = s;
