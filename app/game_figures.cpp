@@ -3,6 +3,7 @@
 #include "app/run_figures.h"
 
 #if __has_include("playercar/car_controller.h") && __has_include("run/game_play_controller.h")
+#include "garage/car_selection.h"
 #include "playercar/car_controller.h"
 #include "run/game_play_controller.h"
 #define LANERUSH_HAVE_GAME_FIGURES 1
@@ -37,5 +38,13 @@ RunFigures readGameFigures() {
 }
 
 std::function<RunFigures()> readRunFigures = &readGameFigures;
+
+#ifdef LANERUSH_HAVE_GAME_FIGURES
+int getChosenCar() { return carSelection::carIndex; }
+void setChosenCar(int car) { carSelection::carIndex = car; }
+#else
+int getChosenCar() { return -1; }
+void setChosenCar(int) {}
+#endif
 
 }  // namespace lr

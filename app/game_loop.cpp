@@ -1,12 +1,14 @@
 #include "app/game_loop.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
 
 #include "app/autopilot.h"
 #include "app/observed_store.h"
+#include "app/replay_keeper.h"
 #include "app/run_figures.h"
 #include "app/script_runner.h"
 #include "app/summary.h"
@@ -67,6 +69,8 @@ struct GameSession::Parts {
   std::optional<ScriptRunner> script;
   std::unique_ptr<World> world;
   std::unique_ptr<Autopilot> autopilot;
+  std::unique_ptr<ReplayKeeper> replays;
+  bool playingFile = false;  // --replay
   std::int64_t framesStarted = 0;
   int exitCode = kExitOk;
   bool sceneLoadReported = false;
@@ -95,6 +99,16 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
     std::string error;
     if (!p.trace.open(options.trace, error)) throw SessionError(kExitUsage, error);
   }
+  std::optional<Replay> replay;
+  if (!options.replay.empty()) {
+    try {
+      replay = loadReplayFile(options.replay);
+    } catch (const ReplayError& e) {
+      throw SessionError(kExitUsage, std::string("--replay: ") + e.what());
+    }
+  }
+  if (!options.record.empty() && !std::ofstream(options.record, std::ios::binary | std::ios::app))
+    throw SessionError(kExitUsage, "--record: cannot write " + options.record.string());
 
   WorldConfig config;
   config.contentDir = options.contentDir;
@@ -104,16 +118,25 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   LocalStorageSettingsStore* profileStore = fileStore.get();
 #else
   const std::filesystem::path profile = options.profile.empty() ? FileSettingsStore::defaultPath() : options.profile;
-  auto fileStore = std::make_unique<FileSettingsStore>(profile);
+  std::unique_ptr<FileSettingsStore> fileStore;
+  // A replay drives with the figures it recorded and leaves the player's profile alone.
+  if (!replay) fileStore = std::make_unique<FileSettingsStore>(profile);
   const FileSettingsStore* profileStore = fileStore.get();
 #endif
   Parts* self = &p;
-  config.store = std::make_unique<ObservedStore>(std::move(fileStore), [self](std::string_view key) {
+  std::unique_ptr<SettingsStore> runStore;
+  if (replay)
+    runStore = ReplayKeeper::profileOf(*replay);
+  else
+    runStore = std::move(fileStore);
+  config.store = std::make_unique<ObservedStore>(std::move(runStore), [self](std::string_view key) {
     self->summary.storeWritten(key, readRunFigures());
   });
   config.dataFolder = profile.parent_path();
   config.adsSpec = options.ads;
-  if (options.seed) {
+  if (replay) {
+    config.seed = 0;  // the replay restores the random state its run started from
+  } else if (options.seed) {
     config.seed = *options.seed;
   } else {
     config.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
@@ -128,7 +151,8 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
       {"developerMode", options.developer ? "1" : "0"},
   };
   config.echoLog = true;
-  const std::string firstScene = !options.scene.empty() ? options.scene
+  const std::string firstScene = replay                   ? replay->scene
+                                 : !options.scene.empty() ? options.scene
                                  : config.buildList.empty() ? std::string() : config.buildList.front();
   if (firstScene.empty()) throw SessionError(kExitError, "the build list holds no scene to start");
 
@@ -142,7 +166,7 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   profileStore->setLog(&world.log());
   if (!profileStore->openProblem().empty()) world.log().warning(profileStore->openProblem());
 #else
-  if (!profileStore->quarantined().empty())
+  if (profileStore && !profileStore->quarantined().empty())
     world.log().warning("the profile " + profile.string() + " could not be read; it was kept as " +
                         profileStore->quarantined().string() + " and the game starts with an empty profile");
 #endif
@@ -167,10 +191,20 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
     if (self->trace.isOpen()) self->trace.writeRow(w.activeSceneName(), figures, w.physicsStepCount());
   };
   if (options.autopilot) p.autopilot = std::make_unique<Autopilot>(world);
+#ifdef __EMSCRIPTEN__  // browser build: best runs live in the page's local storage
+  std::unique_ptr<ReplayShelf> shelf = replay ? nullptr : makeBrowserReplayShelf();
+#else
+  std::unique_ptr<ReplayShelf> shelf = replay ? nullptr : std::make_unique<FileReplayShelf>(config.dataFolder);
+#endif
+  p.replays = std::make_unique<ReplayKeeper>(world, std::move(shelf));
+  if (replay) {
+    p.replays->beginFilePlayback(std::move(*replay));
+    p.playingFile = true;
+  }
 
   if (options.headless && !options.captures.empty())
     std::cerr << "lanerush: --capture needs the window; a headless run takes no screenshots\n";
-  if (options.headless && !options.seconds && !options.frames && !script)
+  if (options.headless && !options.seconds && !options.frames && !script && !p.playingFile)
     std::cerr << "lanerush: a headless run without --seconds, --frames or a script ends only when the game quits\n";
 
   try {
@@ -198,6 +232,11 @@ void GameSession::beforeFrame() {
     world.requestQuit();
     return;
   }
+  if (p.playingFile && p.replays->playbackDone()) {
+    world.requestQuit();
+    return;
+  }
+  p.replays->updatePresentation(readRunFigures().position);
   ++p.framesStarted;
   p.summary.observe(readRunFigures());
   // The first frame sets the input's starting state (nothing held goes "down" on it), so the
@@ -238,6 +277,17 @@ void GameSession::windowEnded(int code) {
 int GameSession::finish(std::ostream& out) {
   Parts& p = *parts_;
   World& world = *p.world;
+  p.replays->finish();
+  if (!p.options.record.empty()) {
+    std::string error;
+    if (!p.replays->recording()) {
+      std::cerr << "lanerush: --record: no road level was driven, so there is no run to record\n";
+      if (p.exitCode == kExitOk) p.exitCode = kExitError;
+    } else if (!saveReplayFile(p.options.record, *p.replays->recording(), error)) {
+      std::cerr << "lanerush: --record: " << error << '\n';
+      if (p.exitCode == kExitOk) p.exitCode = kExitError;
+    }
+  }
   if (!p.trace.close()) {
     std::cerr << "lanerush: --trace: writing " << p.options.trace.string() << " failed\n";
     if (p.exitCode == kExitOk) p.exitCode = kExitError;

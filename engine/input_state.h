@@ -24,8 +24,29 @@ struct RawInput {
   int screenHeight = 1280;
 };
 
+// What the input holds between two frames: the last frame's record and button states, which the
+// next frame's edges are derived from. A replay restores it where its run started.
+struct InputCarryOver {
+  RawInput current;
+  std::map<std::string, bool, std::less<>> buttons;
+  std::map<std::string, bool, std::less<>> buttonsFrameStart;
+  bool firstFrame = true;
+};
+
 class InputState : public Input, public VirtualInput {
  public:
+  InputCarryOver carryOver() const { return {current_, buttons_, buttonsFrameStart_, firstFrame_}; }
+  void restoreCarryOver(const InputCarryOver& c) {
+    current_ = c.current;
+    buttons_ = c.buttons;
+    buttonsFrameStart_ = c.buttonsFrameStart;
+    firstFrame_ = c.firstFrame;
+  }
+  // The virtual buttons as set now (by on-screen buttons, scripts, the autopilot).
+  const std::map<std::string, bool, std::less<>>& buttons() const { return buttons_; }
+  // Replaces the virtual buttons' states before a frame (a replay feeding its recorded frame).
+  void setButtons(const std::map<std::string, bool, std::less<>>& buttons) { buttons_ = buttons; }
+
   // The record back ends write into; read at the start of each frame.
   RawInput& raw() { return raw_; }
   // Takes the raw record as this frame's input and derives the edges.

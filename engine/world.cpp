@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/random.h"
+#include "platform/replays.h"
 #include "engine/audio_backend.h"
 #include "engine/internal.h"
 #include "engine/local_ads.h"
@@ -81,7 +82,29 @@ World::~World() {
 }
 
 Physics& World::physics() { return *physics_; }
-SettingsStore& World::store() { return *store_; }
+SettingsStore& World::store() { return storeOverride_ ? *storeOverride_ : *store_; }
+SettingsStore& World::profileStore() { return *store_; }
+
+Replays& World::replays() {
+  static Replays none;
+  return replays_ ? *replays_ : none;
+}
+
+ClockState World::clockState() const {
+  return {gameMicros_, realMicros_, accumulatorMicros_, timeScale_, frameCount_, physicsSteps_};
+}
+
+void World::restoreClock(const ClockState& clock, bool withRealTime) {
+  gameMicros_ = clock.gameMicros;
+  sceneStartMicros_ = clock.gameMicros;
+  accumulatorMicros_ = clock.accumulatorMicros;
+  timeScale_ = clock.timeScale;
+  if (withRealTime) {
+    realMicros_ = clock.realMicros;
+    frameCount_ = clock.frameCount;
+    physicsSteps_ = clock.physicsSteps;
+  }
+}
 Log& World::log() { return *log_; }
 Tweens& World::tweens() { return *tweens_; }
 AdsService& World::ads() { return *ads_; }
@@ -145,6 +168,7 @@ void World::applySceneLoad() {
   const std::string name = std::move(pendingScene_);
   pendingScene_.clear();
   unloadScene();
+  if (sceneBuildHook) sceneBuildHook(*this, name);
   sceneName_ = name;
   sceneIndex_ = buildIndexOf(name);
   sceneStartMicros_ = gameMicros_;
@@ -567,6 +591,7 @@ bool World::screenPointOf(GameObject& object, Vec2& point) {
 void World::advanceFrame(std::int64_t frameMicros) {
   if (frameMicros < 0) frameMicros = 0;
   applySceneLoad();
+  if (frameStartHook) frameMicros = std::max<std::int64_t>(0, frameStartHook(*this, frameMicros));
   ++frameCount_;
   frameMicros_ = frameMicros;
   realMicros_ += frameMicros;

@@ -61,6 +61,31 @@ struct WorldConfig {
   bool echoLog = true;                        // copy log lines to stderr
 };
 
+// The clock and step counters that a level's run starts from (a replay restores them).
+struct ClockState {
+  std::int64_t gameMicros = 0;
+  std::int64_t realMicros = 0;
+  std::int64_t accumulatorMicros = 0;
+  float timeScale = 1;
+  std::int64_t frameCount = 0;
+  std::int64_t physicsSteps = 0;
+};
+
+// What the front end draws on top of what the scene says, never read by the game: the replay's
+// camera and badge, the crash moment. The app writes it between frames.
+struct Presentation {
+  bool replayBadge = false;
+  bool overrideView = false;  // draw the 3D scene from `eye`, `rotation` instead of each camera
+  Vec3 eye{};
+  Quat rotation{};
+  Vec3 shake{};               // metres added to every camera's position this frame
+  // The crash moment: where the contact happened and how long ago (game seconds); a negative
+  // age means no crash to draw.
+  Vec3 crashPoint{};
+  float crashAge = -1;
+  std::uint32_t crashSerial = 0;  // changes with every new crash, so effects start afresh
+};
+
 class World final : public Services, public SceneManager, public Time {
  public:
   explicit World(WorldConfig config);
@@ -82,6 +107,20 @@ class World final : public Services, public SceneManager, public Time {
   std::function<void(World&, const std::string&)> sceneLoadedHook;
   // Called at the end of every physics step (trace rows).
   std::function<void(World&)> physicsStepHook;
+  // Called while a scene loads, once the old scene is gone and before the new one is built, with
+  // the new scene's name (a replay recording starts here).
+  std::function<void(World&, const std::string&)> sceneBuildHook;
+  // Called at the start of every frame, after a due scene load and before the input is read,
+  // with the frame's length in microseconds; returns the length the frame runs with (a replay
+  // feeds its recorded frames here).
+  std::function<std::int64_t(World&, std::int64_t)> frameStartHook;
+
+  ClockState clockState() const;
+  void restoreClock(const ClockState& clock, bool withRealTime);
+  // While set, store() is this store instead of the profile (a replay pays into a scratch copy).
+  void setStoreOverride(SettingsStore* store) { storeOverride_ = store; }
+  SettingsStore& profileStore();
+  Presentation& presentation() { return presentation_; }
 
   // ---- parts of the engine ----
   InputState& inputState() { return input_; }
@@ -116,6 +155,9 @@ class World final : public Services, public SceneManager, public Time {
   AppServices& app() override;
   Clock& clock() override;
   EventRecorder& events() override;
+  Replays& replays() override;
+  // The app's replays; the engine's default keeps none.
+  void setReplays(Replays* replays) { replays_ = replays; }
 
   // ---- SceneManager ----
   void loadScene(std::string_view name) override;
@@ -193,6 +235,9 @@ class World final : public Services, public SceneManager, public Time {
   std::unique_ptr<DesktopApp> app_;
   std::unique_ptr<SystemClock> clock_;
   AudioBackend* audio_ = nullptr;
+  SettingsStore* storeOverride_ = nullptr;
+  Replays* replays_ = nullptr;
+  Presentation presentation_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Ref<Component>> pendingStart_;
