@@ -194,7 +194,7 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
 #ifdef __EMSCRIPTEN__  // browser build: best runs live in the page's local storage
   std::unique_ptr<ReplayShelf> shelf = replay ? nullptr : makeBrowserReplayShelf();
 #else
-  std::unique_ptr<ReplayShelf> shelf = replay ? nullptr : std::make_unique<FileReplayShelf>(config.dataFolder);
+  std::unique_ptr<ReplayShelf> shelf = replay ? nullptr : std::make_unique<FileReplayShelf>(world.config().dataFolder);
 #endif
   p.replays = std::make_unique<ReplayKeeper>(world, std::move(shelf));
   if (replay) {
