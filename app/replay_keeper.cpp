@@ -374,8 +374,8 @@ void ReplayKeeper::updatePresentation(Vec3 car) {
   if (!playing_ || returning_) return;
   // A slow orbit, a little above the car and close enough to read it; the sweep starts behind the
   // car so the first look is the familiar chase view.
-  constexpr float kRadius = 9.5f;     // metres
-  constexpr float kHeight = 3.2f;     // metres above the car
+  constexpr float kRadius = 12.0f;     // metres
+  constexpr float kHeight = 4.0f;     // metres above the car
   constexpr float kTurnRate = 0.22f;  // radians per second of replayed time
   const float angle = kPi + static_cast<float>(cursor_) * (1.0f / 60.0f) * kTurnRate;
   const Vec3 target = car + Vec3{0, 0.8f, 0};

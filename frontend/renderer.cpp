@@ -370,8 +370,13 @@ struct FrameRenderer::Impl {
   void drawCamera(World& world, Camera& cam, int width, int height) {
     ++stats.cameras;
     const Transform& ct = cam.transform();
-    const Vec3 eye = ct.position();
-    const Quat rot = ct.rotation();
+    // The app may draw the main view from elsewhere (a replay's orbit) or shake it (a crash);
+    // the game's own camera, which decides what is in view, is never moved.
+    const Presentation& shown = world.presentation();
+    const bool mainView = &cam == world.mainCamera();
+    Vec3 eye = mainView && shown.overrideView ? shown.eye : ct.position();
+    const Quat rot = mainView && shown.overrideView ? shown.rotation : ct.rotation();
+    if (mainView) eye = eye + shown.shake;
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     const Mat4 proj = Mat4::perspective(Clamp(cam.fieldOfView, 1, 179), aspect, std::max(cam.nearClip, 0.01f),
                                         std::max(cam.farClip, cam.nearClip + 1));

@@ -1,5 +1,7 @@
 #include "frontend/ui_renderer.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -169,6 +171,20 @@ void UiRenderer::node(World& world, GameObject& object, float scale, TextureCach
   for (Transform* child : object.transform().children()) node(world, child->gameObject(), scale, textures, fonts, stats);
 }
 
+void UiRenderer::presentation(World& world, int width, int height, TextureCache& textures, const FontSet& fonts) {
+  if (!world.presentation().replayBadge) return;
+  // The badge sits bottom centre, between the pedals and clear of the figures along the top, at
+  // the same reference scale as the rest of the screen UI.
+  const float s = std::min(static_cast<float>(width) / 720.0f, static_cast<float>(height) / 1280.0f);
+  const Rect badge{static_cast<float>(width) * 0.5f - 95 * s, 60 * s, 190 * s, 62 * s};
+  shape(textures.white().id, badge, {0.80f, 0.10f, 0.16f, 0.92f}, 18 * s, 1);
+  // A blinking dot, as a recorder shows while it plays.
+  const bool dot = static_cast<long long>(std::as_const(world).unscaledTime() * 2) % 2 == 0;
+  if (dot) shape(textures.white().id, {badge.x + 18 * s, badge.y + 21 * s, 20 * s, 20 * s}, Color::white(), 10 * s, 1);
+  text(fonts, "REPLAY", 34 * s, {badge.x + 44 * s, badge.y, badge.width - 52 * s, badge.height}, TextAnchor::MiddleCenter,
+       true, Color::white(), Color::clear(), false);
+}
+
 void UiRenderer::adCard(World& world, int width, int height, TextureCache& textures, const FontSet& fonts) {
   const LocalAdProvider& ads = world.localAds();
   const auto kind = ads.openCard();
@@ -254,6 +270,7 @@ void UiRenderer::render(World& world, int width, int height, TextureCache& textu
     const float scale = world.ui().canvasScale(*root.object);
     node(world, *root.object, scale, textures, fonts, stats);
   }
+  presentation(world, width, height, textures, fonts);
   adCard(world, width, height, textures, fonts);
   flush();
   stats.drawCalls += drawCalls_;

@@ -15,6 +15,7 @@
 #include "app/run_figures.h"
 #include "engine/world.h"
 #include "platform/replays.h"
+#include "platform/ui.h"
 
 namespace lr {
 namespace {
@@ -328,6 +329,34 @@ TEST_F(InGameReplayTest, ReplayOfTheLastRunDrivesTheSameRunAndPaysNothing) {
   EXPECT_TRUE(replayed[replayed.size() - 2].hasCrashed) << "the replay shows the crash";
   EXPECT_EQ(world.store().getInt("TotalCoins", 0), coins) << "a replay pays nothing";
   EXPECT_EQ(profileAtTheEnd, profileBefore) << "a replay writes nothing";
+}
+
+// The results screen's REPLAY button plays the run; on the replay's own results it is hidden.
+TEST_F(InGameReplayTest, ResultsReplayButtonPlaysTheRunAndHidesDuringIt) {
+  GameSession session(options_);
+  World& world = session.world();
+  GameObject* button = nullptr;
+  for (int i = 0; i < 60 * 30 && !button; ++i) {
+    frame(session);
+    button = world.find("VornReplayButton");
+    if (!button) button = world.find("EndReplayButton");
+  }
+  ASSERT_NE(button, nullptr) << "the results screen shows a REPLAY button";
+  for (int i = 0; i < 60 * 3; ++i) frame(session);  // the count-up runs; the run is then whole
+  EXPECT_GT(button->transform().localScale().x, 0);
+  const std::string name = button->name();
+  button->getComponent<UIButton>()->click();
+  frame(session);
+  EXPECT_TRUE(world.replays().isPlaying());
+  GameObject* again = nullptr;
+  for (int i = 0; i < 60 * 30 && !again && world.replays().isPlaying(); ++i) {
+    frame(session);
+    again = world.find(name);
+  }
+  ASSERT_NE(again, nullptr) << "the replay reaches its results screen";
+  frame(session);
+  EXPECT_EQ(again->transform().localScale().x, 0) << "no replay of a replay";
+  EXPECT_FALSE(again->getComponent<UIButton>()->interactable);
 }
 
 TEST_F(InGameReplayTest, BestRunIsKeptOnlyWhenItScoresHigherAndCanBeWatched) {
