@@ -248,7 +248,9 @@ void ReplayKeeper::offerBest() {
     }
   }
   std::string error;
-  if (!shelf_->save(run->scene, writeReplay(*run), error))
+  if (shelf_->save(run->scene, writeReplay(*run), error))
+    bestKnown_[run->scene] = true;
+  else
     world_.log().warning("the best " + run->scene + " run was not kept: " + error);
 }
 
@@ -345,7 +347,11 @@ void ReplayKeeper::playLastRun() {
 }
 
 bool ReplayKeeper::hasBestRun(std::string_view level) const {
-  return shelf_ && isRoadLevel(level) && shelf_->load(std::string(level)).has_value();
+  if (!shelf_ || !isRoadLevel(level)) return false;
+  // Buttons ask every frame; the shelf is read once per level and then kept up to date here.
+  auto it = bestKnown_.find(level);
+  if (it == bestKnown_.end()) it = bestKnown_.emplace(std::string(level), shelf_->load(std::string(level)).has_value()).first;
+  return it->second;
 }
 
 void ReplayKeeper::playBestRun(std::string_view level) {

@@ -111,6 +111,7 @@ class ReplayKeeper final : public Replays {
 
   World& world_;
   std::unique_ptr<ReplayShelf> shelf_;
+  mutable std::map<std::string, bool, std::less<>> bestKnown_;
   std::function<void(World&, const std::string&)> chainedSceneBuild_;
 
   std::optional<Replay> recording_;

@@ -94,12 +94,12 @@ ClockState World::clockState() const {
   return {gameMicros_, realMicros_, accumulatorMicros_, timeScale_, frameCount_, physicsSteps_};
 }
 
-void World::restoreClock(const ClockState& clock, bool withRealTime) {
-  gameMicros_ = clock.gameMicros;
-  sceneStartMicros_ = clock.gameMicros;
+void World::restoreClock(const ClockState& clock, bool whole) {
   accumulatorMicros_ = clock.accumulatorMicros;
   timeScale_ = clock.timeScale;
-  if (withRealTime) {
+  if (whole) {
+    gameMicros_ = clock.gameMicros;
+    sceneStartMicros_ = clock.gameMicros;
     realMicros_ = clock.realMicros;
     frameCount_ = clock.frameCount;
     physicsSteps_ = clock.physicsSteps;

@@ -116,7 +116,10 @@ class World final : public Services, public SceneManager, public Time {
   std::function<std::int64_t(World&, std::int64_t)> frameStartHook;
 
   ClockState clockState() const;
-  void restoreClock(const ClockState& clock, bool withRealTime);
+  // `whole`: every figure (a fresh world replaying a file). Otherwise only what steers the
+  // physics steps (the accumulator's phase and the time scale): the clocks of a running program
+  // keep going forward.
+  void restoreClock(const ClockState& clock, bool whole);
   // While set, store() is this store instead of the profile (a replay pays into a scratch copy).
   void setStoreOverride(SettingsStore* store) { storeOverride_ = store; }
   SettingsStore& profileStore();

@@ -21,8 +21,11 @@ void ReplayButton::showIfWatchable() {
       !replays.isPlaying() && (level.empty() ? replays.hasLastRun() : replays.hasBestRun(level));
   if (watchable == shown_) return;
   shown_ = watchable;
+  // The object stays active so that it keeps watching; its look and its label come and go.
   transform().setLocalScale(watchable ? shownScale_ : Vec3{0, 0, 0});
   if (auto* button = getComponent<UIButton>()) button->interactable = watchable;
+  if (auto* image = getComponent<UIImage>()) image->setEnabled(watchable);
+  for (Transform* child : transform().children()) child->gameObject().setActive(watchable);
 }
 
 void ReplayButton::Replay() {

@@ -492,8 +492,22 @@ def level_panel():
         children=[
             button3d("back", -2.55, 5.0, 1.1, 0.5, "BACK", [0.3, 0.32, 0.36], id="levelBack"),
             grid,
-            canvas("LevelUI", sort=1, children=[ui_text("LevelTitle", 0, 3.8, "CHOOSE A ROAD", size=48)]),
+            canvas("LevelUI", sort=1, children=[ui_text("LevelTitle", 0, 3.8, "CHOOSE A ROAD", size=48)] +
+                   best_run_buttons()),
         ])
+
+
+def best_run_buttons():
+    # One per road under the grid: plays the road's best run; each shows only once there is one.
+    roads = (("highway", "HIGHWAY"), ("City", "CITY"), ("Desert2", "DESERT"), ("Desert3", "DUNES"))
+    buttons = []
+    for k, (scene, title) in enumerate(roads):
+        name = "BestRun" + scene
+        b = ui_button(name, -2.04 + 1.36 * k, -2.85, 150, 84, "BEST\n" + title,
+                      [bind(name, "ReplayButton", "Replay")], color="#6E40C9", size=22)
+        b["components"].append({"type": "ReplayButton", "level": scene})
+        buttons.append(b)
+    return buttons
 
 
 def loading_panel():
