@@ -8,6 +8,7 @@
 
 #include "app/autopilot.h"
 #include "app/observed_store.h"
+#include "app/presentation_director.h"
 #include "app/replay_keeper.h"
 #include "app/run_figures.h"
 #include "app/script_runner.h"
@@ -70,6 +71,7 @@ struct GameSession::Parts {
   std::unique_ptr<World> world;
   std::unique_ptr<Autopilot> autopilot;
   std::unique_ptr<ReplayKeeper> replays;
+  std::unique_ptr<PresentationDirector> director;
   bool playingFile = false;  // --replay
   std::int64_t framesStarted = 0;
   int exitCode = kExitOk;
@@ -197,6 +199,7 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   std::unique_ptr<ReplayShelf> shelf = replay ? nullptr : std::make_unique<FileReplayShelf>(world.config().dataFolder);
 #endif
   p.replays = std::make_unique<ReplayKeeper>(world, std::move(shelf));
+  p.director = std::make_unique<PresentationDirector>(world);
   if (replay) {
     p.replays->beginFilePlayback(std::move(*replay));
     p.playingFile = true;
@@ -237,6 +240,7 @@ void GameSession::beforeFrame() {
     return;
   }
   p.replays->updatePresentation(readRunFigures().position);
+  p.director->update(readRunFigures());
   ++p.framesStarted;
   p.summary.observe(readRunFigures());
   // The first frame sets the input's starting state (nothing held goes "down" on it), so the

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/input_state.h"
+#include "engine/sound_mix.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/services.h"
@@ -84,6 +85,12 @@ struct Presentation {
   Vec3 crashPoint{};
   float crashAge = -1;
   std::uint32_t crashSerial = 0;  // changes with every new crash, so effects start afresh
+  // Sound: the music loop to play ("menuMusic", "roadMusic"; empty: none) and its duck factor,
+  // the engine's load (0 coasting .. 1 pulling), and the player's volume settings.
+  std::string music;
+  float musicGain = 1;
+  float engineLoad = 0;
+  Volumes volumes;
 };
 
 class World final : public Services, public SceneManager, public Time {

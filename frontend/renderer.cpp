@@ -90,6 +90,7 @@ struct FrameRenderer::Impl {
   Placements placements;
   TrailTracker trails;
   ParticleTracker particles;
+  CrashBurst crashBurst;
   std::unordered_map<std::string, GpuMesh> meshes;
   RenderStats stats;
   std::int64_t frame = 0;
@@ -494,6 +495,10 @@ struct FrameRenderer::Impl {
     std::vector<float> particleVerts;
     const Vec3 camRight = rot.rotate({1, 0, 0}), camUp = rot.rotate({0, 1, 0});
     particles.build([&](ParticleSystem& ps) { return placements.of(ps.gameObject()); }, camRight, camUp, particleVerts);
+    // The crash moment: smoke and debris see-through, its sparks glowing with the flames.
+    std::vector<float> crashSolid;
+    crashBurst.build(camRight, camUp, particleVerts, crashSolid);
+    drawEffects(crashSolid, 2, textures.white().id, 1);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     drawEffects(particleVerts, 2, textures.white().id, 0);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -510,6 +515,7 @@ struct FrameRenderer::Impl {
     if (&world != lastWorld || world.activeSceneName() != lastScene) {
       trails.clear();
       particles.clear();
+      crashBurst.clear();
       lastWorld = &world;
       lastScene = world.activeSceneName();
     }
@@ -518,6 +524,7 @@ struct FrameRenderer::Impl {
     collect(world);
     trails.update(shownTrails, std::as_const(world).time());
     particles.update(shownParticles, world.deltaTime());
+    crashBurst.update(world.presentation().crashSerial, world.presentation().crashPoint, world.unscaledDeltaTime());
 
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
