@@ -1,5 +1,6 @@
 #include "app/presentation_director.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -26,6 +27,7 @@ void PresentationDirector::update(const RunFigures& figures) {
     sinceCrash_ = -1;
     world_.presentation().crashAge = -1;
     world_.presentation().shake = {};
+    world_.presentation().screenFade = 1;
   }
   updateCrash(figures, dt);
   lastScene_ = scene;
@@ -49,11 +51,14 @@ void PresentationDirector::updateCrash(const RunFigures& f, double dt) {
     // The contact is at the car's nose, a little above the road.
     p.crashPoint = f.position + Vec3{0, 0.6f, 2.0f};
     ++p.crashSerial;
+    p.screenFade = 0.15f;
     world_.eventLog().record("effect", "crashMoment", {});
     return;
   }
   if (sinceCrash_ < 0) return;
   sinceCrash_ += dt;
+  const double fadeIn = std::clamp((sinceCrash_ - kScreenFadeFrom) / (kScreenFadeTo - kScreenFadeFrom), 0.0, 1.0);
+  p.screenFade = static_cast<float>(0.15 + 0.85 * fadeIn * fadeIn * (3 - 2 * fadeIn));
   p.crashAge = sinceCrash_ <= kCrashMomentSeconds ? static_cast<float>(sinceCrash_) : -1.0f;
   if (sinceCrash_ < kCrashShakeSeconds) {
     // A fast, fading shake from two incommensurate waves: no random draw, so the game's own

@@ -85,6 +85,7 @@ struct Presentation {
   Vec3 crashPoint{};
   float crashAge = -1;
   std::uint32_t crashSerial = 0;  // changes with every new crash, so effects start afresh
+  float screenFade = 1;           // alpha factor of the screen UI (the results fade in after a crash)
   // Sound: the music loop to play ("menuMusic", "roadMusic"; empty: none) and its duck factor,
   // the engine's load (0 coasting .. 1 pulling), and the player's volume settings.
   std::string music;

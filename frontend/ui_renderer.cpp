@@ -52,6 +52,8 @@ void UiRenderer::quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color
   }
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
   const float m = static_cast<float>(mode);
+  c.a *= fade_;
+  c2.a *= fade_;
   auto v = [&](float x, float y, float u, float vv) {
     vertices_.insert(vertices_.end(), {x, y, u, vv, c.r, c.g, c.b, c.a, c2.r, c2.g, c2.b, c2.a, p0, p1, p2, m});
   };
@@ -266,12 +268,16 @@ void UiRenderer::render(World& world, int width, int height, TextureCache& textu
     roots.push_back({&o, canvas->sortOrder, i});
   }
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
+  // Just after a crash the screens fade in, so that the crash itself is seen; what the screens
+  // do and when is unchanged.
+  fade_ = world.presentation().screenFade;
   for (const Root& root : roots) {
     const float scale = world.ui().canvasScale(*root.object);
     node(world, *root.object, scale, textures, fonts, stats);
   }
-  presentation(world, width, height, textures, fonts);
   adCard(world, width, height, textures, fonts);
+  fade_ = 1;
+  presentation(world, width, height, textures, fonts);
   flush();
   stats.drawCalls += drawCalls_;
 }

@@ -41,6 +41,7 @@ class UiRenderer {
   void shape(GLuint white, Rect r, Color c, float radius, int mode);
   void flush();
 
+  float fade_ = 1;  // alpha factor of the screens being drawn
   GLuint program_ = 0;
   GLint projection_ = -1, texture_ = -1;
   DynamicBuffer buffer_;
