@@ -14,6 +14,7 @@
 #include "app/script_runner.h"
 #include "app/summary.h"
 #include "app/trace.h"
+#include "content/game_registry.h"
 #include "engine/services_impl.h"
 #include "engine/settings_file.h"
 #include "engine/world.h"
@@ -23,10 +24,6 @@
 #include "frontend/web_settings_store.h"
 #endif
 
-#if __has_include("content/game_registry.h")
-#include "content/game_registry.h"
-#define LANERUSH_HAVE_GAME_REGISTRY 1
-#endif
 
 // Settings of the build that identify the game in outside services. The local ad provider does
 // not check the identifiers; a release build passes its own with -D.
@@ -158,9 +155,7 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
                                  : config.buildList.empty() ? std::string() : config.buildList.front();
   if (firstScene.empty()) throw SessionError(kExitError, "the build list holds no scene to start");
 
-#ifdef LANERUSH_HAVE_GAME_REGISTRY
   registerGameComponents(ComponentRegistry::global());
-#endif
 
   p.world = std::make_unique<World>(std::move(config));
   World& world = *p.world;

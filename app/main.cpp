@@ -1,13 +1,15 @@
 // lanerush: reads the command line, builds the game and runs it in a window or headless.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/content_location.h"
 #include "app/game_loop.h"
 #include "app/options.h"
 #include "engine/world.h"
 
-#if defined(LANERUSH_HAVE_FRONTEND) && LANERUSH_HAVE_FRONTEND && __has_include("frontend/window.h")
+#if defined(LANERUSH_HAVE_FRONTEND) && LANERUSH_HAVE_FRONTEND
 #include "frontend/window.h"
 #define LANERUSH_WINDOWED 1
 #endif
@@ -15,18 +17,34 @@
 #ifndef LANERUSH_CONTENT_DIR
 #define LANERUSH_CONTENT_DIR "content"
 #endif
+#ifndef LANERUSH_INSTALLED_CONTENT_DIR  // relative to the executable's folder
+#define LANERUSH_INSTALLED_CONTENT_DIR "../share/lanerush/content"
+#endif
+#ifndef LANERUSH_VERSION
+#define LANERUSH_VERSION "unknown"
+#endif
 
 int main(int argc, char** argv) {
   using namespace lr;
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  const std::optional<Options> parsed = parseOptions(args, LANERUSH_CONTENT_DIR, error);
+  const auto content = defaultContentDir(executablePath(argv[0]), std::getenv(kContentEnvVar),
+                                         LANERUSH_INSTALLED_CONTENT_DIR, LANERUSH_CONTENT_DIR, error);
+  if (!content) {
+    std::cerr << "lanerush: " << error << '\n';
+    return kExitUsage;
+  }
+  const std::optional<Options> parsed = parseOptions(args, *content, error);
   if (!parsed) {
     std::cerr << "lanerush: " << error << '\n';
     return kExitUsage;
   }
   if (parsed->help) {
     std::cout << usageText();
+    return kExitOk;
+  }
+  if (parsed->version) {
+    std::cout << "lanerush " << LANERUSH_VERSION << '\n';
     return kExitOk;
   }
   Options options = *parsed;

@@ -38,8 +38,9 @@ constexpr FlagSpec kFlags[] = {
     {"--summary", nullptr, "print one JSON object with the last run's figures on stdout at exit"},
     {"--capture", "FILE@S", "windowed: save a screenshot to FILE after S seconds (repeatable)"},
     {"--developer", nullptr, "developer mode: enables the garage's developer keys"},
-    {"--content", "DIR", "read scenes and resources from DIR instead of the built-in content folder"},
+    {"--content", "DIR", "read scenes and resources from DIR (default: $LANERUSH_CONTENT, else the installed content)"},
     {"--help", nullptr, "print this text"},
+    {"--version", nullptr, "print the version and exit"},
 };
 
 const FlagSpec* findFlag(std::string_view name) {
@@ -133,6 +134,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
 
     if (arg == "--help") {
       options.help = true;
+      return options;
+    } else if (arg == "--version") {
+      options.version = true;
       return options;
     } else if (arg == "--headless") {
       options.headless = true;

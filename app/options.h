@@ -37,6 +37,7 @@ struct Options {
   bool developer = false;               // the garage's developer keys
   std::filesystem::path contentDir;     // the content folder in use (--content or the built-in one)
   bool help = false;
+  bool version = false;  // --version: print the version and exit
 };
 
 // Reads the arguments after the program name. `defaultContentDir` is used when --content is not

@@ -42,7 +42,7 @@ RunFigures readGameFigures();
 extern std::function<RunFigures()> readRunFigures;
 
 // The car the next run drives (the garage's choice, carSelection::carIndex); replays set it to
-// the recorded run's car and back. -1 / no effect in a build without the game.
+// the recorded run's car and back.
 int getChosenCar();
 void setChosenCar(int car);
 

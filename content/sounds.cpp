@@ -8,7 +8,7 @@
 #include <map>
 #include <mutex>
 
-#include "engine/resources.h"
+#include "platform/resource_rules.h"
 
 namespace lr {
 

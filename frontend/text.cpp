@@ -34,7 +34,7 @@ std::filesystem::path findFontFile(std::string_view fileName) {
   dirs.emplace_back("/usr/share/fonts/dejavu");
   for (const auto& d : dirs) {
     std::error_code ec;
-    const auto p = d / fileName;
+    auto p = d / fileName;
     if (std::filesystem::is_regular_file(p, ec)) return p;
   }
   return {};
