@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/replay.h"
-#include "engine/world.h"
 #include "engine/services_impl.h"
+#include "engine/world.h"
 #include "platform/events.h"
 
 namespace lr {
@@ -57,7 +57,8 @@ void PresentationDirector::updateCrash(const RunFigures& f, double dt) {
   }
   if (sinceCrash_ < 0) return;
   sinceCrash_ += dt;
-  const double fadeIn = std::clamp((sinceCrash_ - kScreenFadeFrom) / (kScreenFadeTo - kScreenFadeFrom), 0.0, 1.0);
+  const double fadeIn =
+      std::clamp((sinceCrash_ - kScreenFadeFrom) / (kScreenFadeTo - kScreenFadeFrom), 0.0, 1.0);
   p.screenFade = static_cast<float>(0.15 + 0.85 * fadeIn * fadeIn * (3 - 2 * fadeIn));
   p.crashAge = sinceCrash_ <= kCrashMomentSeconds ? static_cast<float>(sinceCrash_) : -1.0f;
   if (sinceCrash_ < kCrashShakeSeconds) {
@@ -74,9 +75,9 @@ void PresentationDirector::updateCrash(const RunFigures& f, double dt) {
 void PresentationDirector::updateMusic(double /*dt*/) {
   Presentation& p = world_.presentation();
   const int index = world_.activeSceneIndex();
-  const std::string want = index == kLastMenuSceneIndex                      ? "menuMusic"
-                           : isRoadLevel(world_.activeSceneName())           ? "roadMusic"
-                                                                             : "";
+  const std::string want = index == kLastMenuSceneIndex            ? "menuMusic"
+                           : isRoadLevel(world_.activeSceneName()) ? "roadMusic"
+                                                                   : "";
   if (want != p.music) {
     p.music = want;
     if (!want.empty()) world_.eventLog().record("music", want, {});

@@ -15,10 +15,10 @@ namespace lr {
 
 class World;
 
-inline constexpr double kCrashMomentSeconds = 1.6;   // how long the sparks and smoke last
-inline constexpr double kCrashShakeSeconds = 0.45;   // the view's shake
+inline constexpr double kCrashMomentSeconds = 1.6;  // how long the sparks and smoke last
+inline constexpr double kCrashShakeSeconds = 0.45;  // the view's shake
 inline constexpr float kCrashShakeMetres = 0.22f;
-inline constexpr double kCountUpSeconds = 3.2;       // the results count-up, from the crash
+inline constexpr double kCountUpSeconds = 3.2;  // the results count-up, from the crash
 // The screens are drawn faint at the crash and fade in over this span of the crash moment, so the
 // crash is seen before the results cover it.
 inline constexpr double kScreenFadeFrom = 0.35, kScreenFadeTo = 1.0;

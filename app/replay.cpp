@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/world.h"
 
@@ -69,8 +68,8 @@ std::string touchesText(const std::vector<Touch>& touches) {
     const Touch& t = touches[i];
     if (i) out += ';';
     out += std::to_string(t.fingerId) + ',' + std::to_string(static_cast<int>(t.phase)) + ',' +
-           formatFloat(t.position.x) + ',' + formatFloat(t.position.y) + ',' + formatFloat(t.deltaPosition.x) + ',' +
-           formatFloat(t.deltaPosition.y);
+           formatFloat(t.position.x) + ',' + formatFloat(t.position.y) + ',' +
+           formatFloat(t.deltaPosition.x) + ',' + formatFloat(t.deltaPosition.y);
   }
   return out;
 }
@@ -78,8 +77,9 @@ std::string touchesText(const std::vector<Touch>& touches) {
 bool sameTouches(const std::vector<Touch>& a, const std::vector<Touch>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].fingerId != b[i].fingerId || a[i].phase != b[i].phase || !sameFloat(a[i].position.x, b[i].position.x) ||
-        !sameFloat(a[i].position.y, b[i].position.y) || !sameFloat(a[i].deltaPosition.x, b[i].deltaPosition.x) ||
+    if (a[i].fingerId != b[i].fingerId || a[i].phase != b[i].phase ||
+        !sameFloat(a[i].position.x, b[i].position.x) || !sameFloat(a[i].position.y, b[i].position.y) ||
+        !sameFloat(a[i].deltaPosition.x, b[i].deltaPosition.x) ||
         !sameFloat(a[i].deltaPosition.y, b[i].deltaPosition.y))
       return false;
   return true;
@@ -121,7 +121,8 @@ bool parseTouches(std::string_view text, std::vector<Touch>& out) {
     int phase = 0;
     if (!parseInteger(f[0], t.fingerId) || !parseInteger(f[1], phase) || phase < 0 ||
         phase > static_cast<int>(TouchPhase::Canceled) || !parseFloat(f[2], t.position.x) ||
-        !parseFloat(f[3], t.position.y) || !parseFloat(f[4], t.deltaPosition.x) || !parseFloat(f[5], t.deltaPosition.y))
+        !parseFloat(f[3], t.position.y) || !parseFloat(f[4], t.deltaPosition.x) ||
+        !parseFloat(f[5], t.deltaPosition.y))
       return false;
     t.phase = static_cast<TouchPhase>(phase);
     out.push_back(t);
@@ -130,14 +131,16 @@ bool parseTouches(std::string_view text, std::vector<Touch>& out) {
 }
 
 // The changes from `before` to `now`, as the frame line's words.
-std::string changes(const RawInput& before, const Buttons& buttonsBefore, const RawInput& now, const Buttons& buttons) {
+std::string changes(const RawInput& before, const Buttons& buttonsBefore, const RawInput& now,
+                    const Buttons& buttons) {
   std::string out;
   auto word = [&out](const std::string& w) {
     out += ' ';
     out += w;
   };
   for (std::size_t i = 0; i < now.keys.size(); ++i)
-    if (now.keys[i] != before.keys[i]) word((now.keys[i] ? "+" : "-") + std::string(keyName(static_cast<Key>(i))));
+    if (now.keys[i] != before.keys[i])
+      word((now.keys[i] ? "+" : "-") + std::string(keyName(static_cast<Key>(i))));
   for (int b = 0; b < 3; ++b)
     if (now.mouseButtons[b] != before.mouseButtons[b])
       word("m" + std::to_string(b) + ":" + (now.mouseButtons[b] ? "1" : "0"));
@@ -147,7 +150,8 @@ std::string changes(const RawInput& before, const Buttons& buttonsBefore, const 
   if (!sameFloat(now.acceleration.y, before.acceleration.y)) word("ay:" + formatFloat(now.acceleration.y));
   if (!sameFloat(now.acceleration.z, before.acceleration.z)) word("az:" + formatFloat(now.acceleration.z));
   if (!sameTouches(now.touches, before.touches)) word("t:" + touchesText(now.touches));
-  if (now.phoneOrTablet != before.phoneOrTablet) word(std::string("phone:") + (now.phoneOrTablet ? "1" : "0"));
+  if (now.phoneOrTablet != before.phoneOrTablet)
+    word(std::string("phone:") + (now.phoneOrTablet ? "1" : "0"));
   if (now.screenWidth != before.screenWidth) word("w:" + std::to_string(now.screenWidth));
   if (now.screenHeight != before.screenHeight) word("h:" + std::to_string(now.screenHeight));
   for (const auto& [name, down] : buttons) {
@@ -218,7 +222,8 @@ RawInput rawFromJson(const json& j) {
   RawInput raw;
   for (const auto& k : j.at("keys")) {
     Key key;
-    if (!keyFromName(k.get<std::string>(), key)) throw std::runtime_error("unknown key \"" + k.get<std::string>() + "\"");
+    if (!keyFromName(k.get<std::string>(), key))
+      throw std::runtime_error("unknown key \"" + k.get<std::string>() + "\"");
     raw.keys[static_cast<std::size_t>(key)] = true;
   }
   raw.mousePosition = {j.at("mouse").at(0).get<float>(), j.at("mouse").at(1).get<float>()};
@@ -334,7 +339,8 @@ Replay parseReplay(std::string_view text, const std::string& source) {
   std::size_t declaredFrames = 0;
   try {
     const json h = json::parse(line);
-    if (!h.is_object() || h.value("format", "") != kReplayFormat) throw fail("not a lanerush replay (no \"format\": \"lanerush-replay\")");
+    if (!h.is_object() || h.value("format", "") != kReplayFormat)
+      throw fail("not a lanerush replay (no \"format\": \"lanerush-replay\")");
     const int version = h.at("version").get<int>();
     if (version != kReplayVersion)
       throw fail("replay version " + std::to_string(version) + " is not supported (this game reads version " +
@@ -391,11 +397,12 @@ Replay parseReplay(std::string_view text, const std::string& source) {
     }
     std::int64_t micros = 0;
     if (!parseInteger(head, micros) || micros < 0 || micros > kMaxFrameMicros)
-      throw fail("frame length \"" + std::string(head) + "\" is not a whole number of microseconds from 0 to " +
-                 std::to_string(kMaxFrameMicros));
+      throw fail("frame length \"" + std::string(head) +
+                 "\" is not a whole number of microseconds from 0 to " + std::to_string(kMaxFrameMicros));
     if (repeat > 1 && words.size() > 1) throw fail("a repeated frame line carries no changes");
     for (std::size_t k = 1; k < words.size(); ++k)
-      if (!applyWord(words[k], raw, buttons)) throw fail("unknown input change \"" + std::string(words[k]) + "\"");
+      if (!applyWord(words[k], raw, buttons))
+        throw fail("unknown input change \"" + std::string(words[k]) + "\"");
     if (r.frames.size() + static_cast<std::size_t>(repeat) > declaredFrames)
       throw fail("more frames than the header's " + std::to_string(declaredFrames));
     for (std::int64_t k = 0; k < repeat; ++k) r.frames.push_back({micros, raw, buttons});

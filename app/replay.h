@@ -46,7 +46,7 @@ struct Replay {
   Random::State random{};
   ClockState clock;
   InputCarryOver input;
-  std::map<std::string, int, std::less<>> ints;          // profile figures the run reads
+  std::map<std::string, int, std::less<>> ints;  // profile figures the run reads
   std::map<std::string, std::string, std::less<>> texts;
   std::vector<ReplayFrame> frames;
   // The run's score and distance (km) as its results showed them; 0 while it had not ended.

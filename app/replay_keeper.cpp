@@ -350,7 +350,8 @@ bool ReplayKeeper::hasBestRun(std::string_view level) const {
   if (!shelf_ || !isRoadLevel(level)) return false;
   // Buttons ask every frame; the shelf is read once per level and then kept up to date here.
   auto it = bestKnown_.find(level);
-  if (it == bestKnown_.end()) it = bestKnown_.emplace(std::string(level), shelf_->load(std::string(level)).has_value()).first;
+  if (it == bestKnown_.end())
+    it = bestKnown_.emplace(std::string(level), shelf_->load(std::string(level)).has_value()).first;
   return it->second;
 }
 
@@ -380,7 +381,7 @@ void ReplayKeeper::updatePresentation(Vec3 car) {
   if (!playing_ || returning_) return;
   // A slow orbit, a little above the car and close enough to read it; the sweep starts behind the
   // car so the first look is the familiar chase view.
-  constexpr float kRadius = 12.0f;     // metres
+  constexpr float kRadius = 12.0f;    // metres
   constexpr float kHeight = 4.0f;     // metres above the car
   constexpr float kTurnRate = 0.22f;  // radians per second of replayed time
   const float angle = kPi + static_cast<float>(cursor_) * (1.0f / 60.0f) * kTurnRate;

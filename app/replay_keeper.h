@@ -115,19 +115,19 @@ class ReplayKeeper final : public Replays {
   std::function<void(World&, const std::string&)> chainedSceneBuild_;
 
   std::optional<Replay> recording_;
-  std::size_t runFrames_ = 0;        // frames of the recording that belong to its run
-  bool runOpen_ = false;             // frames still belong to the run
-  bool sawDriving_ = false;          // the car has been seen not wrecked in this run
+  std::size_t runFrames_ = 0;  // frames of the recording that belong to its run
+  bool runOpen_ = false;       // frames still belong to the run
+  bool sawDriving_ = false;    // the car has been seen not wrecked in this run
   std::int64_t microsAfterCrash_ = -1;
   bool bestOffered_ = false;
 
-  std::optional<Replay> pending_;    // a playback that starts with the next scene build
+  std::optional<Replay> pending_;  // a playback that starts with the next scene build
   bool fromFile_ = false;
   Replay playback_;
   bool playing_ = false;
-  bool returning_ = false;           // the playback has ended; the main menu is loading
+  bool returning_ = false;  // the playback has ended; the main menu is loading
   std::size_t cursor_ = 0;
-  RawInput liveRaw_;                 // the player's own input, kept aside while a replay plays
+  RawInput liveRaw_;  // the player's own input, kept aside while a replay plays
   std::unique_ptr<MemorySettingsStore> scratch_;
   int savedCar_ = 0;
   Random::State savedRandom_{};

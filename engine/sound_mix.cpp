@@ -12,9 +12,8 @@ struct Spread {
   float spread;  // exponent
 };
 // The pivots are the controller's pitch at about 3300 rpm on each curve of the sound controller.
-constexpr Spread kSpreads[] = {{"sedanEngineSound", 0.65f, 1.8f},
-                               {"sportEngineSound", 0.79f, 1.8f},
-                               {"muscleEngineSound", 1.28f, 2.3f}};
+constexpr Spread kSpreads[] = {
+    {"sedanEngineSound", 0.65f, 1.8f}, {"sportEngineSound", 0.79f, 1.8f}, {"muscleEngineSound", 1.28f, 2.3f}};
 }  // namespace
 
 float spreadEnginePitch(std::string_view clip, float controllerPitch) {

@@ -20,8 +20,9 @@ TEST(PresentationTest, CrashMomentShakesBrieflyAndMusicDucksUnderTheCountUp) {
   const fs::path dir = fs::path(::testing::TempDir()) / "lanerush_presentation";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  std::ofstream(dir / "drive.jsonl") << "{\"t\": 0.2, \"key\": \"UpArrow\", \"down\": true}\n"
-                                        "{\"t\": 6, \"tilt\": 0.4}\n{\"t\": 7, \"tilt\": -0.3}\n{\"t\": 8.5, \"tilt\": 0}\n";
+  std::ofstream(dir / "drive.jsonl")
+      << "{\"t\": 0.2, \"key\": \"UpArrow\", \"down\": true}\n"
+         "{\"t\": 6, \"tilt\": 0.4}\n{\"t\": 7, \"tilt\": -0.3}\n{\"t\": 8.5, \"tilt\": 0}\n";
   Options options;
   options.headless = true;
   options.contentDir = LANERUSH_CONTENT_DIR;
@@ -33,7 +34,8 @@ TEST(PresentationTest, CrashMomentShakesBrieflyAndMusicDucksUnderTheCountUp) {
   World& world = session.world();
   std::vector<std::pair<std::string, double>> added;
   world.eventLog().listeners.push_back([&](std::string_view type, std::string_view name) {
-    if (type == "music" || type == "effect") added.emplace_back(std::string(type) + ":" + std::string(name), world.unscaledTime());
+    if (type == "music" || type == "effect")
+      added.emplace_back(std::string(type) + ":" + std::string(name), world.unscaledTime());
   });
 
   double crashAt = -1, lastShake = -1;
@@ -56,7 +58,8 @@ TEST(PresentationTest, CrashMomentShakesBrieflyAndMusicDucksUnderTheCountUp) {
 
   std::vector<std::string> names;
   for (const auto& [name, t] : added) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"music:roadMusic", "effect:crashMoment", "music:duck", "music:unduck"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"music:roadMusic", "effect:crashMoment", "music:duck",
+                                             "music:unduck"}));
   ASSERT_EQ(added.size(), 4u);
   EXPECT_NEAR(added[1].second, crashAt, 0.05);
   EXPECT_NEAR(added[3].second - added[2].second, kCountUpSeconds, 0.05);

@@ -1,7 +1,8 @@
 // Replays: the file format, recording and playing back with the real program, the game's own
 // REPLAY of the last run and the best run of each level.
-#include <gtest/gtest.h>
+#include "app/replay.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <sstream>
 
 #include "app/game_loop.h"
-#include "app/replay.h"
 #include "app/replay_keeper.h"
 #include "app/run_figures.h"
 #include "engine/world.h"
@@ -32,8 +32,9 @@ std::string readFile(const fs::path& path) {
 class ReplayRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) /
-           ("lanerush_replay_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        fs::path(::testing::TempDir()) /
+        ("lanerush_replay_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -57,7 +58,8 @@ class ReplayRunTest : public ::testing::Test {
                   "a.json"),
               0)
         << readFile(file("a.json.err"));
-    ASSERT_EQ(run("--replay '" + file("run.lrreplay").string() + "' --trace '" + file("b.csv").string() + "' --summary",
+    ASSERT_EQ(run("--replay '" + file("run.lrreplay").string() + "' --trace '" + file("b.csv").string() +
+                      "' --summary",
                   "b.json"),
               0)
         << readFile(file("b.json.err"));
@@ -67,7 +69,8 @@ class ReplayRunTest : public ::testing::Test {
     const std::string original = readFile(file("a.csv")), replayed = readFile(file("b.csv"));
     const std::size_t header = replayed.find('\n') + 1;
     ASSERT_GT(replayed.size(), header + 1000) << "the replay ran too short";
-    const std::size_t levelStart = original.find(replayed.substr(header, replayed.find('\n', header) - header));
+    const std::size_t levelStart =
+        original.find(replayed.substr(header, replayed.find('\n', header) - header));
     ASSERT_NE(levelStart, std::string::npos);
     EXPECT_EQ(replayed.substr(header), original.substr(levelStart)) << flags;
   }
@@ -91,10 +94,15 @@ TEST_P(ReplayOnEveryLevel, ReplayedRunHasTheOriginalsSummaryAndTrace) {
   expectSameRun(std::string("--scene ") + GetParam() + " --seed 11 --seconds 22 --script '" +
                 file("drive.jsonl").string() + "'");
   EXPECT_NE(readFile(file("a.json")).find("\"totalCash\":"), std::string::npos);
-  EXPECT_EQ(readFile(file("a.json")).find("\"totalCash\":0,"), std::string::npos) << "the drive should crash and pay";
+  EXPECT_EQ(readFile(file("a.json")).find("\"totalCash\":0,"), std::string::npos)
+      << "the drive should crash and pay";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ReplayOnEveryLevel, ::testing::Values("highway", "City", "Desert2", "Desert3"));
+INSTANTIATE_TEST_SUITE_P(Levels, ReplayOnEveryLevel,
+                         ::testing::Values("highway", "City", "Desert2", "Desert3"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 // Twenty seeds with the autopilot, across the levels and at 30, 45 and 60 frames a second: the
 // replay carries its frame lengths, so it plays at whatever --fps the replaying run is given.
@@ -107,9 +115,10 @@ TEST_F(ReplayRunTest, TwentySeedsWithTheAutopilotReplayToTheSameSummary) {
     const std::string flags = std::string("--scene ") + levels[seed % 4] + " --seed " + std::to_string(seed) +
                               " --autopilot --seconds 12 --fps " + std::to_string(rates[seed % 3]);
     const std::string profile = file("profile.json").string();
-    ASSERT_EQ(run(flags + " --profile '" + profile + "' --record '" + file("run.lrreplay").string() + "' --summary",
-                  "a.json"),
-              0);
+    ASSERT_EQ(
+        run(flags + " --profile '" + profile + "' --record '" + file("run.lrreplay").string() + "' --summary",
+            "a.json"),
+        0);
     ASSERT_EQ(run("--fps 60 --replay '" + file("run.lrreplay").string() + "' --summary", "b.json"), 0)
         << readFile(file("b.json.err"));
     EXPECT_EQ(readFile(file("b.json")), readFile(file("a.json")));
@@ -126,8 +135,8 @@ TEST_F(ReplayRunTest, RunStartedFromTheGarageReplaysToTheSameSummary) {
 TEST_F(ReplayRunTest, ReplayLeavesTheProfileAndTheBestRunsAlone) {
   writeScript(kCrashingDrive);
   const std::string profile = file("profile.json").string();
-  ASSERT_EQ(run("--scene highway --seed 4 --seconds 16 --script '" + file("drive.jsonl").string() + "' --profile '" +
-                    profile + "' --record '" + file("run.lrreplay").string() + "'",
+  ASSERT_EQ(run("--scene highway --seed 4 --seconds 16 --script '" + file("drive.jsonl").string() +
+                    "' --profile '" + profile + "' --record '" + file("run.lrreplay").string() + "'",
                 "a.json"),
             0);
   const std::string before = readFile(file("profile.json"));
@@ -135,7 +144,9 @@ TEST_F(ReplayRunTest, ReplayLeavesTheProfileAndTheBestRunsAlone) {
   ASSERT_FALSE(bestBefore.empty()) << "a crashed run is kept as the level's best";
   fs::remove(file("replays/highway.lrreplay"));
   // The replaying run is pointed at the same profile; it must not read or write it.
-  ASSERT_EQ(run("--replay '" + file("run.lrreplay").string() + "' --profile '" + profile + "' --summary", "b.json"), 0);
+  ASSERT_EQ(
+      run("--replay '" + file("run.lrreplay").string() + "' --profile '" + profile + "' --summary", "b.json"),
+      0);
   EXPECT_EQ(readFile(file("profile.json")), before);
   EXPECT_FALSE(fs::exists(file("replays/highway.lrreplay")));
 }
@@ -153,7 +164,8 @@ TEST_F(ReplayRunTest, RecordWithoutARoadRunAndBadReplaysFailClearly) {
       << readFile(file("bad.err"));
 
   EXPECT_EQ(run("--replay '" + file("bad.lrreplay").string() + "' --seed 3", "combined"), 2);
-  EXPECT_NE(readFile(file("combined.err")).find("--replay cannot be combined with --seed"), std::string::npos);
+  EXPECT_NE(readFile(file("combined.err")).find("--replay cannot be combined with --seed"),
+            std::string::npos);
 }
 
 // ---- the file format ----
@@ -185,7 +197,8 @@ Replay sampleReplay() {
   f.raw.keys[static_cast<std::size_t>(Key::UpArrow)] = false;
   f.raw.mouseButtons[0] = true;
   f.raw.mousePosition = {100.5f, 900};
-  f.raw.touches = {Touch{2, {10, 20}, {1.5f, -2}, TouchPhase::Moved}, Touch{5, {30, 40}, {}, TouchPhase::Began}};
+  f.raw.touches = {Touch{2, {10, 20}, {1.5f, -2}, TouchPhase::Moved},
+                   Touch{5, {30, 40}, {}, TouchPhase::Began}};
   f.buttons = {{"Race", false}, {"a button", true}};
   f.micros = 33333;
   r.frames.push_back(f);
@@ -238,8 +251,10 @@ TEST(ReplayFormat, BrokenFilesNameTheLineAndTheFault) {
       {"", "r:1: empty file"},
       {"not json\n", "r:1: bad header"},
       {withHeader("\"version\":1", "\"version\":9"), "r:1: replay version 9 is not supported"},
-      {withHeader("\"scene\":\"City\"", "\"scene\":\"MainMenu\""), "r:1: scene \"MainMenu\" is not a road level"},
-      {withHeader("\"accumulatorMicros\":6667", "\"accumulatorMicros\":20000"), "r:1: \"clock\" holds a value out of range"},
+      {withHeader("\"scene\":\"City\"", "\"scene\":\"MainMenu\""),
+       "r:1: scene \"MainMenu\" is not a road level"},
+      {withHeader("\"accumulatorMicros\":6667", "\"accumulatorMicros\":20000"),
+       "r:1: \"clock\" holds a value out of range"},
       {header + "16667 +Jump\n", "r:2: unknown input change \"+Jump\""},
       {header + "-5\n", "r:2: frame length \"-5\""},
       {header + "16667*3 +UpArrow\n", "r:2: a repeated frame line carries no changes"},
@@ -264,8 +279,9 @@ TEST(ReplayFormat, BrokenFilesNameTheLineAndTheFault) {
 class InGameReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) /
-           ("lanerush_ingame_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        fs::path(::testing::TempDir()) /
+        ("lanerush_ingame_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     std::ofstream(dir_ / "drive.jsonl") << kCrashingDrive;

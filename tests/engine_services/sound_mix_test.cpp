@@ -1,8 +1,9 @@
 // The front end's sound mix: the engine's wider pitch and load layer, the volume groups.
+#include "engine/sound_mix.h"
+
 #include <gtest/gtest.h>
 
 #include "audio/sound_controller.h"
-#include "engine/sound_mix.h"
 
 namespace lr {
 namespace {
@@ -28,8 +29,10 @@ TEST(SoundMix, EveryEngineSweepsMoreThanAnOctaveThroughAGear) {
     auto controllerPitch = [&](float rpm) { return row.basePitch + rpm / row.rpmPitchDivisionFactor; };
     for (auto [low, high] : kGearSweeps) {
       const float before = controllerPitch(high) / controllerPitch(low);
-      const float after = spreadEnginePitch(e.clip, controllerPitch(high)) / spreadEnginePitch(e.clip, controllerPitch(low));
-      if (low > 2000) EXPECT_LT(before, 2.0f) << "the controller's own sweep of a later gear is under an octave";
+      const float after =
+          spreadEnginePitch(e.clip, controllerPitch(high)) / spreadEnginePitch(e.clip, controllerPitch(low));
+      if (low > 2000)
+        EXPECT_LT(before, 2.0f) << "the controller's own sweep of a later gear is under an octave";
       EXPECT_GT(after, 2.0f) << "from " << low << " to " << high << " rpm";
     }
     // It still follows the controller: a higher controller pitch is always a higher tone.
@@ -72,7 +75,8 @@ TEST(SoundMix, EachGroupHasItsOwnVolumeAndMuteSilencesAll) {
   EXPECT_EQ(groupGain(v, SoundGroup::Music), 0.75f);
   Volumes muted = v;
   muted.muted = true;
-  for (SoundGroup g : {SoundGroup::Effects, SoundGroup::Engine, SoundGroup::Music}) EXPECT_EQ(groupGain(muted, g), 0);
+  for (SoundGroup g : {SoundGroup::Effects, SoundGroup::Engine, SoundGroup::Music})
+    EXPECT_EQ(groupGain(muted, g), 0);
 }
 
 }  // namespace
