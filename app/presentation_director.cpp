@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/replay.h"
+#include "platform/player_settings.h"
 #include "engine/services_impl.h"
 #include "engine/world.h"
 #include "platform/events.h"
@@ -29,6 +30,7 @@ void PresentationDirector::update(const RunFigures& figures) {
     world_.presentation().shake = {};
     world_.presentation().screenFade = 1;
   }
+  updateSettings(figures);
   updateCrash(figures, dt);
   lastScene_ = scene;
   updateMusic(dt);
@@ -37,6 +39,31 @@ void PresentationDirector::update(const RunFigures& figures) {
   InputState& in = world_.inputState();
   const bool pulling = (in.getKey(Key::UpArrow) || in.getButton("Race")) && !figures.hasCrashed;
   world_.presentation().engineLoad = pulling ? 1.0f : 0.0f;
+}
+
+void PresentationDirector::updateSettings(const RunFigures& f) {
+  Presentation& p = world_.presentation();
+  const PlayerSettings s = readPlayerSettings(world_.store());
+  p.volumes = {static_cast<float>(s.effectsVolume) / 100.0f, static_cast<float>(s.engineVolume) / 100.0f,
+               static_cast<float>(s.musicVolume) / 100.0f, s.mute};
+  p.renderScale = resolutionScaleOf(s.quality);
+  p.showFps = s.showFps;
+  p.steerZones = world_.inputState().steering().touch && isRoadLevel(world_.activeSceneName()) && !f.hasCrashed;
+  vibration_ = s.vibration;
+  // A checkpoint passed buzzes briefly.
+  if (!isRoadLevel(world_.activeSceneName()) || f.checkpointsCount < checkpointsSeen_) checkpointsSeen_ = 0;
+  if (f.checkpointsCount > checkpointsSeen_) {
+    checkpointsSeen_ = f.checkpointsCount;
+    vibrate(60);
+  }
+}
+
+void PresentationDirector::vibrate(int millis) {
+  if (!vibration_) return;
+  Presentation& p = world_.presentation();
+  ++p.vibrateSerial;
+  p.vibrateMillis = millis;
+  world_.eventLog().record("vibrate", millis >= 200 ? "crash" : "checkpoint", {{"ms", static_cast<double>(millis)}});
 }
 
 void PresentationDirector::updateCrash(const RunFigures& f, double dt) {
@@ -53,6 +80,7 @@ void PresentationDirector::updateCrash(const RunFigures& f, double dt) {
     ++p.crashSerial;
     p.screenFade = 0.15f;
     world_.eventLog().record("effect", "crashMoment", {});
+    vibrate(250);
     return;
   }
   if (sinceCrash_ < 0) return;

@@ -1,7 +1,8 @@
 // What the front end draws and plays on top of the game, decided between frames from the game's
 // figures: the crash moment (sparks, debris and smoke where the car hit, a short shake of the
 // view), the music (a loop for the menus, one for the road, ducked under the results count-up)
-// and the engine's load. None of it is read back by the game, so the run, its results and their
+// the engine's load, and the player's settings that only change what is heard and seen (volumes,
+// the resolution scale, the frame-rate readout, the steer zones, vibration). None of it is read back by the game, so the run, its results and their
 // timing are what they would be without it. Each new crash moment and each change of the music
 // is recorded as an event of its own ("effect", "music"); no existing event changes.
 #pragma once
@@ -32,6 +33,8 @@ class PresentationDirector {
  private:
   void updateCrash(const RunFigures& figures, double dt);
   void updateMusic(double dt);
+  void updateSettings(const RunFigures& figures);
+  void vibrate(int millis);
 
   World& world_;
   bool sawDriving_ = false;
@@ -40,6 +43,8 @@ class PresentationDirector {
   double lastRealTime_ = 0;
   std::string lastScene_;
   bool ducked_ = false;
+  int checkpointsSeen_ = 0;
+  bool vibration_ = true;
 };
 
 }  // namespace lr

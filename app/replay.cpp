@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/player_settings.h"
 #include "engine/world.h"
 
 namespace lr {
@@ -200,6 +201,11 @@ bool applyWord(std::string_view w, RawInput& raw, Buttons& buttons) {
     raw.phoneOrTablet = value == "1";
     return true;
   }
+  if (field == "sensor") {
+    if (value != "0" && value != "1") return false;
+    raw.motionSensor = value == "1";
+    return true;
+  }
   if (field == "w") return parseInteger(value, raw.screenWidth) && raw.screenWidth > 0;
   if (field == "h") return parseInteger(value, raw.screenHeight) && raw.screenHeight > 0;
   return false;
@@ -215,6 +221,7 @@ json rawJson(const RawInput& raw) {
           {"touches", touchesText(raw.touches)},
           {"acceleration", {raw.acceleration.x, raw.acceleration.y, raw.acceleration.z}},
           {"phone", raw.phoneOrTablet},
+          {"sensor", raw.motionSensor},
           {"screen", {raw.screenWidth, raw.screenHeight}}};
 }
 
@@ -232,6 +239,7 @@ RawInput rawFromJson(const json& j) {
   const json& a = j.at("acceleration");
   raw.acceleration = {a.at(0).get<float>(), a.at(1).get<float>(), a.at(2).get<float>()};
   raw.phoneOrTablet = j.at("phone").get<bool>();
+  raw.motionSensor = j.value("sensor", true);
   raw.screenWidth = j.at("screen").at(0).get<int>();
   raw.screenHeight = j.at("screen").at(1).get<int>();
   return raw;
@@ -261,7 +269,10 @@ std::vector<std::pair<std::string, bool>> replayProfileKeys(int car, std::string
           {"CashDoubler", false},
           {"tiltPlayTimes", false},
           {std::string(scene) + "HighScore", false},
-          {"TotalCoins", false}};
+          {"TotalCoins", false},
+          {std::string(settings::kSteering), true},
+          {std::string(settings::kTiltSensitivity), false},
+          {std::string(settings::kTiltNeutral), false}};
 }
 
 std::string writeReplay(const Replay& r) {
@@ -282,7 +293,8 @@ std::string writeReplay(const Replay& r) {
        {{"current", rawJson(r.input.current)},
         {"buttons", r.input.buttons},
         {"buttonsFrameStart", r.input.buttonsFrameStart},
-        {"firstFrame", r.input.firstFrame}}},
+        {"firstFrame", r.input.firstFrame},
+        {"touchTilt", r.input.touchTilt}}},
       {"profile", {{"ints", r.ints}, {"texts", r.texts}}},
       {"frames", r.frames.size()},
       {"ended", r.ended},
@@ -371,6 +383,7 @@ Replay parseReplay(std::string_view text, const std::string& source) {
     r.input.buttons = in.at("buttons").get<Buttons>();
     r.input.buttonsFrameStart = in.at("buttonsFrameStart").get<Buttons>();
     r.input.firstFrame = in.at("firstFrame").get<bool>();
+    r.input.touchTilt = in.value("touchTilt", 0.0f);
     r.ints = h.at("profile").at("ints").get<std::map<std::string, int, std::less<>>>();
     r.texts = h.at("profile").at("texts").get<std::map<std::string, std::string, std::less<>>>();
     declaredFrames = h.at("frames").get<std::size_t>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/random.h"
+#include "platform/player_settings.h"
 #include "platform/replays.h"
 #include "engine/audio_backend.h"
 #include "engine/internal.h"
@@ -84,6 +85,15 @@ World::~World() {
 Physics& World::physics() { return *physics_; }
 SettingsStore& World::store() { return storeOverride_ ? *storeOverride_ : *store_; }
 SettingsStore& World::profileStore() { return *store_; }
+
+SteeringSetup steeringSetupOf(const PlayerSettings& p, const RawInput& raw) {
+  SteeringSetup s;
+  // Auto: the tilt where a motion sensor answers, the steer zones on a phone where none does.
+  s.touch = p.steering == SteeringMode::Touch || (p.steering == SteeringMode::Auto && raw.phoneOrTablet && !raw.motionSensor);
+  s.sensitivity = static_cast<float>(p.tiltSensitivity) / 100.0f;
+  s.neutral = static_cast<float>(p.tiltNeutral) / 1000.0f;
+  return s;
+}
 
 Replays& World::replays() {
   static Replays none;
@@ -600,7 +610,8 @@ void World::advanceFrame(std::int64_t frameMicros) {
   gameMicros_ += scaledFrameMicros_;
 
   // 2. input
-  input_.beginFrame();
+  input_.setSteering(steeringSetupOf(readPlayerSettings(store()), input_.raw()));
+  input_.beginFrame(static_cast<float>(frameMicros) * 1e-6f);
   ui_->update();
   {
     std::vector<Component::PointerEvent> events;

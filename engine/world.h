@@ -92,6 +92,15 @@ struct Presentation {
   float musicGain = 1;
   float engineLoad = 0;
   Volumes volumes;
+  // Graphics: the 3D scene's internal resolution scale (from the quality setting) and the
+  // frame-rate readout.
+  float renderScale = 1;
+  bool showFps = false;
+  // A buzz of the device (crash, checkpoint): a new serial asks for `vibrateMillis`.
+  std::uint32_t vibrateSerial = 0;
+  int vibrateMillis = 0;
+  // The on-screen steer zones are drawn while touch steering is on in a road level.
+  bool steerZones = false;
 };
 
 class World final : public Services, public SceneManager, public Time {
@@ -275,6 +284,10 @@ class World final : public Services, public SceneManager, public Time {
   std::int64_t frameCount_ = 0;
   std::uint64_t invokeSerial_ = 0;
 };
+
+struct PlayerSettings;
+// The steering the player's settings ask for, on a device as the raw record describes it.
+SteeringSetup steeringSetupOf(const PlayerSettings& settings, const RawInput& raw);
 
 // The world a component lives in (every Services of a GameObject is a World).
 World& worldOf(const GameObject& object);

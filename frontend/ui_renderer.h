@@ -42,6 +42,7 @@ class UiRenderer {
   void flush();
 
   float fade_ = 1;  // alpha factor of the screens being drawn
+  float fps_ = 0;   // the readout's smoothed frame rate
   GLuint program_ = 0;
   GLint projection_ = -1, texture_ = -1;
   DynamicBuffer buffer_;

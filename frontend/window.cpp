@@ -223,6 +223,7 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
     {
 #ifdef __EMSCRIPTEN__  // browser build: touch, tilt, visibility and the read-only test views
       BrowserPage page;
+      std::uint32_t vibrated = world.presentation().vibrateSerial;
       page.attach(world);
 #endif
       while (!glfwWindowShouldClose(window) && !world.quitRequested()) {
@@ -284,6 +285,12 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
 
         world.advanceFrame(micros);
         ++frames;
+#ifdef __EMSCRIPTEN__  // browser build: the crash and checkpoint buzz
+        if (world.presentation().vibrateSerial != vibrated) {
+          vibrated = world.presentation().vibrateSerial;
+          page.vibrate(world.presentation().vibrateMillis);
+        }
+#endif
 
         for (std::size_t i = 0; i < options.captures.size(); ++i) {
           if (taken[i] || std::as_const(world).time() + 1e-9 < options.captures[i].gameSeconds) continue;

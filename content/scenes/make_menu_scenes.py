@@ -546,7 +546,15 @@ def main_panel_panel_form():
         ]),
         ui_button("FreeCoinsButton", -1.75, 5.0, 300, 64, "FREE +1000",
                   [bind("MenuController", "GetAwardedCash", "GetRewarde")], color="#2E7D32", size=28),
+        ui_button("SettingsButton", 0, -5.7, 260, 64, "SETTINGS", [bind("SettingsPanel", "SettingsPanel", "Open")],
+                  color="#555B66", size=28),
     ])
+
+
+def settings_panel():
+    # The settings panel builds its rows when opened, above every other screen.
+    return canvas("SettingsUI", sort=30, children=[
+        obj("SettingsPanel", components=[{"type": "UIRect", "size": list(SCREEN)}, {"type": "SettingsPanel"}])])
 
 
 def quit_panel():
@@ -597,6 +605,7 @@ def menu_scene(cars, fixture, form):
                                                          {"type": "GetAwardedCash"}]))
         objects.append(main_panel_panel_form())
         objects.append(quit_panel())
+        objects.append(settings_panel())
     else:
         objects.append(obj("MenuController", components=[handler, {"type": "VideoAdStarter"}]))
         objects.append(main_panel_3d_form(cars))

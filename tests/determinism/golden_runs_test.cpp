@@ -44,10 +44,12 @@ std::uint64_t fnv1a(const std::string& s) {
 // Event lines of kinds that later work adds on top of the game's own events (each names why it may
 // appear without changing an existing event). Everything else in the events file is hashed.
 bool isAddedEventKind(const std::string& line) {
-  // The music (which loop plays, ducking under the results) and the drawn crash moment: sounds and
-  // pictures on top of the game that change nothing it computes.
+  // The music (which loop plays, ducking under the results), the drawn crash moment and the
+  // device's buzz at the crash and checkpoints: sounds, pictures and touch on top of the game that
+  // change nothing it computes.
   return line.find("\"type\":\"music\"") != std::string::npos ||
-         line.find("\"type\":\"effect\"") != std::string::npos;
+         line.find("\"type\":\"effect\"") != std::string::npos ||
+         line.find("\"type\":\"vibrate\"") != std::string::npos;
 }
 
 std::string withoutAddedEvents(const std::string& events) {
