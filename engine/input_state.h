@@ -35,10 +35,11 @@ struct SteeringSetup {
   float neutral = 0;         // g: the tilt that steers straight
 };
 
-// The on-screen steer zones of touch steering: the left and right halves of the screen between
-// the pedals' row and the top bar. -1 for the left zone, +1 for the right, 0 elsewhere.
+// The on-screen steer zones of touch steering: the left and right halves of the screen above the
+// pedals (on a phone the lower half of the screen is the brake, left, and the accelerator, right)
+// and below the top bar. -1 for the left zone, +1 for the right, 0 elsewhere.
 int steerZoneAt(Vec2 point, int screenWidth, int screenHeight);
-inline constexpr float kSteerZoneBottom = 0.27f;  // of the screen height: the pedals lie below
+inline constexpr float kSteerZoneBottom = 0.5f;   // of the screen height: the pedals lie below
 inline constexpr float kSteerZoneTop = 0.86f;     // the figures and buttons lie above
 // A held zone moves the tilt towards this many g, at this rate (as the steering keys do).
 inline constexpr float kTouchSteerG = 0.5f;
