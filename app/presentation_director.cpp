@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "app/replay.h"
-#include "platform/player_settings.h"
 #include "engine/services_impl.h"
 #include "engine/world.h"
 #include "platform/events.h"
+#include "platform/player_settings.h"
 
 namespace lr {
 
@@ -48,7 +48,8 @@ void PresentationDirector::updateSettings(const RunFigures& f) {
                static_cast<float>(s.musicVolume) / 100.0f, s.mute};
   p.renderScale = resolutionScaleOf(s.quality);
   p.showFps = s.showFps;
-  p.steerZones = world_.inputState().steering().touch && isRoadLevel(world_.activeSceneName()) && !f.hasCrashed;
+  p.steerZones =
+      world_.inputState().steering().touch && isRoadLevel(world_.activeSceneName()) && !f.hasCrashed;
   vibration_ = s.vibration;
   // A checkpoint passed buzzes briefly.
   if (!isRoadLevel(world_.activeSceneName()) || f.checkpointsCount < checkpointsSeen_) checkpointsSeen_ = 0;
@@ -63,7 +64,8 @@ void PresentationDirector::vibrate(int millis) {
   Presentation& p = world_.presentation();
   ++p.vibrateSerial;
   p.vibrateMillis = millis;
-  world_.eventLog().record("vibrate", millis >= 200 ? "crash" : "checkpoint", {{"ms", static_cast<double>(millis)}});
+  world_.eventLog().record("vibrate", millis >= 200 ? "crash" : "checkpoint",
+                           {{"ms", static_cast<double>(millis)}});
 }
 
 void PresentationDirector::updateCrash(const RunFigures& f, double dt) {

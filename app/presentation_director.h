@@ -2,9 +2,9 @@
 // figures: the crash moment (sparks, debris and smoke where the car hit, a short shake of the
 // view), the music (a loop for the menus, one for the road, ducked under the results count-up)
 // the engine's load, and the player's settings that only change what is heard and seen (volumes,
-// the resolution scale, the frame-rate readout, the steer zones, vibration). None of it is read back by the game, so the run, its results and their
-// timing are what they would be without it. Each new crash moment and each change of the music
-// is recorded as an event of its own ("effect", "music"); no existing event changes.
+// the resolution scale, the frame-rate readout, the steer zones, vibration). None of it is read back by the
+// game, so the run, its results and their timing are what they would be without it. Each new crash moment and
+// each change of the music is recorded as an event of its own ("effect", "music"); no existing event changes.
 #pragma once
 
 #include <cstdint>

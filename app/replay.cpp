@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/player_settings.h"
 #include "engine/world.h"
+#include "platform/player_settings.h"
 
 namespace lr {
 
