@@ -196,9 +196,9 @@ void UiRenderer::presentation(World& world, int width, int height, TextureCache&
     text(fonts, line, 28 * s, box, TextAnchor::MiddleCenter, true, Color::white(), Color::clear(), false);
   }
   if (!shown.replayBadge) return;
-  // The badge sits bottom centre, between the pedals and clear of the figures along the top, at
-  // the same reference scale as the rest of the screen UI.
-  const Rect badge{w * 0.5f - 95 * s, 60 * s, 190 * s, 62 * s};
+  // The badge sits in the middle under the figures along the top, clear of the pedals, at the
+  // same reference scale as the rest of the screen UI.
+  const Rect badge{w * 0.5f - 95 * s, h - 330 * s, 190 * s, 62 * s};
   shape(white, badge, {0.80f, 0.10f, 0.16f, 0.92f}, 18 * s, 1);
   // A blinking dot, as a recorder shows while it plays.
   const bool dot = static_cast<long long>(std::as_const(world).unscaledTime() * 2) % 2 == 0;
