@@ -24,6 +24,17 @@ std::optional<std::filesystem::path> defaultContentDir(const std::filesystem::pa
   return builtIn;
 }
 
+std::filesystem::path defaultBakedDir(const std::filesystem::path& executable,
+                                      const std::filesystem::path& installed,
+                                      const std::filesystem::path& built) {
+  std::error_code ec;
+  if (!executable.empty() && !installed.empty()) {
+    std::filesystem::path dir = (executable.parent_path() / installed).lexically_normal();
+    if (std::filesystem::is_directory(dir, ec)) return dir;
+  }
+  return built;
+}
+
 std::filesystem::path executablePath(const char* argv0) {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);

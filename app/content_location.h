@@ -21,6 +21,13 @@ std::optional<std::filesystem::path> defaultContentDir(const std::filesystem::pa
                                                        const std::filesystem::path& builtIn,
                                                        std::string& error);
 
+// The folder of the files the build baked (sounds and textures, app/bake): `installed` relative
+// to the folder of `executable` when it is there (PREFIX/bin/lanerush reads
+// ../share/lanerush/baked), else `built` (the build's own baked/ folder).
+std::filesystem::path defaultBakedDir(const std::filesystem::path& executable,
+                                      const std::filesystem::path& installed,
+                                      const std::filesystem::path& built);
+
 // The running program's own file (/proc/self/exe), or `argv0` where that cannot be read.
 std::filesystem::path executablePath(const char* argv0);
 

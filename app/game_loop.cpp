@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/autopilot.h"
+#include "app/content_location.h"
 #include "app/observed_store.h"
 #include "app/presentation_director.h"
 #include "app/replay_keeper.h"
@@ -15,6 +16,7 @@
 #include "app/summary.h"
 #include "app/trace.h"
 #include "content/game_registry.h"
+#include "content/sounds.h"
 #include "engine/services_impl.h"
 #include "engine/settings_file.h"
 #include "engine/world.h"
@@ -50,6 +52,12 @@ constexpr double kTimeSlack = 1e-9;
 
 double gameClock(const World& world) { return world.time(); }
 }  // namespace
+
+#ifdef LANERUSH_BAKED_DIR
+std::filesystem::path bakedDir() {
+  return defaultBakedDir(executablePath(nullptr), LANERUSH_INSTALLED_BAKED_DIR, LANERUSH_BAKED_DIR);
+}
+#endif
 
 bool displayAvailable() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
@@ -156,6 +164,10 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   if (firstScene.empty()) throw SessionError(kExitError, "the build list holds no scene to start");
 
   registerGameComponents(ComponentRegistry::global());
+#ifdef LANERUSH_BAKED_DIR  // the build's baked sounds (content/sounds.h); the browser synthesises them
+  if (std::string why; !useBakedSounds(bakedDir() / "sounds.bake", why))
+    std::cerr << "lanerush: " << why << "; the sounds are synthesised instead\n";
+#endif
 
   p.world = std::make_unique<World>(std::move(config));
   World& world = *p.world;

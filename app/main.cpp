@@ -10,6 +10,7 @@
 #include "engine/world.h"
 
 #if defined(LANERUSH_HAVE_FRONTEND) && LANERUSH_HAVE_FRONTEND
+#include "frontend/textures.h"
 #include "frontend/window.h"
 #define LANERUSH_WINDOWED 1
 #endif
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
     }
 #endif
     if (windowed) {
+#ifdef LANERUSH_BAKED_DIR  // the build's baked textures (frontend/textures.h); the browser paints them
+      if (std::string why; !gfx::useBakedTextures(bakedDir() / "textures.bake", why))
+        std::cerr << "lanerush: " << why << "; the textures are painted instead\n";
+#endif
       WindowOptions window;
       window.seconds = options.seconds.value_or(0);
       window.frames = options.frames.value_or(0);

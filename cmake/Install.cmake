@@ -2,6 +2,7 @@
 #
 #   bin/lanerush
 #   share/lanerush/content/{scenes,resources}/          found relative to bin/ (app/content_location.h)
+#   share/lanerush/baked/                               the build's baked sounds and textures, likewise
 #   share/applications/org.example.lanerush.desktop
 #   share/metainfo/org.example.lanerush.metainfo.xml    AppStream
 #   share/icons/hicolor/NxN/apps/org.example.lanerush.png
@@ -17,7 +18,12 @@ set(LANERUSH_INSTALL_CONTENT_DIR "${CMAKE_INSTALL_DATADIR}/lanerush/content")
 file(RELATIVE_PATH installed_content "/${CMAKE_INSTALL_BINDIR}" "/${LANERUSH_INSTALL_CONTENT_DIR}")
 target_compile_definitions(lanerush PRIVATE LANERUSH_INSTALLED_CONTENT_DIR="${installed_content}")
 
+set(LANERUSH_INSTALL_BAKED_DIR "${CMAKE_INSTALL_DATADIR}/lanerush/baked")
+file(RELATIVE_PATH installed_baked "/${CMAKE_INSTALL_BINDIR}" "/${LANERUSH_INSTALL_BAKED_DIR}")
+target_compile_definitions(lanerush_app PUBLIC LANERUSH_INSTALLED_BAKED_DIR="${installed_baked}")
+
 install(TARGETS lanerush RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES ${LANERUSH_BAKED_FILES} DESTINATION "${LANERUSH_INSTALL_BAKED_DIR}")
 install(DIRECTORY content/scenes content/resources DESTINATION "${LANERUSH_INSTALL_CONTENT_DIR}"
         PATTERN "*.py" EXCLUDE PATTERN "__pycache__" EXCLUDE)
 install(FILES packaging/${LANERUSH_APP_ID}.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
@@ -42,7 +48,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The shared libraries the binary links (GLFW, GLES, OpenAL, the C++ library) come from
-# dpkg-shlibdeps; the fonts are read at run time.
+# dpkg-shlibdeps. The text is drawn from the font atlases in the content; the fonts themselves are
+# read only for a content folder without them (--content).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)

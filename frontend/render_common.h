@@ -58,8 +58,10 @@ struct FontSet {
   GLuint texture(bool wantBold) const {
     return (wantBold && bold.loaded()) || !regular.loaded() ? boldTexture : regularTexture;
   }
-  // Bakes DejaVu Sans and DejaVu Sans Bold; false with `error` naming what is missing.
-  bool load(std::string& error);
+  // Reads the baked atlases of DejaVu Sans and DejaVu Sans Bold from the content folder (or, when
+  // an atlas is not there, bakes it from the font file) and uploads them; false with `error`
+  // naming what is missing.
+  bool load(const std::filesystem::path& contentDir, std::string& error);
   ~FontSet();
 };
 

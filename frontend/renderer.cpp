@@ -94,6 +94,7 @@ struct FrameRenderer::Impl {
   std::unordered_map<std::string, GpuMesh> meshes;
   RenderStats stats;
   std::int64_t frame = 0;
+  bool fontsTried = false;
   std::string fontProblem;
   bool fontProblemReported = false;
   const World* lastWorld = nullptr;
@@ -154,8 +155,6 @@ struct FrameRenderer::Impl {
           u(effectProgram, "uFogAmount")};
     glGenVertexArrays(1, &emptyVao);
     effects.create({3, 2, 4});
-    std::string fontError;
-    if (!fonts.load(fontError)) fontProblem = fontError;
     return true;
   }
 
@@ -506,6 +505,10 @@ struct FrameRenderer::Impl {
   }
 
   void render(World& world, int width, int height) {
+    if (!fontsTried) {  // the fonts come from the world's content folder
+      fontsTried = true;
+      if (std::string fontError; !fonts.load(world.config().contentDir, fontError)) fontProblem = fontError;
+    }
     ++frame;
     stats = RenderStats{};
     if (!fontProblem.empty() && !fontProblemReported) {

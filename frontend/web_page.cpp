@@ -229,20 +229,21 @@ void BrowserPage::waitForAnimationFrame() noexcept { lrPageNextFrame(); }
 void readBrowserGamepad(gfx::DeviceSnapshot& snapshot) {
   if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
   const int count = emscripten_get_num_gamepads();
+  std::vector<gfx::PadState> pads;
   for (int i = 0; i < count; ++i) {
     EmscriptenGamepadEvent pad{};
     if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) continue;
     if (std::string_view(pad.mapping) != "standard" || pad.numAxes < 1 || pad.numButtons < 8) continue;
-    auto set = [&snapshot](Key key) { snapshot.keys[static_cast<std::size_t>(key)] = true; };
-    snapshot.gamepad = true;
-    // Standard layout: buttons 6 and 7 are the left and right triggers (0..1), 1 is B. Past a
-    // quarter of their travel the triggers count as pressed, as on the desktop.
-    if (pad.analogButton[7] > 0.25) set(Key::UpArrow);
-    if (pad.analogButton[6] > 0.25) set(Key::DownArrow);
-    if (pad.digitalButton[1]) set(Key::Escape);
-    snapshot.stickX = static_cast<float>(pad.axis[0]);
-    return;
+    // Standard layout: buttons 6 and 7 are the left and right triggers (0..1, the desktop's
+    // -1..1 here), 1 is B.
+    gfx::PadState state;
+    state.leftX = static_cast<float>(pad.axis[0]);
+    state.leftTrigger = static_cast<float>(pad.analogButton[6] * 2 - 1);
+    state.rightTrigger = static_cast<float>(pad.analogButton[7] * 2 - 1);
+    state.buttonB = pad.digitalButton[1] != 0;
+    pads.push_back(state);
   }
+  gfx::applyPads(pads, snapshot);
 }
 
 void BrowserPage::attach(World& world) {

@@ -27,6 +27,7 @@
 
 #include "engine/input_state.h"
 #include "frontend/device_input.h"
+#include "frontend/gamepads.h"
 #include "frontend/web_touches.h"
 
 namespace lr {
@@ -82,8 +83,8 @@ class BrowserPage {
   bool phoneOrTablet_ = false;
 };
 
-// The first connected gamepad of the browser's standard layout, as the desktop reads a gamepad:
-// right trigger accelerates, left trigger brakes, B is Back, the left stick tilts.
+// Every connected gamepad of the browser's standard layout, as the desktop reads them
+// (frontend/gamepads.h): right trigger accelerates, left trigger brakes, B is Back, the left stick tilts.
 void readBrowserGamepad(gfx::DeviceSnapshot& snapshot);
 
 }  // namespace lr

@@ -44,6 +44,15 @@ TEST_F(ContentLocation, WithoutAnInstalledTreeTheBuildTreesContentIsUsed) {
   EXPECT_EQ(defaultContentDir(root_ / "prefix/bin/lanerush", nullptr, installed_, builtIn_, error), builtIn_);
 }
 
+TEST_F(ContentLocation, TheInstalledBakedFilesWinOverTheBuildsOwn) {
+  const fs::path built = "/src/lanerush/build/release/baked";
+  const fs::path exe = root_ / "prefix/bin/lanerush";
+  EXPECT_EQ(defaultBakedDir(exe, "../share/lanerush/baked", built), built);
+  EXPECT_EQ(defaultBakedDir({}, "../share/lanerush/baked", built), built);
+  fs::create_directories(root_ / "prefix/share/lanerush/baked");
+  EXPECT_EQ(defaultBakedDir(exe, "../share/lanerush/baked", built), root_ / "prefix/share/lanerush/baked");
+}
+
 TEST_F(ContentLocation, TheEnvironmentVariableWinsAndABadOneIsAnErrorNamingIt) {
   install();
   std::string error;
