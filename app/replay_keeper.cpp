@@ -162,6 +162,7 @@ ReplayKeeper::ReplayKeeper(World& world, std::unique_ptr<ReplayShelf> shelf)
 ReplayKeeper::~ReplayKeeper() {
   world_.setReplays(nullptr);
   world_.setStoreOverride(nullptr);
+  world_.setAdsSuppressed(false);
   world_.sceneBuildHook = chainedSceneBuild_;
   world_.frameStartHook = nullptr;
 }
@@ -204,6 +205,7 @@ void ReplayKeeper::startRecording(const std::string& scene) {
 void ReplayKeeper::sceneBuilding(const std::string& name) {
   if (returning_) {
     world_.setStoreOverride(nullptr);
+    world_.setAdsSuppressed(false);
     scratch_.reset();
     setChosenCar(savedCar_);
     Random::setState(savedRandom_);
@@ -322,6 +324,7 @@ void ReplayKeeper::beginPlayback() {
     savedRandom_ = Random::state();
     scratch_ = profileOf(playback_);
     world_.setStoreOverride(scratch_.get());
+    world_.setAdsSuppressed(true);
     liveRaw_ = world_.inputState().raw();
   }
   world_.presentation().replayBadge = true;

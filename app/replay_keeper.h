@@ -9,7 +9,8 @@
 // program did.
 //
 // Playing back restores the run's random state, clock, carried-over input and car, gives the run a
-// scratch profile holding the recorded figures (so it pays into nothing and writes nothing), and
+// scratch profile holding the recorded figures (so it pays into nothing and writes nothing; in
+// the game no ad is ready either, so a replayed crash shows none), and
 // feeds each recorded frame's length and input before the frame reads them. In the game the
 // playback ends when its frames are done or the player presses Escape or the pointer; the
 // session's own state (car, random state, profile) is put back and the main menu loads.

@@ -117,8 +117,34 @@ void World::restoreClock(const ClockState& clock, bool whole) {
 }
 Log& World::log() { return *log_; }
 Tweens& World::tweens() { return *tweens_; }
-AdsService& World::ads() { return *ads_; }
-VideoAdsService& World::videoAds() { return *ads_; }
+namespace {
+// What a replay in the game sees of the ads: nothing is ever ready, so a replayed crash shows none.
+class NoAds final : public AdsService, public VideoAdsService {
+ public:
+  void showBanner() override {}
+  void hideBanner() override {}
+  bool isInterstitialReady() override { return false; }
+  void showInterstitial() override {}
+  bool isRewardedVideoReady() override { return false; }
+  void showRewardedVideo(std::function<void(bool success)> onComplete) override {
+    if (onComplete) onComplete(false);
+  }
+  bool isSupported() override { return true; }
+  void initialize(std::string_view, bool) override {}
+  bool isInitialized() override { return true; }
+  bool isReady(std::string_view) override { return false; }
+  void show(std::string_view, std::function<void(ShowResult)> onResult) override {
+    if (onResult) onResult(ShowResult::Failed);
+  }
+};
+NoAds& noAds() {
+  static NoAds none;
+  return none;
+}
+}  // namespace
+
+AdsService& World::ads() { return adsSuppressed_ ? static_cast<AdsService&>(noAds()) : *ads_; }
+VideoAdsService& World::videoAds() { return adsSuppressed_ ? static_cast<VideoAdsService&>(noAds()) : *ads_; }
 AppServices& World::app() { return *app_; }
 Clock& World::clock() { return *clock_; }
 EventRecorder& World::events() { return *events_; }

@@ -140,6 +140,8 @@ class World final : public Services, public SceneManager, public Time {
   // While set, store() is this store instead of the profile (a replay pays into a scratch copy).
   void setStoreOverride(SettingsStore* store) { storeOverride_ = store; }
   SettingsStore& profileStore();
+  // While set, no ad is ever ready (a replay in the game shows none).
+  void setAdsSuppressed(bool suppressed) { adsSuppressed_ = suppressed; }
   Presentation& presentation() { return presentation_; }
 
   // ---- parts of the engine ----
@@ -256,6 +258,7 @@ class World final : public Services, public SceneManager, public Time {
   std::unique_ptr<SystemClock> clock_;
   AudioBackend* audio_ = nullptr;
   SettingsStore* storeOverride_ = nullptr;
+  bool adsSuppressed_ = false;
   Replays* replays_ = nullptr;
   Presentation presentation_;
 

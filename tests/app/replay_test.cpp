@@ -13,6 +13,7 @@
 #include "app/game_loop.h"
 #include "app/replay_keeper.h"
 #include "app/run_figures.h"
+#include "engine/services_impl.h"
 #include "engine/world.h"
 #include "platform/replays.h"
 #include "platform/ui.h"
@@ -307,6 +308,10 @@ TEST_F(InGameReplayTest, ReplayOfTheLastRunDrivesTheSameRunAndPaysNothing) {
   GameSession session(options_);
   World& world = session.world();
   std::vector<RunFigures> original;
+  int adsInTheRun = 0;
+  world.eventLog().listeners.push_back([&](std::string_view type, std::string_view) {
+    if (type == "ad" && !world.replays().isPlaying()) ++adsInTheRun;
+  });
   // Drive until the crash and a little beyond, noting the figures of every frame.
   int framesAfterCrash = -1;
   for (int i = 0; i < 60 * 40 && framesAfterCrash < 200; ++i) {
@@ -321,6 +326,11 @@ TEST_F(InGameReplayTest, ReplayOfTheLastRunDrivesTheSameRunAndPaysNothing) {
 
   Replays& replays = world.replays();
   ASSERT_TRUE(replays.hasLastRun());
+  int adsDuringReplay = 0;
+  world.eventLog().listeners.push_back([&](std::string_view type, std::string_view) {
+    if (type == "ad" && world.replays().isPlaying()) ++adsDuringReplay;
+  });
+  ASSERT_GT(adsInTheRun, 0) << "the run's own crash asks for an ad";
   replays.playLastRun();  // the level loads again at the start of the next frame
   std::size_t k = 0;
   std::vector<RunFigures> replayed;
@@ -345,6 +355,7 @@ TEST_F(InGameReplayTest, ReplayOfTheLastRunDrivesTheSameRunAndPaysNothing) {
   EXPECT_TRUE(replayed[replayed.size() - 2].hasCrashed) << "the replay shows the crash";
   EXPECT_EQ(world.store().getInt("TotalCoins", 0), coins) << "a replay pays nothing";
   EXPECT_EQ(profileAtTheEnd, profileBefore) << "a replay writes nothing";
+  EXPECT_EQ(adsDuringReplay, 0) << "a replayed crash shows no ad";
 }
 
 // The results screen's REPLAY button plays the run; on the replay's own results it is hidden.
