@@ -1,7 +1,9 @@
 #include "app/game_loop.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -147,7 +149,12 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
     config.seed = *options.seed;
   } else {
     config.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+#ifdef __EMSCRIPTEN__  // browser build: the page's address carries the seed
+    std::cerr << "lanerush: seed " << config.seed << " (?seed=" << config.seed
+              << " in the address repeats this run)\n";
+#else
     std::cerr << "lanerush: seed " << config.seed << " (--seed " << config.seed << " repeats this run)\n";
+#endif
   }
   config.settings = {
       {"developerPageUrl", LANERUSH_DEVELOPER_PAGE_URL},
@@ -181,7 +188,8 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
 #endif
 
   if (!options.events.empty() && !world.eventLog().open(options.events))
-    throw SessionError(kExitUsage, "--events: cannot write " + options.events.string());
+    throw SessionError(kExitUsage, "--events: cannot write " + options.events.string() + " (" +
+                                       world.eventLog().failure() + ")");
 
   if (script) {
     p.scriptTarget = std::make_unique<WorldScriptTarget>(world);
@@ -200,6 +208,19 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
     if (self->trace.isOpen()) self->trace.writeRow(w.activeSceneName(), figures, w.physicsStepCount());
   };
   if (options.autopilot) p.autopilot = std::make_unique<Autopilot>(world);
+  {
+    // The screen of a headless run; a window writes its own size every frame, and its insets
+    // from the same options.
+    RawInput& raw = world.inputState().raw();
+    if (options.width > 0) {
+      raw.screenWidth = options.width;
+      raw.screenHeight = options.height;
+    }
+    raw.insetTop = options.safeArea.top;
+    raw.insetRight = options.safeArea.right;
+    raw.insetBottom = options.safeArea.bottom;
+    raw.insetLeft = options.safeArea.left;
+  }
 #ifdef __EMSCRIPTEN__  // browser build: best runs live in the page's local storage
   std::unique_ptr<ReplayShelf> shelf = replay ? nullptr : makeBrowserReplayShelf();
 #else
@@ -289,29 +310,36 @@ int GameSession::finish(std::ostream& out) {
   Parts& p = *parts_;
   World& world = *p.world;
   p.replays->finish();
+  // Every output is checked: a run whose record was lost must not pass for a good one.
+  const auto failedOutput = [&p](const std::string& what) {
+    std::cerr << "lanerush: " << what << '\n';
+    if (p.exitCode == kExitOk) p.exitCode = kExitError;
+  };
   if (!p.options.record.empty()) {
     std::string error;
-    if (!p.replays->recording()) {
-      std::cerr << "lanerush: --record: no road level was driven, so there is no run to record\n";
-      if (p.exitCode == kExitOk) p.exitCode = kExitError;
-    } else if (!saveReplayFile(p.options.record, *p.replays->recording(), error)) {
-      std::cerr << "lanerush: --record: " << error << '\n';
-      if (p.exitCode == kExitOk) p.exitCode = kExitError;
-    }
+    if (!p.replays->recording())
+      failedOutput("--record: no road level was driven, so there is no run to record");
+    else if (!saveReplayFile(p.options.record, *p.replays->recording(), error))
+      failedOutput("--record: " + error);
   }
-  if (!p.trace.close()) {
-    std::cerr << "lanerush: --trace: writing " << p.options.trace.string() << " failed\n";
-    if (p.exitCode == kExitOk) p.exitCode = kExitError;
-  }
+  if (std::string reason; !p.trace.close(&reason))
+    failedOutput("--trace: writing " + p.options.trace.string() + " failed (" + reason + ")");
   world.eventLog().flush();
+  if (!world.eventLog().failure().empty())
+    failedOutput("--events: writing " + p.options.events.string() + " failed (" + world.eventLog().failure() +
+                 ")");
   if (p.script && p.exitCode != kExitScriptRuntime)
     if (const std::string pending = p.script->pendingDescription(); !pending.empty())
       std::cerr << "lanerush: --script: " << pending << " when the run ended\n";
   if (p.options.summary) {
     const RunFigures figures = p.summary.figures(readRunFigures());
     const int coins = world.store().getInt(kTotalCoinsKey, 0);
+    errno = 0;
     out << summaryJson(world.activeSceneName(), gameClock(world), figures, coins) << '\n';
     out.flush();
+    if (!out)
+      failedOutput(std::string("--summary: writing the standard output failed (") +
+                   (errno ? std::strerror(errno) : "the write failed") + ")");
   }
   const EngineLog& log = world.engineLog();
   std::cerr << "lanerush: the log holds " << log.warningCount() << " warning(s) and " << log.errorCount()

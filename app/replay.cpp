@@ -296,6 +296,8 @@ std::string writeReplay(const Replay& r) {
         {"firstFrame", r.input.firstFrame},
         {"touchTilt", r.input.touchTilt}}},
       {"profile", {{"ints", r.ints}, {"texts", r.texts}}},
+      {"interrupted", r.interrupted},
+      {"interruptions", r.interruptions},
       {"frames", r.frames.size()},
       {"ended", r.ended},
       {"finalScore", r.finalScore},
@@ -304,17 +306,26 @@ std::string writeReplay(const Replay& r) {
   std::string out = header.dump() + '\n';
   RawInput prev = r.input.current;
   Buttons prevButtons = r.input.buttons;
+  bool prevAway = r.interrupted;
+  std::uint64_t prevAways = r.interruptions;
+  auto frameWords = [&](const ReplayFrame& f) {
+    std::string w = changes(prev, prevButtons, f.raw, f.buttons);
+    if (f.interrupted != prevAway) w += std::string(" away:") + (f.interrupted ? "1" : "0");
+    if (f.interruptions != prevAways) w += " aways:" + std::to_string(f.interruptions);
+    return w;
+  };
   std::size_t i = 0;
   while (i < r.frames.size()) {
     const ReplayFrame& f = r.frames[i];
-    const std::string words = changes(prev, prevButtons, f.raw, f.buttons);
+    const std::string words = frameWords(f);
     prev = f.raw;
     prevButtons = f.buttons;
+    prevAway = f.interrupted;
+    prevAways = f.interruptions;
     ++i;
     std::int64_t repeat = 1;
     if (words.empty())
-      while (i < r.frames.size() && r.frames[i].micros == f.micros &&
-             changes(prev, prevButtons, r.frames[i].raw, r.frames[i].buttons).empty()) {
+      while (i < r.frames.size() && r.frames[i].micros == f.micros && frameWords(r.frames[i]).empty()) {
         ++repeat;
         ++i;
       }
@@ -387,6 +398,8 @@ Replay parseReplay(std::string_view text, const std::string& source) {
     r.ints = h.at("profile").at("ints").get<std::map<std::string, int, std::less<>>>();
     r.texts = h.at("profile").at("texts").get<std::map<std::string, std::string, std::less<>>>();
     declaredFrames = h.at("frames").get<std::size_t>();
+    r.interrupted = h.value("interrupted", false);
+    r.interruptions = h.value("interruptions", std::uint64_t{0});
     r.ended = h.value("ended", false);
     r.finalScore = h.value("finalScore", 0.0f);
     r.distance = h.value("distance", 0.0);
@@ -398,6 +411,8 @@ Replay parseReplay(std::string_view text, const std::string& source) {
 
   RawInput raw = r.input.current;
   Buttons buttons = r.input.buttons;
+  bool away = r.interrupted;
+  std::uint64_t aways = r.interruptions;
   while (nextLine(line)) {
     if (line.empty()) continue;
     const auto words = split(line, ' ');
@@ -413,12 +428,20 @@ Replay parseReplay(std::string_view text, const std::string& source) {
       throw fail("frame length \"" + std::string(head) +
                  "\" is not a whole number of microseconds from 0 to " + std::to_string(kMaxFrameMicros));
     if (repeat > 1 && words.size() > 1) throw fail("a repeated frame line carries no changes");
-    for (std::size_t k = 1; k < words.size(); ++k)
-      if (!applyWord(words[k], raw, buttons))
-        throw fail("unknown input change \"" + std::string(words[k]) + "\"");
+    for (std::size_t k = 1; k < words.size(); ++k) {
+      const std::string_view w = words[k];
+      if (w == "away:1" || w == "away:0") {
+        away = w == "away:1";
+      } else if (w.starts_with("aways:")) {
+        if (!parseInteger(w.substr(6), aways))
+          throw fail("bad interruption count in \"" + std::string(w) + "\"");
+      } else if (!applyWord(w, raw, buttons)) {
+        throw fail("unknown input change \"" + std::string(w) + "\"");
+      }
+    }
     if (r.frames.size() + static_cast<std::size_t>(repeat) > declaredFrames)
       throw fail("more frames than the header's " + std::to_string(declaredFrames));
-    for (std::int64_t k = 0; k < repeat; ++k) r.frames.push_back({micros, raw, buttons});
+    for (std::int64_t k = 0; k < repeat; ++k) r.frames.push_back({micros, raw, buttons, away, aways});
   }
   if (r.frames.size() != declaredFrames)
     throw fail("the file ends after " + std::to_string(r.frames.size()) + " of the header's " +

@@ -38,6 +38,9 @@ struct ReplayFrame {
   std::int64_t micros = 0;
   RawInput raw;
   std::map<std::string, bool, std::less<>> buttons;
+  // The program's interruption as the frame saw it (the window left, the page hidden).
+  bool interrupted = false;
+  std::uint64_t interruptions = 0;
 };
 
 struct Replay {
@@ -46,6 +49,8 @@ struct Replay {
   Random::State random{};
   ClockState clock;
   InputCarryOver input;
+  bool interrupted = false;  // the interruption state before the first frame
+  std::uint64_t interruptions = 0;
   std::map<std::string, int, std::less<>> ints;  // profile figures the run reads
   std::map<std::string, std::string, std::less<>> texts;
   std::vector<ReplayFrame> frames;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/run_figures.h"
+#include "engine/services_impl.h"
 #include "engine/world.h"
 #include "platform/log.h"
 
@@ -186,6 +187,8 @@ void ReplayKeeper::startRecording(const std::string& scene) {
   r.random = Random::state();
   r.clock = world_.clockState();
   r.input = world_.inputState().carryOver();
+  r.interrupted = world_.desktopApp().isInterrupted();
+  r.interruptions = world_.desktopApp().interruptionCount();
   SettingsStore& store = world_.store();
   for (const auto& [key, isText] : replayProfileKeys(r.car, scene)) {
     if (!store.hasKey(key)) continue;
@@ -288,11 +291,13 @@ std::int64_t ReplayKeeper::frameStarting(std::int64_t micros) {
     const ReplayFrame& frame = playback_.frames[cursor_++];
     raw = frame.raw;
     input.setButtons(frame.buttons);
+    world_.desktopApp().restoreInterruption(frame.interrupted, frame.interruptions);
     return frame.micros;
   }
   if (recording_) {
     if (runOpen_) noteRunProgress();
-    recording_->frames.push_back({micros, input.raw(), input.buttons()});
+    recording_->frames.push_back({micros, input.raw(), input.buttons(), world_.desktopApp().isInterrupted(),
+                                  world_.desktopApp().interruptionCount()});
     if (runOpen_) {
       runFrames_ = recording_->frames.size();
       if (microsAfterCrash_ >= 0) {
@@ -322,6 +327,7 @@ void ReplayKeeper::beginPlayback() {
   if (!fromFile_) {
     savedCar_ = getChosenCar();
     savedRandom_ = Random::state();
+    savedInterruptions_ = world_.desktopApp().interruptionCount();
     scratch_ = profileOf(playback_);
     world_.setStoreOverride(scratch_.get());
     world_.setAdsSuppressed(true);
@@ -332,6 +338,7 @@ void ReplayKeeper::beginPlayback() {
   setChosenCar(playback_.car);
   Random::setState(playback_.random);
   world_.restoreClock(playback_.clock, fromFile_);
+  world_.desktopApp().restoreInterruption(playback_.interrupted, playback_.interruptions);
   world_.inputState().restoreCarryOver(playback_.input);
   playing_ = true;
   cursor_ = 0;
@@ -339,6 +346,9 @@ void ReplayKeeper::beginPlayback() {
 
 void ReplayKeeper::endPlayback() {
   returning_ = true;
+  // The program's own interruptions go on from where they were; the window reports whether it
+  // is away again from the next frame.
+  world_.desktopApp().restoreInterruption(false, savedInterruptions_);
   world_.inputState().raw() = liveRaw_;
   world_.loadScene(kReturnScene);
 }

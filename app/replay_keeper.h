@@ -132,6 +132,7 @@ class ReplayKeeper final : public Replays {
   std::unique_ptr<MemorySettingsStore> scratch_;
   int savedCar_ = 0;
   Random::State savedRandom_{};
+  std::uint64_t savedInterruptions_ = 0;
 };
 
 }  // namespace lr

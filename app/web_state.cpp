@@ -11,6 +11,7 @@
 
 #include "app/run_figures.h"
 #include "app/summary.h"
+#include "engine/services_impl.h"
 #include "engine/world.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -43,6 +44,8 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
       {"phoneOrTablet", input.isPhoneOrTablet()},
       {"screenWidth", input.screenWidth()},
       {"screenHeight", input.screenHeight()},
+      {"safeArea", {input.safeArea().x, input.safeArea().y, input.safeArea().width, input.safeArea().height}},
+      {"interrupted", world.desktopApp().isInterrupted()},
   };
   // The player's car (the object tagged "Player") where the screen shows it, pixels from the bottom left.
   lr::Vec2 point;

@@ -25,6 +25,8 @@ struct RawInput {
   // False on a phone or tablet whose motion sensor has not answered (none, or permission refused);
   // the steering then falls back to the on-screen steer zones.
   bool motionSensor = true;
+  // Safe-area insets in pixels from each edge (see Input::safeArea).
+  int insetTop = 0, insetRight = 0, insetBottom = 0, insetLeft = 0;
 };
 
 // How the tilt the game reads is made from the raw record (the player's steering settings).
@@ -54,6 +56,10 @@ struct InputCarryOver {
   bool firstFrame = true;
   float touchTilt = 0;  // g, where the steer zones had eased the tilt
 };
+
+// The safe area of a screen: the screen less its insets, kept inside the screen and never
+// narrower or lower than one pixel, whatever the insets say.
+Rect safeAreaOf(const RawInput& input);
 
 class InputState : public Input, public VirtualInput {
  public:
@@ -94,6 +100,7 @@ class InputState : public Input, public VirtualInput {
   bool isPhoneOrTablet() const override { return current_.phoneOrTablet; }
   int screenWidth() const override { return current_.screenWidth; }
   int screenHeight() const override { return current_.screenHeight; }
+  Rect safeArea() const override { return safeAreaOf(current_); }
 
   bool getButton(std::string_view name) const override;
   bool getButtonDown(std::string_view name) const override;

@@ -25,8 +25,19 @@ namespace lr {
 bool EventLog::open(const std::filesystem::path& path) {
   out_.close();
   out_.clear();
+  failure_.clear();
+  errno = 0;
   out_.open(path, std::ios::out | std::ios::trunc);
+  if (!out_.is_open()) failure_ = errno ? std::strerror(errno) : "cannot be opened";
   return out_.is_open();
+}
+
+// The first failure is the one worth telling; the file is closed after it, so nothing more is lost
+// in silence and nothing is retried.
+void EventLog::checkStream() {
+  if (out_) return;
+  failure_ = errno ? std::strerror(errno) : "the write failed";
+  out_.close();
 }
 
 void EventLog::record(std::string_view type, std::string_view name, std::initializer_list<EventField> extra) {
@@ -45,8 +56,10 @@ void EventLog::record(std::string_view type, std::string_view name, std::initial
         std::visit([&](const auto& v) { line[f.key] = v; }, f.value);
     }
     // Names come from content and the game; bytes that are not UTF-8 are replaced, not fatal.
+    errno = 0;
     out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out_.flush();
+    checkStream();
   }
   // Listeners may record events themselves or add listeners; walk by index.
   for (std::size_t i = 0; i < listeners.size(); ++i)
@@ -54,7 +67,10 @@ void EventLog::record(std::string_view type, std::string_view name, std::initial
 }
 
 void EventLog::flush() {
-  if (out_.is_open()) out_.flush();
+  if (!out_.is_open()) return;
+  errno = 0;
+  out_.flush();
+  checkStream();
 }
 
 // ---- the debug log ----

@@ -31,10 +31,14 @@ class EventLog final : public EventRecorder {
   // Every event also goes to these listeners (the script runner waits on events).
   std::vector<std::function<void(std::string_view type, std::string_view name)>> listeners;
   void flush();
+  // Why the file could not be opened or written ("No space left on device"); empty while all is well.
+  const std::string& failure() const { return failure_; }
 
  private:
+  void checkStream();
   World& world_;
   std::ofstream out_;
+  std::string failure_;
 };
 
 class EngineLog final : public Log {
@@ -90,7 +94,19 @@ class DesktopApp final : public AppServices {
   void captureScreenshot(std::string_view fileName) override;
   std::string dataFolder() const override { return dataFolder_.string(); }
   std::string setting(std::string_view name) const override;
+  bool isInterrupted() const override { return interrupted_; }
+  std::uint64_t interruptionCount() const override { return interruptions_; }
 
+  // Set by the front end whenever the player's view of the game changes.
+  // A replay sets both as its recorded frame had them.
+  void restoreInterruption(bool interrupted, std::uint64_t count) {
+    interrupted_ = interrupted;
+    interruptions_ = count;
+  }
+  void setInterrupted(bool interrupted) {
+    if (interrupted && !interrupted_) ++interruptions_;
+    interrupted_ = interrupted;
+  }
   bool keepScreenAwake() const { return keepAwake_; }
   // Set by the front end: saves the current picture to a path. Headless: the request is logged.
   std::function<bool(const std::filesystem::path&)> captureHook;
@@ -106,6 +122,8 @@ class DesktopApp final : public AppServices {
   std::filesystem::path dataFolder_;
   std::map<std::string, std::string> settings_;
   bool keepAwake_ = false;
+  bool interrupted_ = false;
+  std::uint64_t interruptions_ = 0;
 };
 
 class SystemClock final : public Clock {

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/bounded_json.h"
 #include "platform/log.h"
 
 namespace lr {
@@ -154,8 +155,8 @@ bool FileSettingsStore::parse(const std::string& text, std::map<std::string, int
                               std::map<std::string, std::string, std::less<>>& texts, std::string& error) {
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
+    doc = parseBoundedJson(text);
+  } catch (const JsonInputError& e) {
     error = e.what();
     return false;
   }
@@ -167,7 +168,7 @@ bool FileSettingsStore::parse(const std::string& text, std::map<std::string, int
   std::map<std::string, std::string, std::less<>> readTexts;
   for (const auto& [section, values] : doc.items()) {
     if (section != "ints" && section != "texts") {
-      error = "unknown entry \"" + section + "\" (a profile holds \"ints\" and \"texts\")";
+      error = "unknown entry \"" + textExcerpt(section) + "\" (a profile holds \"ints\" and \"texts\")";
       return false;
     }
     if (!values.is_object()) {
@@ -175,20 +176,20 @@ bool FileSettingsStore::parse(const std::string& text, std::map<std::string, int
       return false;
     }
     for (const auto& [key, value] : values.items()) {
-      const std::string where = "\"" + section + "\".\"" + key + "\"";
+      const std::string where = "\"" + section + "\".\"" + textExcerpt(key) + "\"";
       if (section == "ints") {
         const bool fits = (value.is_number_unsigned() && value.get<std::uint64_t>() <= INT_MAX) ||
                           (value.is_number_integer() && !value.is_number_unsigned() &&
                            value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX);
         if (!fits) {
-          error = where + " is " + value.dump() + ", not a whole number from " + std::to_string(INT_MIN) +
-                  " to " + std::to_string(INT_MAX);
+          error = where + " is " + jsonExcerpt(value) + ", not a whole number from " +
+                  std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX);
           return false;
         }
         readInts[key] = static_cast<int>(value.get<std::int64_t>());
       } else {
         if (!value.is_string()) {
-          error = where + " is " + value.dump() + ", not a text";
+          error = where + " is " + jsonExcerpt(value) + ", not a text";
           return false;
         }
         readTexts[key] = value.get<std::string>();
@@ -197,7 +198,7 @@ bool FileSettingsStore::parse(const std::string& text, std::map<std::string, int
   }
   for (const auto& [key, value] : readInts)
     if (readTexts.count(key)) {
-      error = "\"" + key + "\" is both in \"ints\" and in \"texts\"";
+      error = "\"" + textExcerpt(key) + "\" is both in \"ints\" and in \"texts\"";
       return false;
     }
   ints = std::move(readInts);

@@ -263,6 +263,7 @@ class World final : public Services, public SceneManager, public Time {
   Presentation presentation_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  bool unloading_ = false;  // unloadScene releases every object at once, not one by one
   std::vector<Ref<Component>> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Invocation> invocations_;

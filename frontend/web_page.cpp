@@ -63,6 +63,9 @@ EM_JS(void, lrPageListen, (void* page), {
     setSound(!hidden);
     Module["_lr_web_visibility"](page, hidden ? 1 : 0);
   }
+  // The page shows "Turn your phone upright" under this query (web/index.html); the run pauses.
+  var sideways = window.matchMedia("(orientation: landscape) and (pointer: coarse) and (max-height: 540px)");
+  function onOrientation() { Module["_lr_web_sideways"](page, sideways.matches ? 1 : 0); }
   var listeners = [];
   function listen(target, type, handler, options) {
     target.addEventListener(type, handler, options);
@@ -71,6 +74,9 @@ EM_JS(void, lrPageListen, (void* page), {
   for (var type in kinds) listen(window, type, onTouch, {capture: true, passive: false});
   listen(window, "devicemotion", onMotion, false);
   listen(document, "visibilitychange", onVisibility, false);
+  if (sideways.addEventListener) listen(sideways, "change", onOrientation, false);
+  listen(window, "resize", onOrientation, false);
+  onOrientation();
   Module["lanerushResumeAudio"] = function() { setSound(true); };
   Module["lanerushPageListeners"] = listeners;
   if (document.visibilityState === "hidden") Module["_lr_web_visibility"](page, 1);
@@ -104,6 +110,22 @@ EM_JS(void, lrPageFitCanvas, (), {
     GLFW.active.width = width;
     GLFW.active.height = height;
   }
+});
+
+// The page's safe-area insets (env(safe-area-inset-*), which a probe element in web/index.html
+// takes as its padding) in canvas pixels: top, right, bottom, left.
+EM_JS(void, lrPageSafeArea, (int* out), {
+  var probe = document.getElementById("safe-area");
+  var canvas = Module["canvas"];
+  var rect = canvas.getBoundingClientRect();
+  var values = [0, 0, 0, 0];
+  if (probe && rect.width > 0 && rect.height > 0) {
+    var style = getComputedStyle(probe);
+    var sx = canvas.width / rect.width, sy = canvas.height / rect.height;
+    values = [parseFloat(style.paddingTop) * sy, parseFloat(style.paddingRight) * sx,
+              parseFloat(style.paddingBottom) * sy, parseFloat(style.paddingLeft) * sx];
+  }
+  for (var i = 0; i < 4; ++i) HEAP32[(out >> 2) + i] = Math.max(0, Math.round(values[i] || 0));
 });
 
 EM_ASYNC_JS(void, lrPageNextFrame, (), {
@@ -179,6 +201,8 @@ void BrowserPage::visibilityChanged(bool hidden) {
   hidden_ = hidden;
 }
 
+void BrowserPage::sidewaysChanged(bool sideways) { sideways_ = sideways; }
+
 void BrowserPage::takeTouches(gfx::DeviceSnapshot& snapshot) {
   TouchFrame frame = touches_.takeFrame();
   frameTouches_ = std::move(frame.touches);
@@ -207,6 +231,12 @@ void BrowserPage::writeInput(RawInput& raw) {
     motionSeen_ = true;
   }
   if (phoneOrTablet_) raw.phoneOrTablet = true;
+  int insets[4] = {0, 0, 0, 0};
+  lrPageSafeArea(insets);
+  raw.insetTop = insets[0];
+  raw.insetRight = insets[1];
+  raw.insetBottom = insets[2];
+  raw.insetLeft = insets[3];
   // A phone whose sensor has not answered (none, or the permission was refused) steers by touch.
   raw.motionSensor = motionSeen_ || !phoneOrTablet_;
 }
@@ -214,7 +244,7 @@ void BrowserPage::writeInput(RawInput& raw) {
 void BrowserPage::vibrate(int millis) { lrPageVibrate(millis); }
 
 std::int64_t BrowserPage::frameMicros(std::int64_t measuredMicros) {
-  if (hidden_) return 0;
+  if (hidden_ || sideways_) return 0;
   if (wasHidden_) {
     wasHidden_ = false;
     return 0;
@@ -270,6 +300,10 @@ EMSCRIPTEN_KEEPALIVE void lr_web_touch(void* page, double id, int kind, double x
 
 EMSCRIPTEN_KEEPALIVE void lr_web_motion(void* page, double x, double y, double z, int screenAngle) {
   static_cast<lr::BrowserPage*>(page)->motionEvent(x, y, z, screenAngle);
+}
+
+EMSCRIPTEN_KEEPALIVE void lr_web_sideways(void* page, int sideways) {
+  static_cast<lr::BrowserPage*>(page)->sidewaysChanged(sideways != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void lr_web_visibility(void* page, int hidden) {

@@ -10,6 +10,10 @@
 // - While the page is hidden (another tab, the screen off) the browser stops calling frames; the
 //   sound is suspended, and the first frame after the return has length 0, so the game clock
 //   stops rather than jumping ahead.
+// - A phone turned on its side (the page then asks for it upright) counts as the page being away:
+//   the game clock stops and a run pauses itself (interrupted()).
+// - The page's safe-area insets (env(safe-area-inset-*): a notch, a home bar) are the game's
+//   safe area, in canvas pixels.
 // - The canvas is drawn at the screen's pixel density (at most 2 pixels per CSS pixel).
 // - The window's frame loop runs unchanged: at the top of each turn it waits for the browser's
 //   next animation frame (the build suspends and resumes the loop's stack there, see
@@ -67,6 +71,9 @@ class BrowserPage {
   void touchEvent(double pageId, int event, double x, double y);
   void motionEvent(double x, double y, double z, int screenAngle);
   void visibilityChanged(bool hidden);
+  void sidewaysChanged(bool sideways);
+  // The player cannot see or play the game: the page is hidden or the phone is on its side.
+  bool interrupted() const { return hidden_ || wasHidden_ || sideways_; }
 
  private:
   TouchTracker touches_;
@@ -80,6 +87,7 @@ class BrowserPage {
   bool motionSeen_ = false;  // a motion reading has arrived since the page opened
   bool hidden_ = false;
   bool wasHidden_ = false;
+  bool sideways_ = false;
   bool phoneOrTablet_ = false;
 };
 

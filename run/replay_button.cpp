@@ -8,24 +8,13 @@
 namespace lr {
 
 void ReplayButton::onEnable() {
-  if (shown_) shownScale_ = transform().localScale();
-  showIfWatchable();
-}
-
-void ReplayButton::onUpdate() { showIfWatchable(); }
-
-void ReplayButton::showIfWatchable() {
+  // Whether there is a run to watch changes only with a scene load (a run kept, a replay begun),
+  // and a scene load makes the button afresh: a button with nothing to play is simply not shown.
   Replays& replays = services().replays();
-  // A replay's own results screen offers no replay of the replay.
   const bool watchable =
       !replays.isPlaying() && (level.empty() ? replays.hasLastRun() : replays.hasBestRun(level));
-  if (watchable == shown_) return;
   shown_ = watchable;
-  // The object stays active so that it keeps watching; its look and its label come and go.
-  transform().setLocalScale(watchable ? shownScale_ : Vec3{0, 0, 0});
-  if (auto* button = getComponent<UIButton>()) button->interactable = watchable;
-  if (auto* image = getComponent<UIImage>()) image->setEnabled(watchable);
-  for (Transform* child : transform().children()) child->gameObject().setActive(watchable);
+  if (!watchable) gameObject().setActive(false);
 }
 
 void ReplayButton::Replay() {

@@ -1,5 +1,6 @@
-// The results screen's REPLAY button and the level selection's "watch the best run": the button's
-// object shows only when there is a run to watch, and a click asks the app to play it.
+// The results screen's REPLAY button and the level selection's "watch the best run": the button
+// shows only when there is a run to watch (never on a replay's own results), and a click asks the
+// app to play it.
 #pragma once
 
 #include <string>
@@ -17,15 +18,12 @@ class ReplayButton : public Component {
   std::string level;
 
   void onEnable() override;
-  void onUpdate() override;
   // Bound to the button's click.
   void Replay();
   static void reflect(Reflect<ReplayButton>& r);
 
  private:
-  void showIfWatchable();
   bool shown_ = true;
-  Vec3 shownScale_{1, 1, 1};
 };
 
 }  // namespace lr

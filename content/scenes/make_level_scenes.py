@@ -643,10 +643,10 @@ def results_3d(lv):
            [image("#1F6FEB", "buttonNormal", 24), button([bind("GameController", "VornGamePlayController", "LoadLevel", "MainMenu")])],
            children=[label_ui("EndMainMenuLabel", [0.5, 0.5], [0, 0], [280, 110], "MENU", 36, bold=True)]),
         # Watching the run again: above the buttons, shown only while there is a run to watch.
-        ui("EndReplayButton", [0.5, 0], [0, 275], [300, 84],
+        ui("EndReplayButton", [0.5, 0], [0, 280], [300, 100],
            [image("#6E40C9", "buttonNormal", 24), button([bind("EndReplayButton", "ReplayButton", "Replay")]),
             {"type": "ReplayButton"}],
-           children=[label_ui("EndReplayLabel", [0.5, 0.5], [0, 0], [300, 84], "REPLAY", 34, bold=True)])]))
+           children=[label_ui("EndReplayLabel", [0.5, 0.5], [0, 0], [300, 100], "REPLAY", 34, bold=True)])]))
     displayer = {"type": "EndScoreDisplayer",
                  "cashText": {"ref": "EndCash"}, "distancetext": {"ref": "EndDistance"},
                  "highSpeedText": {"ref": "EndHighSpeed"}, "OvertakesText": {"ref": "EndOvertakes"},
@@ -656,7 +656,9 @@ def results_3d(lv):
                  "availableCashText": {"ref": "EndBalance"},
                  "playAgainButton": {"ref": "EndPlayAgainButton"}, "mainMenuButton": {"ref": "EndMainMenuButton"},
                  "NewSticker": {"ref": "NewSticker"}}
-    return obj("EndScoreMenu3D", position=[0, 0, 3.6], active=False, components=[displayer], children=kids)
+    # The backdrop spans 1.08 x 1.28 around (0, 0.24); ViewFit keeps that whole on any screen.
+    return obj("EndScoreMenu3D", position=[0, 0, 3.6], active=False,
+               components=[displayer, {"type": "ViewFit", "size": [1.08, 1.84]}], children=kids)
 
 # ---------------- screen UI ----------------
 def ink_on(background):
@@ -693,7 +695,10 @@ def screen_ui(lv, vorn_results):
             label_ui("VornComboCaption", [0, 0.5], [65, 0], [120, 56], "COMBO", 24, bold=True, color=ink_on(accent)),
             label_ui("VornComboText", [1, 0.5], [-50, 0], [90, 56], "", 40, bold=True, color=ink_on(accent))]),
     ]
-    children = [ui("VornRunDisplay", [0.5, 0.5], [0, 0], [720, 1280], [], children=run),
+    # The run display spans the safe area, so its panels hang from the same corners as the wallet.
+    run_display = ui("VornRunDisplay", [0.5, 0.5], [0, 0], [720, 1280], [], children=run)
+    run_display["components"][0]["stretch"] = True
+    children = [run_display,
                 ui("VornCoinDisplay", [0, 1], [125, -310], [220, 70],
                    [image(PANEL, "roundedPanel", 22), {"type": "VornTotalCoins", "coinsTxt": {"ref": "VornCoinsText"}}],
                    children=[ui("VornCoinIcon", [0, 0.5], [35, 0], [44, 44], [image("#FFC21A", "coin", 22)]),
@@ -719,7 +724,7 @@ def vorn_results_panel(lv):
             label_ui(caption, [0, 1], [170, y], [240, 60], words[caption], 28, bold=True, color="#AEB6C2",
                      align="MiddleLeft"),
             label_ui(value, [0.5, 1], [60, y], [200, 60], "", 34, bold=True, align="MiddleRight"),
-            label_ui(money, [1, 1], [-120, y], [160, 60], "", 34, bold=True, color="#FFD23F", align="MiddleRight")]
+            label_ui(money, [1, 1], [-128, y], [160, 60], "", 34, bold=True, color="#FFD23F", align="MiddleRight")]
     # The sticker grows to half its size when a record is set; its text does not scale with it,
     # so the text sits in a rectangle far wider than the badge (it never wraps) and is sized for
     # the badge at rest: 440 x 120 drawn at 220 x 60.
@@ -762,11 +767,11 @@ def vorn_results_panel(lv):
                      button([bind("GameController", "VornGamePlayController", "LoadLevel", "MainMenu")])],
                     children=[label_ui("VornMainMenuText", [0.5, 0.5], [0, 0], [224, 110], "MENU", 32, bold=True)])]),
              # Watching the run again: above the strip, shown only while there is a run to watch.
-             ui("VornReplayButton", [0.5, 0], [0, 285], [300, 84],
+             ui("VornReplayButton", [0.5, 0], [0, 290], [300, 100],
                 [image("#6E40C9", "buttonNormal", 24),
                  button([bind("VornReplayButton", "ReplayButton", "Replay")]),
                  {"type": "ReplayButton"}],
-                children=[label_ui("VornReplayText", [0.5, 0.5], [0, 0], [300, 84], "REPLAY", 32, bold=True)])]
+                children=[label_ui("VornReplayText", [0.5, 0.5], [0, 0], [300, 100], "REPLAY", 32, bold=True)])]
     return ui("VornGameEndPanel", [0.5, 0.5], [0, 0], [720, 1280], [image("#05070BB3"),
               {"type": "VornGameEndScoreDisplayer", "NewSticker": {"ref": "VornNewRecord"}}], children=kids, active=False)
 

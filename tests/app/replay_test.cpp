@@ -14,6 +14,7 @@
 #include "app/replay_keeper.h"
 #include "app/run_figures.h"
 #include "engine/services_impl.h"
+#include "engine/settings_file.h"
 #include "engine/world.h"
 #include "platform/replays.h"
 #include "platform/ui.h"
@@ -169,6 +170,36 @@ TEST_F(ReplayRunTest, RecordWithoutARoadRunAndBadReplaysFailClearly) {
             std::string::npos);
 }
 
+// The window left in the middle of a run pauses it; the replay pauses it at the same frame.
+TEST_F(ReplayRunTest, ARunInterruptedByTheWindowReplaysTheSame) {
+  std::ofstream(file("drive.jsonl")) << kCrashingDrive;
+  Options o;
+  o.headless = true;
+  o.contentDir = LANERUSH_CONTENT_DIR;
+  o.scene = "highway";
+  o.profile = file("profile.json");
+  o.seed = 12;
+  o.script = file("drive.jsonl");
+  o.summary = true;
+  o.record = file("run.lrreplay");
+  std::ostringstream summary;
+  {
+    GameSession session(o);
+    World& w = session.world();
+    for (int i = 0; i < 60 * 14; ++i) {
+      if (i == 60 * 3) w.desktopApp().setInterrupted(true);
+      if (i == 60 * 3 + 20) w.desktopApp().setInterrupted(false);
+      session.beforeFrame();
+      w.advanceFrame(16667);
+    }
+    ASSERT_EQ(session.finish(summary), 0);
+  }
+  ASSERT_EQ(run("--replay '" + file("run.lrreplay").string() + "' --summary", "b.json"), 0)
+      << readFile(file("b.json.err"));
+  EXPECT_NE(readFile(file("run.lrreplay")).find(" away:1"), std::string::npos);
+  EXPECT_EQ(readFile(file("b.json")), summary.str());
+}
+
 // ---- the file format ----
 
 Replay sampleReplay() {
@@ -202,6 +233,8 @@ Replay sampleReplay() {
                    Touch{5, {30, 40}, {}, TouchPhase::Began}};
   f.buttons = {{"Race", false}, {"a button", true}};
   f.micros = 33333;
+  f.interrupted = true;  // the window left
+  f.interruptions = 1;
   r.frames.push_back(f);
   f.raw.touches.clear();
   f.buttons.erase("a button");
@@ -230,6 +263,9 @@ TEST(ReplayFormat, WrittenReplayReadsBackToTheSameRunAndFoldsUnchangedFrames) {
   EXPECT_EQ(back.texts, r.texts);
   EXPECT_EQ(back.frames[5].raw.touches[0].deltaPosition.x, 1.5f);
   EXPECT_EQ(back.frames[5].raw.touches[1].phase, TouchPhase::Began);
+  EXPECT_TRUE(back.frames[5].interrupted);
+  EXPECT_EQ(back.frames[6].interruptions, 1u);
+  EXPECT_FALSE(back.frames[4].interrupted);
   // Header, one folded line for the five equal frames, and the two changed frames.
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
   EXPECT_NE(text.find("\n16667*5\n"), std::string::npos) << text;
@@ -375,15 +411,15 @@ TEST_F(InGameReplayTest, ResultsReplayButtonPlaysTheRunAndHidesDuringIt) {
   button->getComponent<UIButton>()->click();
   frame(session);
   EXPECT_TRUE(world.replays().isPlaying());
-  GameObject* again = nullptr;
-  for (int i = 0; i < 60 * 30 && !again && world.replays().isPlaying(); ++i) {
+  // The replay reaches its own results (the crash, then the panel), where no REPLAY is offered.
+  int afterCrash = -1;
+  for (int i = 0; i < 60 * 30 && afterCrash < 60 && world.replays().isPlaying(); ++i) {
     frame(session);
-    again = world.find(name);
+    if (afterCrash >= 0 || readRunFigures().hasCrashed) ++afterCrash;
   }
-  ASSERT_NE(again, nullptr) << "the replay reaches its results screen";
-  frame(session);
-  EXPECT_EQ(again->transform().localScale().x, 0) << "no replay of a replay";
-  EXPECT_FALSE(again->getComponent<UIButton>()->interactable);
+  ASSERT_GE(afterCrash, 60) << "the replay reaches its crash";
+  EXPECT_TRUE(world.replays().isPlaying());
+  EXPECT_EQ(world.find(name), nullptr) << "no replay of a replay";
 }
 
 TEST_F(InGameReplayTest, BestRunIsKeptOnlyWhenItScoresHigherAndCanBeWatched) {

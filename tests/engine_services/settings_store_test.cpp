@@ -192,13 +192,43 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"not an object", "[1, 2]"},
                       CorruptCase{"misspelt section", R"({"int": {"TotalCoins": 20}})"},
                       CorruptCase{"one key twice", R"({"ints": {"a": 1}, "texts": {"a": "1"}})"},
-                      CorruptCase{"binary", std::string("\x89PNG\0\xff\xfe", 7)}),
+                      CorruptCase{"binary", std::string("\x89PNG\0\xff\xfe", 7)},
+                      CorruptCase{"nested 200000 deep", "{\"ints\": {\"a\": " + std::string(200000, '[') +
+                                                            std::string(200000, ']') + "}}"},
+                      CorruptCase{"nested one past the limit",
+                                  "{\"ints\": {\"a\": " + std::string(63, '[') + std::string(63, ']') + "}}"},
+                      CorruptCase{"text after a NUL byte", std::string("{\"ints\": {}}\0{\"texts\"", 18)}),
     [](const auto& info) {
       std::string name = info.param.what;
       for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
     });
+
+// A hostile profile is named by its place and the limit, and quoted only in part.
+TEST(FileSettingsStore, MessagesAboutAHostileProfileAreShortAndPlaceTheFault) {
+  struct Case {
+    std::string bytes;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {"{\"ints\":\n {\"a\": " + std::string(100000, '[') + "}}",
+       "line 2, column 70: arrays and objects nested deeper than 64"},
+      {"{\"texts\": {\"a\": " + std::string(100000, '7') + "}}", "number overflow"},
+      {"{\"ints\": {\"a\": \"" + std::string(1000000, 'x') + "\"}}", "\"ints\".\"a\" is \"xxxx"},
+      {"{\"ints\": {\"" + std::string(1000000, 'k') + "\": \"1\"}}", "(1000000 bytes)"},
+      {"{\"ints\": " + std::string(1000000, '1') + "}", "number overflow parsing '1111"},
+      {"{\"ints\": " + std::string(1000000, 't') + "}", "invalid literal"},
+  };
+  for (const Case& c : cases) {
+    IntMap ints;
+    TextMap texts;
+    std::string error;
+    EXPECT_FALSE(FileSettingsStore::parse(c.bytes, ints, texts, error));
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error.substr(0, 300);
+    EXPECT_LT(error.size(), 300u) << error.substr(0, 300);
+  }
+}
 
 TEST(FileSettingsStore, ASecondBadFileDoesNotReplaceTheFirstKeptAside) {
   TempDir dir;
