@@ -130,7 +130,11 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   std::unique_ptr<FileSettingsStore> fileStore;
   // A replay drives with the figures it recorded and leaves the player's profile alone.
   if (!replay) fileStore = std::make_unique<FileSettingsStore>(profile);
-  const FileSettingsStore* profileStore = fileStore.get();
+  FileSettingsStore* profileStore = fileStore.get();
+  // A folder, a FIFO or a device at the profile path is a mistake on the command line: refused
+  // before anything runs, and nothing there is touched.
+  if (profileStore && !profileStore->refusal().empty())
+    throw SessionError(kExitUsage, "--profile: " + profileStore->refusal());
 #endif
   Parts* self = &p;
   std::unique_ptr<SettingsStore> runStore;
@@ -179,17 +183,23 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   p.world = std::make_unique<World>(std::move(config));
   World& world = *p.world;
 #ifdef __EMSCRIPTEN__  // browser build: the profile lives in the page's local storage
-  profileStore->setLog(&world.log());
-  if (!profileStore->openProblem().empty()) world.log().warning(profileStore->openProblem());
-#else
-  if (profileStore && !profileStore->quarantined().empty())
-    world.log().warning("the profile " + profile.string() + " could not be read; it was kept as " +
-                        profileStore->quarantined().string() + " and the game starts with an empty profile");
+  if (!replay) {  // a replay's own profile is in memory; the page's store is not in use
+    profileStore->setLog(&world.log());
+    if (!profileStore->openProblem().empty()) world.log().warning(profileStore->openProblem());
+  }
 #endif
 
   if (!options.events.empty() && !world.eventLog().open(options.events))
     throw SessionError(kExitUsage, "--events: cannot write " + options.events.string() + " (" +
                                        world.eventLog().failure() + ")");
+#ifndef __EMSCRIPTEN__
+  // What opening the profile found (dropped values, a file kept aside) goes to the game's log,
+  // and with it to the events; later save failures go there as they happen.
+  if (profileStore) {  // none while a replay drives with its own figures
+    profileStore->setLog(&world.log());
+    for (const std::string& warning : profileStore->openWarnings()) world.log().warning(warning);
+  }
+#endif
 
   if (script) {
     p.scriptTarget = std::make_unique<WorldScriptTarget>(world);

@@ -90,22 +90,46 @@ void EngineLog::write(const char* level, std::string_view text) {
 
 void RecordingStore::setInt(std::string_view key, int value) {
   inner_->setInt(key, value);
+  written();
   events_.record("store", key, {{"value", static_cast<double>(value)}});
 }
 
 void RecordingStore::setString(std::string_view key, std::string_view value) {
   inner_->setString(key, value);
+  written();
   events_.record("store", key, {{"value", std::string(value)}});
 }
 
 void RecordingStore::deleteKey(std::string_view key) {
   inner_->deleteKey(key);
+  written();
   events_.record("store", key, {{"deleted", true}});
 }
 
 void RecordingStore::deleteAll() {
   inner_->deleteAll();
+  written();
   events_.record("store", "*", {{"deleted", true}});
+}
+
+void RecordingStore::written() {
+  if (batchDepth_ > 0) ++batchWrites_;
+}
+
+void RecordingStore::beginBatch(std::string_view action) {
+  if (batchDepth_++ == 0) {
+    batchAction_ = std::string(action);
+    batchWrites_ = 0;
+  }
+  inner_->beginBatch(action);
+}
+
+void RecordingStore::endBatch() {
+  if (batchDepth_ == 0) return;
+  inner_->endBatch();
+  if (--batchDepth_ > 0 || batchWrites_ == 0) return;
+  events_.record("storeBatch", batchAction_, {{"keys", static_cast<double>(batchWrites_)}});
+  batchWrites_ = 0;
 }
 
 // ---- desktop application services ----
@@ -229,7 +253,13 @@ bool DesktopApp::openUrl(std::string_view url) {
     return false;
   }
   const std::string address(url);
+  world_.eventLog().record("open", address);
   if (launchBrowser) return launchBrowser(address);
+  if (!opensPrograms) {
+    // A headless run (a test, a script, a server) never starts a program: the event is the link.
+    world_.log().info("no window: the address " + address + " is not opened");
+    return true;
+  }
 
   // xdg-open gets the address as its one argument; no shell sees it. Its output must not mix
   // with ours (--summary writes to stdout), and it lives on after we quit in its own session.

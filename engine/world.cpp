@@ -706,6 +706,7 @@ void World::advanceFrame(std::int64_t frameMicros) {
   // 7. visibility
   checkVisibility();
   if (audio_) audio_->update(*this);
+  saveNotice_.update(*this);
 
   // 8. render
   if (renderHook) renderHook(*this);

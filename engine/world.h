@@ -25,6 +25,7 @@
 
 #include "engine/input_state.h"
 #include "engine/sound_mix.h"
+#include "engine/save_notice.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/services.h"
@@ -261,6 +262,7 @@ class World final : public Services, public SceneManager, public Time {
   bool adsSuppressed_ = false;
   Replays* replays_ = nullptr;
   Presentation presentation_;
+  SaveNotice saveNotice_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   bool unloading_ = false;  // unloadScene releases every object at once, not one by one
