@@ -1,9 +1,9 @@
 #include "app/autopilot.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "core/math.h"
@@ -880,9 +880,16 @@ void Autopilot::beforeFrame() {
     // Pedals start up so that pressing them on the next frame is seen as a press.
     raw.keys[static_cast<std::size_t>(Key::UpArrow)] = false;
     raw.keys[static_cast<std::size_t>(Key::DownArrow)] = false;
-    raw.acceleration.x = kLeastTilt;
+    if (touchZones_)
+      holdSteerZone(raw, 0);
+    else
+      raw.acceleration.x = kLeastTilt;
   } else {
-    for (float lane : laneCentres_) watch(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(lane)));
+    for (float lane : laneCentres_) {
+      std::uint32_t bits = 0;  // std::bit_cast is missing from the browser build's library
+      std::memcpy(&bits, &lane, sizeof bits);
+      watch(static_cast<std::uint64_t>(bits));
+    }
     // A settled way is followed until it is due to be planned again, what it was planned on
     // changes, or it no longer stays clear as the traffic is seen now.
     const bool followPlan = hasPlan_ && plan_.settled && watched == watched_ &&
@@ -898,7 +905,13 @@ void Autopilot::beforeFrame() {
     const float target = decision.targetAfter(static_cast<float>(now - plannedAt_));
     raw.keys[static_cast<std::size_t>(Key::UpArrow)] = decision.accelerate;
     raw.keys[static_cast<std::size_t>(Key::DownArrow)] = decision.brake;
-    raw.acceleration.x = steeringTilt(own.x, target, vx_, vz_);
+    const float tilt = steeringTilt(own.x, target, vx_, vz_);
+    if (touchZones_) {
+      holdPedal(raw, decision.brake ? -1 : decision.accelerate ? 1 : 0);
+      holdSteerZone(raw, tilt);
+    } else {
+      raw.acceleration.x = tilt;
+    }
     wasAccelerating_ = decision.accelerate && !decision.brake;
     heldTarget_ = target;
     hasHeldTarget_ = true;
@@ -907,6 +920,43 @@ void Autopilot::beforeFrame() {
   lastX_ = own.x;
   lastZ_ = own.z;
   lastSeenAt_ = now;
+}
+
+// A phone's player holds the on-screen pedals with a second finger: the accelerator bottom right,
+// the brake bottom left (`pedal` 1, -1; 0 lifts the finger).
+void Autopilot::holdPedal(RawInput& raw, int pedal) {
+  constexpr int kFinger = 8;
+  std::erase_if(raw.touches, [](const Touch& t) { return t.fingerId == kFinger; });
+  const float w = static_cast<float>(raw.screenWidth), h = static_cast<float>(raw.screenHeight);
+  const Vec2 spot{pedal < 0 || (pedal == 0 && pedalHeld_ < 0) ? w * 0.15f : w * 0.85f, h * 0.12f};
+  if (pedal != 0)
+    raw.touches.push_back(
+        {kFinger, spot, {}, pedal == pedalHeld_ ? TouchPhase::Stationary : TouchPhase::Began});
+  else if (pedalHeld_ != 0)
+    raw.touches.push_back({kFinger, spot, {}, TouchPhase::Ended});
+  pedalHeld_ = pedal;
+}
+
+void Autopilot::holdSteerZone(RawInput& raw, float tilt) {
+  constexpr float kLevel = 0.02f;  // g: asked for less, the finger lifts and the tilt eases back to level
+  constexpr int kFinger = 7;
+  raw.phoneOrTablet = true;
+  raw.motionSensor = false;
+  raw.acceleration = {};
+  // A held zone eases the tilt towards +-0.5 g and a lifted finger back towards 0, so the finger
+  // holds the zone while the tilt is short of the one asked for and lifts once it is past it.
+  const float now = world_.input().acceleration().x;
+  const int zone = tilt > kLevel ? (now < tilt ? 1 : 0) : tilt < -kLevel ? (now > tilt ? -1 : 0) : 0;
+  std::erase_if(raw.touches, [](const Touch& t) { return t.fingerId == kFinger; });
+  const float w = static_cast<float>(raw.screenWidth), h = static_cast<float>(raw.screenHeight);
+  const Vec2 spot{zone > 0 || (zone == 0 && zoneHeld_ > 0) ? w * 0.75f : w * 0.25f,
+                  h * (kSteerZoneBottom + kSteerZoneTop) * 0.5f};
+  if (zone != 0)
+    raw.touches.push_back(
+        {kFinger, spot, {}, zone == zoneHeld_ ? TouchPhase::Stationary : TouchPhase::Began});
+  else if (zoneHeld_ != 0)
+    raw.touches.push_back({kFinger, spot, {}, TouchPhase::Ended});
+  zoneHeld_ = zone;
 }
 
 }  // namespace lr

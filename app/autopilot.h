@@ -30,6 +30,7 @@
 namespace lr {
 
 class World;
+struct RawInput;
 
 // A traffic car as the driver sees it: where it is, how far its body reaches and how it moves.
 struct TrafficSighting {
@@ -169,6 +170,9 @@ class Autopilot {
   explicit Autopilot(World& world) : world_(world) {}
   // Looks at the scene and writes this frame's raw input; call before the frame reads input.
   void beforeFrame();
+  // Steers as a player on a phone without a motion sensor does: a finger held in the left or right
+  // steer zone (the device reports itself as such a phone, so the game steers by touch).
+  void steerWithTouchZones(bool on) { touchZones_ = on; }
 
  private:
   GameObject* findPlayerCar();
@@ -183,7 +187,13 @@ class Autopilot {
     bool changedLane = false;  // this car has been seen moving sideways
   };
 
+  void holdSteerZone(RawInput& raw, float tilt);
+  void holdPedal(RawInput& raw, int pedal);
+
   World& world_;
+  bool touchZones_ = false;
+  int zoneHeld_ = 0;   // -1 left, +1 right, 0 none
+  int pedalHeld_ = 0;  // -1 brake, +1 accelerator, 0 none
   std::string scene_;
   ObjectRef player_;
   const GameObject* lastCar_ = nullptr;  // the car the estimates below belong to (compared, never used)

@@ -1,5 +1,6 @@
 // Reads the run figures from the statics of the player car and the run controller.
 #include "app/run_figures.h"
+#include "garage/car_selection.h"
 #include "playercar/car_controller.h"
 #include "run/game_play_controller.h"
 
@@ -30,5 +31,8 @@ RunFigures readGameFigures() {
 }
 
 std::function<RunFigures()> readRunFigures = &readGameFigures;
+
+int getChosenCar() { return carSelection::carIndex; }
+void setChosenCar(int car) { carSelection::carIndex = car; }
 
 }  // namespace lr

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "app/autopilot.h"
 #include "app/content_location.h"
 #include "app/observed_store.h"
+#include "app/presentation_director.h"
+#include "app/replay_keeper.h"
 #include "app/run_figures.h"
 #include "app/script_runner.h"
 #include "app/summary.h"
@@ -74,6 +77,9 @@ struct GameSession::Parts {
   std::optional<ScriptRunner> script;
   std::unique_ptr<World> world;
   std::unique_ptr<Autopilot> autopilot;
+  std::unique_ptr<ReplayKeeper> replays;
+  std::unique_ptr<PresentationDirector> director;
+  bool playingFile = false;  // --replay
   std::int64_t framesStarted = 0;
   int exitCode = kExitOk;
   bool sceneLoadReported = false;
@@ -102,6 +108,16 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
     std::string error;
     if (!p.trace.open(options.trace, error)) throw SessionError(kExitUsage, error);
   }
+  std::optional<Replay> replay;
+  if (!options.replay.empty()) {
+    try {
+      replay = loadReplayFile(options.replay);
+    } catch (const ReplayError& e) {
+      throw SessionError(kExitUsage, std::string("--replay: ") + e.what());
+    }
+  }
+  if (!options.record.empty() && !std::ofstream(options.record, std::ios::binary | std::ios::app))
+    throw SessionError(kExitUsage, "--record: cannot write " + options.record.string());
 
   WorldConfig config;
   config.contentDir = options.contentDir;
@@ -111,19 +127,29 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   LocalStorageSettingsStore* profileStore = fileStore.get();
 #else
   const std::filesystem::path profile = options.profile.empty() ? FileSettingsStore::defaultPath() : options.profile;
-  auto fileStore = std::make_unique<FileSettingsStore>(profile);
+  std::unique_ptr<FileSettingsStore> fileStore;
+  // A replay drives with the figures it recorded and leaves the player's profile alone.
+  if (!replay) fileStore = std::make_unique<FileSettingsStore>(profile);
   FileSettingsStore* profileStore = fileStore.get();
   // A folder, a FIFO or a device at the profile path is a mistake on the command line: refused
   // before anything runs, and nothing there is touched.
-  if (!profileStore->refusal().empty()) throw SessionError(kExitUsage, "--profile: " + profileStore->refusal());
+  if (profileStore && !profileStore->refusal().empty())
+    throw SessionError(kExitUsage, "--profile: " + profileStore->refusal());
 #endif
   Parts* self = &p;
-  config.store = std::make_unique<ObservedStore>(std::move(fileStore), [self](std::string_view key) {
+  std::unique_ptr<SettingsStore> runStore;
+  if (replay)
+    runStore = ReplayKeeper::profileOf(*replay);
+  else
+    runStore = std::move(fileStore);
+  config.store = std::make_unique<ObservedStore>(std::move(runStore), [self](std::string_view key) {
     self->summary.storeWritten(key, readRunFigures());
   });
   config.dataFolder = profile.parent_path();
   config.adsSpec = options.ads;
-  if (options.seed) {
+  if (replay) {
+    config.seed = 0;  // the replay restores the random state its run started from
+  } else if (options.seed) {
     config.seed = *options.seed;
   } else {
     config.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
@@ -143,7 +169,8 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
       {"developerMode", options.developer ? "1" : "0"},
   };
   config.echoLog = true;
-  const std::string firstScene = !options.scene.empty() ? options.scene
+  const std::string firstScene = replay                   ? replay->scene
+                                 : !options.scene.empty() ? options.scene
                                  : config.buildList.empty() ? std::string() : config.buildList.front();
   if (firstScene.empty()) throw SessionError(kExitError, "the build list holds no scene to start");
 
@@ -156,8 +183,10 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   p.world = std::make_unique<World>(std::move(config));
   World& world = *p.world;
 #ifdef __EMSCRIPTEN__  // browser build: the profile lives in the page's local storage
-  profileStore->setLog(&world.log());
-  if (!profileStore->openProblem().empty()) world.log().warning(profileStore->openProblem());
+  if (!replay) {  // a replay's own profile is in memory; the page's store is not in use
+    profileStore->setLog(&world.log());
+    if (!profileStore->openProblem().empty()) world.log().warning(profileStore->openProblem());
+  }
 #endif
 
   if (!options.events.empty() && !world.eventLog().open(options.events))
@@ -166,8 +195,10 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
 #ifndef __EMSCRIPTEN__
   // What opening the profile found (dropped values, a file kept aside) goes to the game's log,
   // and with it to the events; later save failures go there as they happen.
-  profileStore->setLog(&world.log());
-  for (const std::string& warning : profileStore->openWarnings()) world.log().warning(warning);
+  if (profileStore) {  // none while a replay drives with its own figures
+    profileStore->setLog(&world.log());
+    for (const std::string& warning : profileStore->openWarnings()) world.log().warning(warning);
+  }
 #endif
 
   if (script) {
@@ -200,10 +231,21 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
     raw.insetBottom = options.safeArea.bottom;
     raw.insetLeft = options.safeArea.left;
   }
+#ifdef __EMSCRIPTEN__  // browser build: best runs live in the page's local storage
+  std::unique_ptr<ReplayShelf> shelf = replay ? nullptr : makeBrowserReplayShelf();
+#else
+  std::unique_ptr<ReplayShelf> shelf = replay ? nullptr : std::make_unique<FileReplayShelf>(world.config().dataFolder);
+#endif
+  p.replays = std::make_unique<ReplayKeeper>(world, std::move(shelf));
+  p.director = std::make_unique<PresentationDirector>(world);
+  if (replay) {
+    p.replays->beginFilePlayback(std::move(*replay));
+    p.playingFile = true;
+  }
 
   if (options.headless && !options.captures.empty())
     std::cerr << "lanerush: --capture needs the window; a headless run takes no screenshots\n";
-  if (options.headless && !options.seconds && !options.frames && !script)
+  if (options.headless && !options.seconds && !options.frames && !script && !p.playingFile)
     std::cerr << "lanerush: a headless run without --seconds, --frames or a script ends only when the game quits\n";
 
   try {
@@ -231,6 +273,12 @@ void GameSession::beforeFrame() {
     world.requestQuit();
     return;
   }
+  if (p.playingFile && p.replays->playbackDone()) {
+    world.requestQuit();
+    return;
+  }
+  p.replays->updatePresentation(readRunFigures().position);
+  p.director->update(readRunFigures());
   ++p.framesStarted;
   p.summary.observe(readRunFigures());
   // The first frame sets the input's starting state (nothing held goes "down" on it), so the
@@ -271,11 +319,19 @@ void GameSession::windowEnded(int code) {
 int GameSession::finish(std::ostream& out) {
   Parts& p = *parts_;
   World& world = *p.world;
+  p.replays->finish();
   // Every output is checked: a run whose record was lost must not pass for a good one.
   const auto failedOutput = [&p](const std::string& what) {
     std::cerr << "lanerush: " << what << '\n';
     if (p.exitCode == kExitOk) p.exitCode = kExitError;
   };
+  if (!p.options.record.empty()) {
+    std::string error;
+    if (!p.replays->recording())
+      failedOutput("--record: no road level was driven, so there is no run to record");
+    else if (!saveReplayFile(p.options.record, *p.replays->recording(), error))
+      failedOutput("--record: " + error);
+  }
   if (std::string reason; !p.trace.close(&reason))
     failedOutput("--trace: writing " + p.options.trace.string() + " failed (" + reason + ")");
   world.eventLog().flush();

@@ -32,6 +32,8 @@ constexpr FlagSpec kFlags[] = {
     {"--autopilot", nullptr, "a built-in driver: holds the accelerator, steers round traffic, brakes when boxed in"},
     {"--trace", "FILE", "write one CSV row per physics step with the driving state to FILE"},
     {"--events", "FILE", "write one JSON line per event (scene, sound, ad, message, store, storeBatch, log, button, open) to FILE"},
+    {"--record", "FILE", "write the replay of the run driven last (from its level's start to the end) to FILE"},
+    {"--replay", "FILE", "play the replay FILE back (its scene, seed and input; the profile is not touched)"},
     {"--ads", "SPEC", "readiness and results of the local ad provider, e.g. fill=none or video=skipped"},
     {"--summary", nullptr, "print one JSON object with the last run's figures on stdout at exit"},
     {"--capture", "FILE@S", "windowed: save a screenshot to FILE at game time S, or at S seconds of real time with FILE@Sr (also while paused; repeatable)"},
@@ -202,6 +204,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
     } else if (arg == "--events") {
       if (value.empty()) return fail("--events needs a file path");
       options.events = value;
+    } else if (arg == "--record") {
+      if (value.empty()) return fail("--record needs a file path");
+      options.record = value;
+    } else if (arg == "--replay") {
+      if (value.empty()) return fail("--replay needs a file path");
+      options.replay = value;
     } else if (arg == "--ads") {
       std::string why;
       if (!parseAdConfig(value, why)) return fail("--ads " + inQuotes(value) + ": " + why);
@@ -238,6 +246,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
   }
 
   if (!contentGiven) options.contentDir = defaultContentDir;
+
+  // A replay brings its own scene, random state and input.
+  if (!options.replay.empty())
+    for (const char* other : {"--scene", "--seed", "--script", "--autopilot", "--record"})
+      if (seen[other]) return fail(std::string("--replay cannot be combined with ") + other + " (the replay holds the run)");
 
   if (options.width > 0) {
     const SafeAreaInsets& a = options.safeArea;

@@ -35,6 +35,8 @@ struct Options {
   bool autopilot = false;
   std::filesystem::path trace;          // CSV, one row per physics step
   std::filesystem::path events;         // JSON lines, one per event
+  std::filesystem::path record;         // write the last run's replay here at exit
+  std::filesystem::path replay;         // play this replay back
   std::string ads;                      // local ad provider settings, already checked
   bool summary = false;
   std::vector<CaptureRequest> captures;

@@ -41,4 +41,9 @@ RunFigures readGameFigures();
 // What the trace and the summary call; starts as readGameFigures.
 extern std::function<RunFigures()> readRunFigures;
 
+// The car the next run drives (the garage's choice, carSelection::carIndex); replays set it to
+// the recorded run's car and back.
+int getChosenCar();
+void setChosenCar(int car);
+
 }  // namespace lr

@@ -1,6 +1,7 @@
 #include "content/sounds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -192,15 +193,151 @@ Buffer engineLoop(std::string_view name, const EngineRecipe& r) {
   return b;
 }
 
-Buffer sedanEngine(std::string_view name) {
-  return engineLoop(name, {60, 190, 0.32, {1.0, 0.85, 0.95, 0.8}, 0.5, 8, 0.5, 900, 2600, 1.6});
+const EngineRecipe kSedan{60, 190, 0.32, {1.0, 0.85, 0.95, 0.8}, 0.5, 8, 0.5, 900, 2600, 1.6};
+// A cross-plane V8 fires unevenly: the strengths lope in a pattern of eight.
+const EngineRecipe kMuscle{44, 120, 0.45, {1.0, 0.6, 0.9, 0.55, 1.0, 0.7, 0.8, 0.5}, 0.65, 10, 0.6, 650, 1900, 2.2};
+const EngineRecipe kSport{90, 310, 0.25, {1.0, 0.9, 0.95, 0.92, 0.97, 0.88}, 0.45, 14, 0.45, 1600, 5200, 1.8};
+
+Buffer sedanEngine(std::string_view name) { return engineLoop(name, kSedan); }
+Buffer muscleEngine(std::string_view name) { return engineLoop(name, kMuscle); }
+Buffer sportEngine(std::string_view name) { return engineLoop(name, kSport); }
+
+// The engine under load: the same engine pulling hard, rougher and brighter, mixed over the
+// steady loop by the front end while the accelerator is held.
+EngineRecipe loadedRecipe(EngineRecipe r) {
+  r.roar *= 2.2;
+  r.brightness *= 1.7;
+  r.drive *= 1.5;
+  r.harmonics *= 1.2;
+  return r;
 }
-Buffer muscleEngine(std::string_view name) {
-  // A cross-plane V8 fires unevenly: the strengths lope in a pattern of eight.
-  return engineLoop(name, {44, 120, 0.45, {1.0, 0.6, 0.9, 0.55, 1.0, 0.7, 0.8, 0.5}, 0.65, 10, 0.6, 650, 1900, 2.2});
+
+// ---- music ----
+
+// Equal-tempered pitch of a MIDI note number.
+double midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+enum class Voice { Pad, Pluck, Bass, Kick, Snare, Hat, Lead };
+
+// One note into a loop: everything past the loop's end wraps to its start, so the loop joins
+// itself seamlessly. Pitched voices are built from a few partials (all below the Nyquist limit).
+void note(Buffer& b, Noise& noise, Voice voice, double start, double freq, double length, double gain) {
+  const std::size_t n = b.size();
+  const double tail = voice == Voice::Pad ? 0.6 : voice == Voice::Kick ? 0.35 : voice == Voice::Hat ? 0.08 : 0.5;
+  const auto count = static_cast<std::size_t>((length + tail) * kRate);
+  const auto from = static_cast<std::size_t>(std::lround(start * kRate));
+  Biquad hatFilter = Biquad::highPass(7000, 0.7);
+  Biquad snareFilter = Biquad::bandPass(1800, 0.9);
+  for (std::size_t j = 0; j < count; ++j) {
+    const double t = timeOf(j);
+    const double release = t < length ? 1.0 : std::exp(-(t - length) / (tail / 4));
+    double v = 0;
+    switch (voice) {
+      case Voice::Pad: {  // two detuned saws, softly swelling
+        const double env = std::min(1.0, t / 0.35) * release;
+        for (int k = 1; k <= 7; ++k) {
+          if (freq * k > 8000) break;
+          v += (std::sin(kTwoPi * freq * k * t) + std::sin(kTwoPi * freq * 1.004 * k * t + k)) / k;
+        }
+        v *= 0.5 * env;
+        break;
+      }
+      case Voice::Pluck: {
+        const double env = std::min(1.0, t / 0.004) * std::exp(-t / 0.22) * release;
+        v = (std::sin(kTwoPi * freq * t) + 0.4 * std::sin(kTwoPi * freq * 2 * t) + 0.15 * std::sin(kTwoPi * freq * 3 * t)) * env;
+        break;
+      }
+      case Voice::Lead: {
+        const double vib = 1 + 0.004 * std::sin(kTwoPi * 5.5 * t);
+        const double env = std::min(1.0, t / 0.02) * (0.7 + 0.3 * std::exp(-t / 0.15)) * release;
+        for (int k = 1; k <= 5; k += 2) v += std::sin(kTwoPi * freq * vib * k * t) / k;
+        v *= env;
+        break;
+      }
+      case Voice::Bass: {
+        const double env = std::min(1.0, t / 0.006) * (0.6 + 0.4 * std::exp(-t / 0.12)) * release;
+        v = (std::sin(kTwoPi * freq * t) + 0.35 * std::sin(kTwoPi * freq * 2 * t) + 0.12 * std::sin(kTwoPi * freq * 3 * t)) * env;
+        break;
+      }
+      case Voice::Kick: {
+        const double f = 48 + 90 * std::exp(-t / 0.03);
+        v = std::sin(kTwoPi * f * t) * std::exp(-t / 0.12) * std::min(1.0, t / 0.002);
+        break;
+      }
+      case Voice::Snare: {
+        const double env = std::exp(-t / 0.09) * std::min(1.0, t / 0.002);
+        v = (snareFilter.process(noise.white()) * 1.6 + 0.3 * std::sin(kTwoPi * 190 * t)) * env;
+        break;
+      }
+      case Voice::Hat: {
+        v = hatFilter.process(noise.white()) * std::exp(-t / 0.018);
+        break;
+      }
+    }
+    b[(from + j) % n] += gain * v;
+  }
 }
-Buffer sportEngine(std::string_view name) {
-  return engineLoop(name, {90, 310, 0.25, {1.0, 0.9, 0.95, 0.92, 0.97, 0.88}, 0.45, 14, 0.45, 1600, 5200, 1.8});
+
+struct Bar {
+  int root;                 // MIDI note of the chord's root
+  std::array<int, 3> chord; // offsets from the root
+};
+
+// Menus: a calm loop at 96 beats a minute, eight bars of pads and a plucked arpeggio over a soft
+// kick, in A minor.
+Buffer menuMusic(std::string_view name) {
+  constexpr double kBeat = 60.0 / 96.0;
+  const Bar bars[] = {{57, {0, 3, 7}}, {57, {0, 3, 7}}, {53, {0, 4, 7}}, {53, {0, 4, 7}},
+                      {48, {0, 4, 7}}, {48, {0, 4, 7}}, {55, {0, 4, 7}}, {55, {0, 4, 7}}};
+  Buffer b = silence(kBeat * 4 * 8);
+  Noise noise(name);
+  for (int bar = 0; bar < 8; ++bar) {
+    const double at = bar * 4 * kBeat;
+    const Bar& c = bars[bar];
+    if (bar % 2 == 0)
+      for (int offset : c.chord) note(b, noise, Voice::Pad, at, midi(c.root + offset), 8 * kBeat - 0.3, 0.07);
+    note(b, noise, Voice::Bass, at, midi(c.root - 12), 3 * kBeat, 0.22);
+    const int arp[] = {0, 1, 2, 1, 2, 1, 0, 2};
+    for (int k = 0; k < 8; ++k) {
+      const int octave = k >= 4 ? 12 : 0;
+      note(b, noise, Voice::Pluck, at + k * kBeat / 2, midi(c.root + 12 + c.chord[static_cast<std::size_t>(arp[k])] + octave),
+           kBeat / 2, 0.13);
+    }
+    note(b, noise, Voice::Kick, at, 0, 0.2, 0.35);
+    note(b, noise, Voice::Kick, at + 2 * kBeat, 0, 0.2, 0.25);
+  }
+  b = filterLoop(b, Biquad::lowPass(5200, 0.7));
+  return b;
+}
+
+// The road: 124 beats a minute, four on the floor, off-beat hats, a driving bass in eighths and a
+// lead hook over E minor, C, G and D.
+Buffer roadMusic(std::string_view name) {
+  constexpr double kBeat = 60.0 / 124.0;
+  const Bar bars[] = {{52, {0, 3, 7}}, {48, {0, 4, 7}}, {55, {0, 4, 7}}, {50, {0, 4, 7}},
+                      {52, {0, 3, 7}}, {48, {0, 4, 7}}, {55, {0, 4, 7}}, {50, {0, 4, 7}}};
+  Buffer b = silence(kBeat * 4 * 8);
+  Noise noise(name);
+  const int hook[] = {7, 10, 12, 10, 7, 5, 7, 3};  // offsets from E4, one per bar half
+  for (int bar = 0; bar < 8; ++bar) {
+    const double at = bar * 4 * kBeat;
+    const Bar& c = bars[bar];
+    for (int beat = 0; beat < 4; ++beat) {
+      note(b, noise, Voice::Kick, at + beat * kBeat, 0, 0.2, 0.45);
+      note(b, noise, Voice::Hat, at + (beat + 0.5) * kBeat, 0, 0.05, 0.16);
+      if (beat % 2 == 1) note(b, noise, Voice::Snare, at + beat * kBeat, 0, 0.12, 0.22);
+    }
+    for (int k = 0; k < 8; ++k)
+      note(b, noise, Voice::Bass, at + k * kBeat / 2, midi(c.root - 12 + (k == 7 ? 7 : 0)), kBeat / 2 - 0.03, 0.2);
+    for (int offset : c.chord) note(b, noise, Voice::Pad, at, midi(c.root + offset), 4 * kBeat - 0.2, 0.045);
+    if (bar >= 4) {
+      note(b, noise, Voice::Lead, at, midi(64 + hook[(bar - 4) * 2]), 1.5 * kBeat, 0.08);
+      note(b, noise, Voice::Lead, at + 2 * kBeat, midi(64 + hook[(bar - 4) * 2 + 1]), 1.5 * kBeat, 0.08);
+    }
+  }
+  b = filterLoop(b, Biquad::lowPass(7000, 0.7));
+  soften(b, 1.3);
+  return b;
 }
 
 // ---- loops ----
@@ -414,6 +551,11 @@ const std::map<std::string, Recipe, std::less<>>& recipes() {
       {"sedanEngineSound", {sedanEngine, 0.6}},
       {"muscleEngineSound", {muscleEngine, 0.6}},
       {"sportEngineSound", {sportEngine, 0.6}},
+      {"sedanEngineLoadSound", {[](std::string_view n) { return engineLoop(n, loadedRecipe(kSedan)); }, 0.6}},
+      {"muscleEngineLoadSound", {[](std::string_view n) { return engineLoop(n, loadedRecipe(kMuscle)); }, 0.6}},
+      {"sportEngineLoadSound", {[](std::string_view n) { return engineLoop(n, loadedRecipe(kSport)); }, 0.6}},
+      {"menuMusic", {menuMusic, 0.55}},
+      {"roadMusic", {roadMusic, 0.55}},
       {"skidSound", {skid, 0.5}},
       {"ambienceWind", {wind, 0.35}},
       {"OvertakeWooshSound", {whoosh, 0.4}},

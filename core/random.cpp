@@ -23,6 +23,12 @@ void Random::seed(std::uint64_t seed) {
   for (auto& w : gState) w = splitmix(s);
 }
 
+Random::State Random::state() { return {gState[0], gState[1], gState[2], gState[3]}; }
+
+void Random::setState(const State& state) {
+  for (std::size_t i = 0; i < state.size(); ++i) gState[i] = state[i];
+}
+
 std::uint64_t Random::next() {
   const std::uint64_t result = rotl(gState[1] * 5, 7) * 9;
   const std::uint64_t t = gState[1] << 17;

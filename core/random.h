@@ -3,6 +3,7 @@
 // the same seed and the same input is the same run. The engine seeds it from --seed at start-up.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace lr {
@@ -17,6 +18,11 @@ class Random {
   static float rangeFloat(float a, float b);
   // A float in [0, 1).
   static double unit();
+
+  // The generator's whole state: a replay starts a level from the state its run started from.
+  using State = std::array<std::uint64_t, 4>;
+  static State state();
+  static void setState(const State& state);
 
  private:
   static std::uint64_t next();

@@ -1,6 +1,7 @@
 #include "engine/input_state.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lr {
 
@@ -35,7 +36,14 @@ std::string_view keyName(Key key) {
   return i < static_cast<size_t>(Key::Count) ? kKeyNames[i] : "?";
 }
 
-void InputState::beginFrame() {
+int steerZoneAt(Vec2 p, int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
+  const float y = p.y / static_cast<float>(height);
+  if (y < kSteerZoneBottom || y > kSteerZoneTop) return 0;
+  return p.x < static_cast<float>(width) * 0.5f ? -1 : 1;
+}
+
+void InputState::beginFrame(float dtSeconds) {
   if (firstFrame_) {
     // Before the first frame nothing was held: a key already down at start-up went down now.
     previous_ = RawInput{};
@@ -47,6 +55,25 @@ void InputState::beginFrame() {
   }
   current_ = raw_;
   firstFrame_ = false;
+  if (steering_.touch) {
+    // Fingers (and the primary pointer) held in the zones steer; the keys and a gamepad, which
+    // write the tilt of a device without a sensor, still do.
+    int zone = 0;
+    for (const Touch& t : current_.touches)
+      if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+        zone += steerZoneAt(t.position, current_.screenWidth, current_.screenHeight);
+    if (current_.touches.empty() && current_.mouseButtons[0])
+      zone += steerZoneAt(current_.mousePosition, current_.screenWidth, current_.screenHeight);
+    const float target = static_cast<float>(zone > 0) * kTouchSteerG - static_cast<float>(zone < 0) * kTouchSteerG;
+    const float step = kTouchSteerRateGPerSecond * std::max(dtSeconds, 0.0f);
+    touchTilt_ = std::fabs(target - touchTilt_) <= step ? target : touchTilt_ + (target > touchTilt_ ? step : -step);
+    const float keys = current_.phoneOrTablet ? 0.0f : current_.acceleration.x;
+    current_.acceleration.x = std::clamp(touchTilt_ + keys, -1.0f, 1.0f);
+  } else {
+    touchTilt_ = 0;
+    if (steering_.neutral != 0 || steering_.sensitivity != 1)
+      current_.acceleration.x = (current_.acceleration.x - steering_.neutral) * steering_.sensitivity;
+  }
   buttonsPrevious_ = buttonsFrameStart_;
   buttonsFrameStart_ = buttons_;
   inputPhase_ = true;

@@ -107,6 +107,11 @@ class DesktopApp final : public AppServices {
   std::uint64_t interruptionCount() const override { return interruptions_; }
 
   // Set by the front end whenever the player's view of the game changes.
+  // A replay sets both as its recorded frame had them.
+  void restoreInterruption(bool interrupted, std::uint64_t count) {
+    interrupted_ = interrupted;
+    interruptions_ = count;
+  }
   void setInterrupted(bool interrupted) {
     if (interrupted && !interrupted_) ++interruptions_;
     interrupted_ = interrupted;

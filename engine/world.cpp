@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/random.h"
+#include "platform/player_settings.h"
+#include "platform/replays.h"
 #include "engine/audio_backend.h"
 #include "engine/internal.h"
 #include "engine/local_ads.h"
@@ -82,11 +84,68 @@ World::~World() {
 }
 
 Physics& World::physics() { return *physics_; }
-SettingsStore& World::store() { return *store_; }
+SettingsStore& World::store() { return storeOverride_ ? *storeOverride_ : *store_; }
+SettingsStore& World::profileStore() { return *store_; }
+
+SteeringSetup steeringSetupOf(const PlayerSettings& p, const RawInput& raw) {
+  SteeringSetup s;
+  // Auto: the tilt where a motion sensor answers, the steer zones on a phone where none does.
+  s.touch = p.steering == SteeringMode::Touch || (p.steering == SteeringMode::Auto && raw.phoneOrTablet && !raw.motionSensor);
+  s.sensitivity = static_cast<float>(p.tiltSensitivity) / 100.0f;
+  s.neutral = static_cast<float>(p.tiltNeutral) / 1000.0f;
+  return s;
+}
+
+Replays& World::replays() {
+  static Replays none;
+  return replays_ ? *replays_ : none;
+}
+
+ClockState World::clockState() const {
+  return {gameMicros_, realMicros_, accumulatorMicros_, timeScale_, frameCount_, physicsSteps_};
+}
+
+void World::restoreClock(const ClockState& clock, bool whole) {
+  accumulatorMicros_ = clock.accumulatorMicros;
+  timeScale_ = clock.timeScale;
+  if (whole) {
+    gameMicros_ = clock.gameMicros;
+    sceneStartMicros_ = clock.gameMicros;
+    realMicros_ = clock.realMicros;
+    frameCount_ = clock.frameCount;
+    physicsSteps_ = clock.physicsSteps;
+  }
+}
 Log& World::log() { return *log_; }
 Tweens& World::tweens() { return *tweens_; }
-AdsService& World::ads() { return *ads_; }
-VideoAdsService& World::videoAds() { return *ads_; }
+namespace {
+// What a replay in the game sees of the ads: nothing is ever ready, so a replayed crash shows none.
+class NoAds final : public AdsService, public VideoAdsService {
+ public:
+  void showBanner() override {}
+  void hideBanner() override {}
+  bool isInterstitialReady() override { return false; }
+  void showInterstitial() override {}
+  bool isRewardedVideoReady() override { return false; }
+  void showRewardedVideo(std::function<void(bool success)> onComplete) override {
+    if (onComplete) onComplete(false);
+  }
+  bool isSupported() override { return true; }
+  void initialize(std::string_view, bool) override {}
+  bool isInitialized() override { return true; }
+  bool isReady(std::string_view) override { return false; }
+  void show(std::string_view, std::function<void(ShowResult)> onResult) override {
+    if (onResult) onResult(ShowResult::Failed);
+  }
+};
+NoAds& noAds() {
+  static NoAds none;
+  return none;
+}
+}  // namespace
+
+AdsService& World::ads() { return adsSuppressed_ ? static_cast<AdsService&>(noAds()) : *ads_; }
+VideoAdsService& World::videoAds() { return adsSuppressed_ ? static_cast<VideoAdsService&>(noAds()) : *ads_; }
 AppServices& World::app() { return *app_; }
 Clock& World::clock() { return *clock_; }
 EventRecorder& World::events() { return *events_; }
@@ -154,6 +213,7 @@ void World::applySceneLoad() {
   const std::string name = std::move(pendingScene_);
   pendingScene_.clear();
   unloadScene();
+  if (sceneBuildHook) sceneBuildHook(*this, name);
   sceneName_ = name;
   sceneIndex_ = buildIndexOf(name);
   sceneStartMicros_ = gameMicros_;
@@ -607,6 +667,7 @@ bool World::screenPointOf(GameObject& object, Vec2& point) {
 void World::advanceFrame(std::int64_t frameMicros) {
   if (frameMicros < 0) frameMicros = 0;
   applySceneLoad();
+  if (frameStartHook) frameMicros = std::max<std::int64_t>(0, frameStartHook(*this, frameMicros));
   ++frameCount_;
   frameMicros_ = frameMicros;
   realMicros_ += frameMicros;
@@ -614,7 +675,8 @@ void World::advanceFrame(std::int64_t frameMicros) {
   gameMicros_ += scaledFrameMicros_;
 
   // 2. input
-  input_.beginFrame();
+  input_.setSteering(steeringSetupOf(readPlayerSettings(store()), input_.raw()));
+  input_.beginFrame(static_cast<float>(frameMicros) * 1e-6f);
   ui_->update();
   {
     std::vector<Component::PointerEvent> events;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/input_state.h"
+#include "engine/sound_mix.h"
 #include "engine/save_notice.h"
 #include "engine/scene_index.h"
 #include "platform/object.h"
@@ -64,6 +65,47 @@ struct WorldConfig {
   bool echoLog = true;                        // copy log lines to stderr
 };
 
+// The clock and step counters that a level's run starts from (a replay restores them).
+struct ClockState {
+  std::int64_t gameMicros = 0;
+  std::int64_t realMicros = 0;
+  std::int64_t accumulatorMicros = 0;
+  float timeScale = 1;
+  std::int64_t frameCount = 0;
+  std::int64_t physicsSteps = 0;
+};
+
+// What the front end draws on top of what the scene says, never read by the game: the replay's
+// camera and badge, the crash moment. The app writes it between frames.
+struct Presentation {
+  bool replayBadge = false;
+  bool overrideView = false;  // draw the 3D scene from `eye`, `rotation` instead of each camera
+  Vec3 eye{};
+  Quat rotation{};
+  Vec3 shake{};               // metres added to every camera's position this frame
+  // The crash moment: where the contact happened and how long ago (game seconds); a negative
+  // age means no crash to draw.
+  Vec3 crashPoint{};
+  float crashAge = -1;
+  std::uint32_t crashSerial = 0;  // changes with every new crash, so effects start afresh
+  float screenFade = 1;           // alpha factor of the screen UI (the results fade in after a crash)
+  // Sound: the music loop to play ("menuMusic", "roadMusic"; empty: none) and its duck factor,
+  // the engine's load (0 coasting .. 1 pulling), and the player's volume settings.
+  std::string music;
+  float musicGain = 1;
+  float engineLoad = 0;
+  Volumes volumes;
+  // Graphics: the 3D scene's internal resolution scale (from the quality setting) and the
+  // frame-rate readout.
+  float renderScale = 1;
+  bool showFps = false;
+  // A buzz of the device (crash, checkpoint): a new serial asks for `vibrateMillis`.
+  std::uint32_t vibrateSerial = 0;
+  int vibrateMillis = 0;
+  // The on-screen steer zones are drawn while touch steering is on in a road level.
+  bool steerZones = false;
+};
+
 class World final : public Services, public SceneManager, public Time {
  public:
   explicit World(WorldConfig config);
@@ -87,6 +129,25 @@ class World final : public Services, public SceneManager, public Time {
   std::function<void(World&)> physicsStepHook;
   // Called at the start of every physics step, before its pending onStart calls (profiling).
   std::function<void(World&)> physicsStepStartHook;
+  // Called while a scene loads, once the old scene is gone and before the new one is built, with
+  // the new scene's name (a replay recording starts here).
+  std::function<void(World&, const std::string&)> sceneBuildHook;
+  // Called at the start of every frame, after a due scene load and before the input is read,
+  // with the frame's length in microseconds; returns the length the frame runs with (a replay
+  // feeds its recorded frames here).
+  std::function<std::int64_t(World&, std::int64_t)> frameStartHook;
+
+  ClockState clockState() const;
+  // `whole`: every figure (a fresh world replaying a file). Otherwise only what steers the
+  // physics steps (the accumulator's phase and the time scale): the clocks of a running program
+  // keep going forward.
+  void restoreClock(const ClockState& clock, bool whole);
+  // While set, store() is this store instead of the profile (a replay pays into a scratch copy).
+  void setStoreOverride(SettingsStore* store) { storeOverride_ = store; }
+  SettingsStore& profileStore();
+  // While set, no ad is ever ready (a replay in the game shows none).
+  void setAdsSuppressed(bool suppressed) { adsSuppressed_ = suppressed; }
+  Presentation& presentation() { return presentation_; }
 
   // ---- parts of the engine ----
   InputState& inputState() { return input_; }
@@ -121,6 +182,9 @@ class World final : public Services, public SceneManager, public Time {
   AppServices& app() override;
   Clock& clock() override;
   EventRecorder& events() override;
+  Replays& replays() override;
+  // The app's replays; the engine's default keeps none.
+  void setReplays(Replays* replays) { replays_ = replays; }
 
   // ---- SceneManager ----
   void loadScene(std::string_view name) override;
@@ -206,6 +270,10 @@ class World final : public Services, public SceneManager, public Time {
   std::unique_ptr<DesktopApp> app_;
   std::unique_ptr<SystemClock> clock_;
   AudioBackend* audio_ = nullptr;
+  SettingsStore* storeOverride_ = nullptr;
+  bool adsSuppressed_ = false;
+  Replays* replays_ = nullptr;
+  Presentation presentation_;
   SaveNotice saveNotice_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -241,6 +309,10 @@ class World final : public Services, public SceneManager, public Time {
   std::int64_t frameCount_ = 0;
   std::uint64_t invokeSerial_ = 0;
 };
+
+struct PlayerSettings;
+// The steering the player's settings ask for, on a device as the raw record describes it.
+SteeringSetup steeringSetupOf(const PlayerSettings& settings, const RawInput& raw);
 
 // The world a component lives in (every Services of a GameObject is a World).
 World& worldOf(const GameObject& object);

@@ -165,4 +165,69 @@ std::size_t ParticleTracker::liveCount() const {
   return n;
 }
 
+// ---- the crash moment ----
+
+float CrashBurst::random() {
+  seed_ ^= seed_ << 13;
+  seed_ ^= seed_ >> 17;
+  seed_ ^= seed_ << 5;
+  return static_cast<float>(seed_ & 0xffffff) / static_cast<float>(0xffffff);
+}
+
+void CrashBurst::update(std::uint32_t serial, Vec3 point, float dt) {
+  if (serial != serial_) {
+    serial_ = serial;
+    bits_.clear();
+    auto spread = [this](float s) { return (random() * 2 - 1) * s; };
+    for (int i = 0; i < kSparks; ++i)  // fast, mostly forward and up, short-lived
+      bits_.push_back({point, {spread(6), 2 + random() * 6, 3 + random() * 9}, 0, 0.25f + random() * 0.45f,
+                       0.05f + random() * 0.05f, 0});
+    for (int i = 0; i < kDebris; ++i)  // heavier bits that arc and fall
+      bits_.push_back({point, {spread(4), 2 + random() * 4, 1 + random() * 5}, 0, 0.8f + random() * 0.6f,
+                       0.07f + random() * 0.08f, 1});
+    for (int i = 0; i < kSmoke; ++i)  // a slow puff that swells and thins
+      bits_.push_back({point + Vec3{spread(0.6f), random() * 0.3f, spread(0.6f) - 0.8f},
+                       {spread(0.5f), 0.6f + random() * 0.6f, spread(0.4f)}, -random() * 0.25f,
+                       1.2f + random() * 0.5f, 0.6f + random() * 0.4f, 2});
+    return;
+  }
+  if (dt <= 0) return;
+  for (Bit& b : bits_) {
+    b.age += dt;
+    if (b.age < 0) continue;
+    if (b.kind != 2) b.velocity.y -= 9.8f * dt;  // sparks and debris fall; smoke rises
+    b.position = b.position + b.velocity * dt;
+    if (b.kind == 1 && b.position.y < 0.05f) {  // debris skids to rest on the road
+      b.position.y = 0.05f;
+      b.velocity = b.velocity * 0.5f;
+      b.velocity.y = 0;
+    }
+  }
+  std::erase_if(bits_, [](const Bit& b) { return b.age >= b.life; });
+}
+
+void CrashBurst::build(Vec3 right, Vec3 up, std::vector<float>& glowing, std::vector<float>& solid) const {
+  for (const Bit& b : bits_) {
+    if (b.age < 0) continue;
+    const float t = b.age / b.life;
+    float size = b.size;
+    Color c;
+    if (b.kind == 0) {
+      c = {1.0f, 0.75f - 0.4f * t, 0.25f, 1.0f - t};
+    } else if (b.kind == 1) {
+      c = {0.12f, 0.12f, 0.13f, t < 0.8f ? 1.0f : (1.0f - t) * 5};
+    } else {
+      size *= 1 + 2.2f * t;
+      c = {0.42f, 0.42f, 0.44f, 0.55f * (1.0f - t) * std::min(1.0f, b.age * 6)};
+    }
+    const Vec3 r = right * size, u = up * size;
+    const EffectVertex q[4] = {{b.position - r - u, 0, 0, c},
+                               {b.position + r - u, 1, 0, c},
+                               {b.position + r + u, 1, 1, c},
+                               {b.position - r + u, 0, 1, c}};
+    appendQuad(b.kind == 0 ? glowing : solid, q);
+  }
+}
+
 }  // namespace lr::gfx
+

@@ -87,4 +87,35 @@ class ParticleTracker {
   std::uint32_t seed_ = 0x2545F491u;
 };
 
+// The crash moment, drawn only: a spray of sparks and bits of debris from the point of contact
+// and a puff of smoke rising from the wreck. It starts afresh whenever the crash serial of the
+// presentation changes and runs on the unscaled clock, so it plays out while the game stops.
+class CrashBurst {
+ public:
+  struct Bit {
+    Vec3 position;
+    Vec3 velocity;
+    float age = 0;
+    float life = 1;
+    float size = 0.1f;
+    int kind = 0;  // 0 spark, 1 debris, 2 smoke
+  };
+  static constexpr int kSparks = 46;
+  static constexpr int kDebris = 14;
+  static constexpr int kSmoke = 9;
+
+  // `serial` and `point` come from the presentation; dt in unscaled seconds.
+  void update(std::uint32_t serial, Vec3 point, float dt);
+  // Sparks (added light), and debris and smoke (see-through), as camera-facing quads.
+  void build(Vec3 cameraRight, Vec3 cameraUp, std::vector<float>& glowing, std::vector<float>& solid) const;
+  const std::vector<Bit>& bits() const { return bits_; }
+  void clear() { bits_.clear(); }
+
+ private:
+  float random();
+  std::vector<Bit> bits_;
+  std::uint32_t serial_ = 0;
+  std::uint32_t seed_ = 0x9E3779B9u;
+};
+
 }  // namespace lr::gfx

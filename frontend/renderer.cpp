@@ -90,6 +90,7 @@ struct FrameRenderer::Impl {
   Placements placements;
   TrailTracker trails;
   ParticleTracker particles;
+  CrashBurst crashBurst;
   std::unordered_map<std::string, GpuMesh> meshes;
   RenderStats stats;
   std::int64_t frame = 0;
@@ -369,8 +370,13 @@ struct FrameRenderer::Impl {
   void drawCamera(World& world, Camera& cam, int width, int height) {
     ++stats.cameras;
     const Transform& ct = cam.transform();
-    const Vec3 eye = ct.position();
-    const Quat rot = ct.rotation();
+    // The app may draw the main view from elsewhere (a replay's orbit) or shake it (a crash);
+    // the game's own camera, which decides what is in view, is never moved.
+    const Presentation& shown = world.presentation();
+    const bool mainView = &cam == world.mainCamera();
+    Vec3 eye = mainView && shown.overrideView ? shown.eye : ct.position();
+    const Quat rot = mainView && shown.overrideView ? shown.rotation : ct.rotation();
+    if (mainView) eye = eye + shown.shake;
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     const float nearClip = std::max(cam.nearClip, 0.01f), farClip = std::max(cam.farClip, cam.nearClip + 1);
     Mat4 proj = Mat4::perspective(Clamp(cam.fieldOfView, 1, 179), aspect, nearClip, farClip);
@@ -498,6 +504,10 @@ struct FrameRenderer::Impl {
     std::vector<float> particleVerts;
     const Vec3 camRight = rot.rotate({1, 0, 0}), camUp = rot.rotate({0, 1, 0});
     particles.build([&](ParticleSystem& ps) { return placements.of(ps.gameObject()); }, camRight, camUp, particleVerts);
+    // The crash moment: smoke and debris see-through, its sparks glowing with the flames.
+    std::vector<float> crashSolid;
+    crashBurst.build(camRight, camUp, particleVerts, crashSolid);
+    drawEffects(crashSolid, 2, textures.white().id, 1);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     drawEffects(particleVerts, 2, textures.white().id, 0);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -518,6 +528,7 @@ struct FrameRenderer::Impl {
     if (&world != lastWorld || world.activeSceneName() != lastScene) {
       trails.clear();
       particles.clear();
+      crashBurst.clear();
       lastWorld = &world;
       lastScene = world.activeSceneName();
     }
@@ -526,6 +537,7 @@ struct FrameRenderer::Impl {
     collect(world);
     trails.update(shownTrails, std::as_const(world).time());
     particles.update(shownParticles, world.deltaTime());
+    crashBurst.update(world.presentation().crashSerial, world.presentation().crashPoint, world.unscaledDeltaTime());
 
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

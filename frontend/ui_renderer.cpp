@@ -1,5 +1,7 @@
 #include "frontend/ui_renderer.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -50,6 +52,8 @@ void UiRenderer::quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color
   }
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
   const float m = static_cast<float>(mode);
+  c.a *= fade_;
+  c2.a *= fade_;
   auto v = [&](float x, float y, float u, float vv) {
     vertices_.insert(vertices_.end(), {x, y, u, vv, c.r, c.g, c.b, c.a, c2.r, c2.g, c2.b, c2.a, p0, p1, p2, m});
   };
@@ -169,6 +173,40 @@ void UiRenderer::node(World& world, GameObject& object, float scale, TextureCach
   for (Transform* child : object.transform().children()) node(world, child->gameObject(), scale, textures, fonts, stats);
 }
 
+void UiRenderer::presentation(World& world, int width, int height, TextureCache& textures, const FontSet& fonts) {
+  const Presentation& shown = world.presentation();
+  const float s = std::min(static_cast<float>(width) / 720.0f, static_cast<float>(height) / 1280.0f);
+  const GLuint white = textures.white().id;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  if (shown.steerZones) {
+    // The steer zones: two faint panels with arrows, the halves of the band the input reads.
+    const float y0 = kSteerZoneBottom * h, y1 = kSteerZoneTop * h;
+    const Rect left{8 * s, y0, w * 0.5f - 12 * s, y1 - y0}, right{w * 0.5f + 4 * s, y0, w * 0.5f - 12 * s, y1 - y0};
+    for (const Rect& r : {left, right}) shape(white, r, {1, 1, 1, 0.06f}, 28 * s, 1);
+    text(fonts, "<", 120 * s, left, TextAnchor::MiddleCenter, true, {1, 1, 1, 0.35f}, Color::clear(), false);
+    text(fonts, ">", 120 * s, right, TextAnchor::MiddleCenter, true, {1, 1, 1, 0.35f}, Color::clear(), false);
+  }
+  if (shown.showFps) {
+    const float dt = world.unscaledDeltaTime();
+    if (dt > 0) fps_ = fps_ <= 0 ? 1.0f / dt : fps_ + (1.0f / dt - fps_) * 0.1f;
+    char line[32];
+    std::snprintf(line, sizeof line, "%.0f fps", static_cast<double>(fps_));
+    const Rect box{w - 170 * s, h - 250 * s, 150 * s, 44 * s};
+    shape(white, box, {0, 0, 0, 0.55f}, 12 * s, 1);
+    text(fonts, line, 28 * s, box, TextAnchor::MiddleCenter, true, Color::white(), Color::clear(), false);
+  }
+  if (!shown.replayBadge) return;
+  // The badge sits in the middle under the figures along the top, clear of the pedals, at the
+  // same reference scale as the rest of the screen UI.
+  const Rect badge{w * 0.5f - 95 * s, h - 330 * s, 190 * s, 62 * s};
+  shape(white, badge, {0.80f, 0.10f, 0.16f, 0.92f}, 18 * s, 1);
+  // A blinking dot, as a recorder shows while it plays.
+  const bool dot = static_cast<long long>(std::as_const(world).unscaledTime() * 2) % 2 == 0;
+  if (dot) shape(white, {badge.x + 18 * s, badge.y + 21 * s, 20 * s, 20 * s}, Color::white(), 10 * s, 1);
+  text(fonts, "REPLAY", 34 * s, {badge.x + 44 * s, badge.y, badge.width - 52 * s, badge.height}, TextAnchor::MiddleCenter,
+       true, Color::white(), Color::clear(), false);
+}
+
 void UiRenderer::adCard(World& world, int width, int height, TextureCache& textures, const FontSet& fonts) {
   const LocalAdProvider& ads = world.localAds();
   const auto kind = ads.openCard();
@@ -250,11 +288,16 @@ void UiRenderer::render(World& world, int width, int height, TextureCache& textu
     roots.push_back({&o, canvas->sortOrder, i});
   }
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
+  // Just after a crash the screens fade in, so that the crash itself is seen; what the screens
+  // do and when is unchanged.
+  fade_ = world.presentation().screenFade;
   for (const Root& root : roots) {
     const float scale = world.ui().canvasScale(*root.object);
     node(world, *root.object, scale, textures, fonts, stats);
   }
   adCard(world, width, height, textures, fonts);
+  fade_ = 1;
+  presentation(world, width, height, textures, fonts);
   flush();
   stats.drawCalls += drawCalls_;
 }

@@ -34,11 +34,15 @@ class UiRenderer {
             RenderStats& stats);
   void image(World& world, GameObject& object, UIImage& img, Rect r, float scale, TextureCache& textures);
   void adCard(World& world, int width, int height, TextureCache& textures, const FontSet& fonts);
+  // What the app asks to be drawn over the game's own screens (the replay's badge).
+  void presentation(World& world, int width, int height, TextureCache& textures, const FontSet& fonts);
   // mode: 0 picture, 1 rounded flat, 2 panel, 3 button, 4 text, 5 pressed button
   void quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color c2, float p0, float p1, float p2, int mode);
   void shape(GLuint white, Rect r, Color c, float radius, int mode);
   void flush();
 
+  float fade_ = 1;  // alpha factor of the screens being drawn
+  float fps_ = 0;   // the readout's smoothed frame rate
   GLuint program_ = 0;
   GLint projection_ = -1, texture_ = -1;
   DynamicBuffer buffer_;

@@ -150,6 +150,14 @@ EM_JS(void, lrPageExpose, (void* world), {
 });
 
 // A checked http(s) address (DesktopApp::openUrl) in a new tab; 0 when the browser blocked it.
+// A buzz where the browser offers one (navigator.vibrate); silently nothing elsewhere.
+EM_JS(void, lrPageVibrate, (int millis), {
+  try {
+    if (navigator.vibrate) navigator.vibrate(millis);
+  } catch (e) {
+  }
+});
+
 EM_JS(int, lrPageOpenLink, (const char* address), {
   var opened = window.open(UTF8ToString(address), "_blank", "noopener,noreferrer");
   return opened === null ? 0 : 1;
@@ -220,6 +228,7 @@ void BrowserPage::writeInput(RawInput& raw) {
   if (newMotion_) {
     raw.acceleration = acceleration_;
     newMotion_ = false;
+    motionSeen_ = true;
   }
   if (phoneOrTablet_) raw.phoneOrTablet = true;
   int insets[4] = {0, 0, 0, 0};
@@ -228,7 +237,11 @@ void BrowserPage::writeInput(RawInput& raw) {
   raw.insetRight = insets[1];
   raw.insetBottom = insets[2];
   raw.insetLeft = insets[3];
+  // A phone whose sensor has not answered (none, or the permission was refused) steers by touch.
+  raw.motionSensor = motionSeen_ || !phoneOrTablet_;
 }
+
+void BrowserPage::vibrate(int millis) { lrPageVibrate(millis); }
 
 std::int64_t BrowserPage::frameMicros(std::int64_t measuredMicros) {
   if (hidden_ || sideways_) return 0;

@@ -52,6 +52,8 @@ class BrowserPage {
   // Writes the touches taken, a new tilt reading and the device kind into `raw`. Call after the
   // window's device changes have been written.
   void writeInput(RawInput& raw);
+  // Asks the device to vibrate for `millis` (navigator.vibrate, where the browser has it).
+  void vibrate(int millis);
   // The length to give this frame: 0 for the first frame after the page was hidden, otherwise
   // `measuredMicros`.
   std::int64_t frameMicros(std::int64_t measuredMicros);
@@ -82,6 +84,7 @@ class BrowserPage {
   MotionSignDetector motionSign_;
   Vec3 acceleration_{};
   bool newMotion_ = false;
+  bool motionSeen_ = false;  // a motion reading has arrived since the page opened
   bool hidden_ = false;
   bool wasHidden_ = false;
   bool sideways_ = false;

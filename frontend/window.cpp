@@ -223,6 +223,7 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
     {
 #ifdef __EMSCRIPTEN__  // browser build: touch, tilt, visibility and the read-only test views
       BrowserPage page;
+      std::uint32_t vibrated = world.presentation().vibrateSerial;
       page.attach(world);
 #endif
       while (!glfwWindowShouldClose(window) && !world.quitRequested()) {
@@ -297,6 +298,12 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
 
         world.advanceFrame(micros);
         ++frames;
+#ifdef __EMSCRIPTEN__  // browser build: the crash and checkpoint buzz
+        if (world.presentation().vibrateSerial != vibrated) {
+          vibrated = world.presentation().vibrateSerial;
+          page.vibrate(world.presentation().vibrateMillis);
+        }
+#endif
 
         for (std::size_t i = 0; i < options.captures.size(); ++i) {
           const WindowCapture& c = options.captures[i];

@@ -5,6 +5,7 @@
 #include "menus/loading_spin.h"
 #include "menus/main_menu.h"
 #include "menus/menu_back_buton_handler.h"
+#include "menus/settings_panel.h"
 #include "menus/spalsh_screen.h"
 #include "menus/tweens.h"
 #include "menus/vorn_menu_controller.h"
@@ -22,6 +23,7 @@ void registerMenusComponents(ComponentRegistry& registry) {
   registry.add<CustomMenu>("CustomMenu");
   registry.add<CustomAnim>("CustomAnim");
   registry.add<tweens>("tweens");
+  registry.add<SettingsPanel>("SettingsPanel");
 }
 
 }  // namespace lr

@@ -18,6 +18,7 @@ class VideoAdsService;
 class AppServices;
 class Clock;
 class EventRecorder;
+class Replays;
 
 class Services {
  public:
@@ -35,6 +36,7 @@ class Services {
   virtual AppServices& app() = 0;
   virtual Clock& clock() = 0;
   virtual EventRecorder& events() = 0;
+  virtual Replays& replays() = 0;
 };
 
 }  // namespace lr

@@ -3,6 +3,7 @@
 #include "run/end_score_displayer.h"
 #include "run/game_play_controller.h"
 #include "run/helper_script.h"
+#include "run/replay_button.h"
 #include "run/vorn_game_end_score_displayer.h"
 #include "run/vorn_game_play_controller.h"
 
@@ -14,6 +15,7 @@ void registerRunComponents(ComponentRegistry& registry) {
   registry.add<VornGameEndScoreDisplayer>("VornGameEndScoreDisplayer");
   registry.add<EndScoreDisplayer>("EndScoreDisplayer");
   registry.add<VornGamePlayController>("VornGamePlayController");
+  registry.add<ReplayButton>("ReplayButton");
 }
 
 }  // namespace lr

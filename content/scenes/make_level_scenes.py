@@ -641,7 +641,12 @@ def results_3d(lv):
            children=[label_ui("EndPlayAgainLabel", [0.5, 0.5], [0, 0], [280, 110], "PLAY AGAIN", 36, bold=True)]),
         ui("EndMainMenuButton", [0.5, 0], [160, 150], [280, 110],
            [image("#1F6FEB", "buttonNormal", 24), button([bind("GameController", "VornGamePlayController", "LoadLevel", "MainMenu")])],
-           children=[label_ui("EndMainMenuLabel", [0.5, 0.5], [0, 0], [280, 110], "MENU", 36, bold=True)])]))
+           children=[label_ui("EndMainMenuLabel", [0.5, 0.5], [0, 0], [280, 110], "MENU", 36, bold=True)]),
+        # Watching the run again: above the buttons, shown only while there is a run to watch.
+        ui("EndReplayButton", [0.5, 0], [0, 280], [300, 100],
+           [image("#6E40C9", "buttonNormal", 24), button([bind("EndReplayButton", "ReplayButton", "Replay")]),
+            {"type": "ReplayButton"}],
+           children=[label_ui("EndReplayLabel", [0.5, 0.5], [0, 0], [300, 100], "REPLAY", 34, bold=True)])]))
     displayer = {"type": "EndScoreDisplayer",
                  "cashText": {"ref": "EndCash"}, "distancetext": {"ref": "EndDistance"},
                  "highSpeedText": {"ref": "EndHighSpeed"}, "OvertakesText": {"ref": "EndOvertakes"},
@@ -760,7 +765,13 @@ def vorn_results_panel(lv):
                  ui("VornGameFisnishMainMenu", [1, 0.5], [300, 0], [224, 110],
                     [image("#1F6FEB", "buttonNormal", 26),
                      button([bind("GameController", "VornGamePlayController", "LoadLevel", "MainMenu")])],
-                    children=[label_ui("VornMainMenuText", [0.5, 0.5], [0, 0], [224, 110], "MENU", 32, bold=True)])])]
+                    children=[label_ui("VornMainMenuText", [0.5, 0.5], [0, 0], [224, 110], "MENU", 32, bold=True)])]),
+             # Watching the run again: above the strip, shown only while there is a run to watch.
+             ui("VornReplayButton", [0.5, 0], [0, 290], [300, 100],
+                [image("#6E40C9", "buttonNormal", 24),
+                 button([bind("VornReplayButton", "ReplayButton", "Replay")]),
+                 {"type": "ReplayButton"}],
+                children=[label_ui("VornReplayText", [0.5, 0.5], [0, 0], [300, 100], "REPLAY", 32, bold=True)])]
     return ui("VornGameEndPanel", [0.5, 0.5], [0, 0], [720, 1280], [image("#05070BB3"),
               {"type": "VornGameEndScoreDisplayer", "NewSticker": {"ref": "VornNewRecord"}}], children=kids, active=False)
 

@@ -511,8 +511,22 @@ def level_panel():
         children=[
             button3d("back", -2.45, 5.15, 1.3, MIN_BUTTON, "BACK", [0.3, 0.32, 0.36], id="levelBack"),
             grid,
-            canvas("LevelUI", sort=1, children=[ui_text("LevelTitle", 0, 3.8, "CHOOSE A ROAD", size=48)]),
+            canvas("LevelUI", sort=1, children=[ui_text("LevelTitle", 0, 3.8, "CHOOSE A ROAD", size=48)] +
+                   best_run_buttons()),
         ])
+
+
+def best_run_buttons():
+    # One per road under the grid: plays the road's best run; each shows only once there is one.
+    roads = (("highway", "HIGHWAY"), ("City", "CITY"), ("Desert2", "DESERT"), ("Desert3", "DUNES"))
+    buttons = []
+    for k, (scene, title) in enumerate(roads):
+        name = "BestRun" + scene
+        b = ui_button(name, -2.04 + 1.36 * k, -2.85, 140, MIN_BUTTON_PX, "BEST\n" + title,
+                      [bind(name, "ReplayButton", "Replay")], color="#6E40C9", size=22)
+        b["components"].append({"type": "ReplayButton", "level": scene})
+        buttons.append(b)
+    return buttons
 
 
 def loading_panel():
@@ -549,12 +563,20 @@ def main_panel_panel_form():
                       [bind("MenuController", c, "OpenUrl", "developerPageUrl")], color="#555B66", size=28),
             ui_button("RateButton", 1.55, -3.7, 300, MIN_BUTTON_PX, "RATE US",
                       [bind("MenuController", c, "OpenUrl", "storePageUrl")], color="#555B66", size=28),
-            ui_button("QuitButton", 0, -4.8, 260, MIN_BUTTON_PX, "QUIT", [bind("MenuController", c, "BackPressFunc")],
+            ui_button("QuitButton", -1.55, -4.8, 300, MIN_BUTTON_PX, "QUIT", [bind("MenuController", c, "BackPressFunc")],
                       color="#7A2A2A", size=28),
+            ui_button("SettingsButton", 1.55, -4.8, 300, MIN_BUTTON_PX, "SETTINGS",
+                      [bind("SettingsPanel", "SettingsPanel", "Open")], color="#555B66", size=28),
         ]),
         ui_button("FreeCoinsButton", -1.75, 5.15, 300, MIN_BUTTON_PX, "FREE +1000",
                   [bind("MenuController", "GetAwardedCash", "GetRewarde")], color="#2E7D32", size=28),
     ])
+
+
+def settings_panel():
+    # The settings panel builds its rows when opened, above every other screen.
+    return canvas("SettingsUI", sort=30, children=[
+        obj("SettingsPanel", components=[{"type": "UIRect", "size": list(SCREEN)}, {"type": "SettingsPanel"}])])
 
 
 def quit_panel():
@@ -605,6 +627,7 @@ def menu_scene(cars, fixture, form):
                                                          {"type": "GetAwardedCash"}]))
         objects.append(main_panel_panel_form())
         objects.append(quit_panel())
+        objects.append(settings_panel())
     else:
         objects.append(obj("MenuController", components=[handler, {"type": "VideoAdStarter"}]))
         objects.append(main_panel_3d_form(cars))

@@ -45,7 +45,13 @@ std::uint64_t fnv1a(const std::string& s) {
 // appear without changing an existing event). Everything else in the events file is hashed.
 bool isAddedEventKind(const std::string& line) {
   // The landing of a store batch: one event after the "store" events of its keys, which stay.
-  return line.find("\"type\":\"storeBatch\"") != std::string::npos;
+  // The music (which loop plays, ducking under the results), the drawn crash moment and the
+  // device's buzz at the crash and checkpoints: sounds, pictures and touch on top of the game that
+  // change nothing it computes.
+  return line.find("\"type\":\"storeBatch\"") != std::string::npos ||
+         line.find("\"type\":\"music\"") != std::string::npos ||
+         line.find("\"type\":\"effect\"") != std::string::npos ||
+         line.find("\"type\":\"vibrate\"") != std::string::npos;
 }
 
 std::string withoutAddedEvents(const std::string& events) {

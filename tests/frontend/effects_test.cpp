@@ -91,3 +91,45 @@ TEST_F(EffectsTest, ParticlesFollowTheRateAndDieOfAge) {
 }  // namespace
 }  // namespace lr::gfx
 #endif
+
+namespace lr::gfx {
+namespace {
+
+TEST(CrashBurstTest, ANewCrashSpraysSparksDebrisAndSmokeThatAllDieOut) {
+  CrashBurst burst;
+  burst.update(0, {}, 0.016f);
+  EXPECT_TRUE(burst.bits().empty()) << "no crash yet";
+  const Vec3 contact{1, 0.6f, 50};
+  burst.update(1, contact, 0.016f);
+  int kinds[3] = {0, 0, 0};
+  for (const auto& b : burst.bits()) {
+    ++kinds[b.kind];
+    if (b.kind != 2) {
+      EXPECT_EQ(b.position.z, contact.z) << "sparks and debris start at the contact";
+    }
+  }
+  EXPECT_EQ(kinds[0], CrashBurst::kSparks);
+  EXPECT_EQ(kinds[1], CrashBurst::kDebris);
+  EXPECT_EQ(kinds[2], CrashBurst::kSmoke);
+  std::vector<float> glowing, solid;
+  for (int i = 0; i < 6; ++i) burst.update(1, contact, 0.05f);
+  burst.build({1, 0, 0}, {0, 1, 0}, glowing, solid);
+  EXPECT_FALSE(glowing.empty());
+  EXPECT_FALSE(solid.empty());
+  float smokeRise = 0;
+  for (const auto& b : burst.bits())
+    if (b.kind == 2 && b.age > 0) smokeRise = std::max(smokeRise, b.position.y - contact.y);
+  EXPECT_GT(smokeRise, 0) << "the smoke rises";
+  // The same crash goes on; after two seconds everything is gone, and a paused frame (dt 0) keeps
+  // it as it is.
+  for (int i = 0; i < 40; ++i) burst.update(1, contact, 0.05f);
+  EXPECT_TRUE(burst.bits().empty());
+  burst.update(2, contact, 0);
+  const auto count = burst.bits().size();
+  burst.update(2, contact, 0);
+  EXPECT_EQ(burst.bits().size(), count);
+  EXPECT_GT(count, 0u) << "a second crash starts afresh";
+}
+
+}  // namespace
+}  // namespace lr::gfx

@@ -20,6 +20,15 @@ const char* const kGameClips[] = {
     "coinHitSound", "coinHitSound2", "CarCrashSound", "PoliceSound", "IceCreamTruckSound", "shiftGearSound",
     "buttonsClickSound", "paintWheelsClickSound", "Slider", "ambienceWind"};
 
+struct PresentationLoop {
+  const char* name;
+  float minSeconds, maxSeconds;
+};
+const PresentationLoop kPresentationLoops[] = {{"menuMusic", 12, 30},           {"roadMusic", 12, 30},
+                                               {"sedanEngineLoadSound", 0.9f, 1.1f},
+                                               {"muscleEngineLoadSound", 0.9f, 1.1f},
+                                               {"sportEngineLoadSound", 0.9f, 1.1f}};
+
 TEST(SoundsTest, EveryClipOfTheGameIsMadeAtAHealthyLevel) {
   for (const char* name : kGameClips) {
     auto clip = synthesiseClip(name);
@@ -33,10 +42,27 @@ TEST(SoundsTest, EveryClipOfTheGameIsMadeAtAHealthyLevel) {
     EXPECT_LE(peak, 0.7f) << name;  // room for one-shot volume scales
     for (float s : clip->samples) ASSERT_TRUE(std::isfinite(s)) << name;
   }
-  EXPECT_EQ(soundClipNames().size(), std::size(kGameClips));
+  EXPECT_EQ(soundClipNames().size(), std::size(kGameClips) + std::size(kPresentationLoops));
+}
+
+// The music loops and the engines' load layers: long loops at a level under the effects.
+TEST(SoundsTest, MusicAndLoadLayersAreLoopsAtAHealthyLevel) {
+  for (const PresentationLoop& loop : kPresentationLoops) {
+    auto clip = synthesiseClip(loop.name);
+    ASSERT_TRUE(clip) << loop.name;
+    EXPECT_GE(clip->lengthSeconds(), loop.minSeconds) << loop.name;
+    EXPECT_LE(clip->lengthSeconds(), loop.maxSeconds) << loop.name;
+    const float peak = peakOf(*clip);
+    EXPECT_GT(peak, 0.2f) << loop.name;
+    EXPECT_LE(peak, 0.7f) << loop.name;
+    for (float x : clip->samples) ASSERT_TRUE(std::isfinite(x)) << loop.name;
+  }
+  // The load layer is the same engine, rougher: not a copy of the steady loop.
+  EXPECT_NE(synthesiseClip("sedanEngineLoadSound")->samples, synthesiseClip("sedanEngineSound")->samples);
 }
 
 TEST(SoundsTest, UnknownNamesGiveNoClip) {
+  EXPECT_EQ(synthesiseClip("MenuMusic"), nullptr);
   EXPECT_EQ(synthesiseClip("sedanenginesound"), nullptr);
   EXPECT_EQ(synthesiseClip(""), nullptr);
 }
@@ -44,7 +70,9 @@ TEST(SoundsTest, UnknownNamesGiveNoClip) {
 // A loop played over and over must not click where its end meets its start: the step across the
 // seam is no bigger than the steps inside the loop.
 TEST(SoundsTest, LoopsJoinWithoutAStep) {
-  for (const char* name : {"sedanEngineSound", "muscleEngineSound", "sportEngineSound", "skidSound", "ambienceWind"}) {
+  for (const char* name : {"sedanEngineSound", "muscleEngineSound", "sportEngineSound", "skidSound", "ambienceWind",
+                           "sedanEngineLoadSound", "muscleEngineLoadSound", "sportEngineLoadSound", "menuMusic",
+                           "roadMusic"}) {
     auto clip = synthesiseClip(name);
     ASSERT_TRUE(clip);
     const auto& s = clip->samples;

@@ -1,0 +1,267 @@
+// The player's settings: each changes what it names, survives a restart, and a profile without
+// them plays exactly as before; touch steering alone can drive a long run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/autopilot.h"
+#include "app/game_loop.h"
+#include "app/run_figures.h"
+#include "engine/services_impl.h"
+#include "engine/settings_file.h"
+#include "engine/sound_mix.h"
+#include "engine/world.h"
+#include "menus/settings_panel.h"
+#include "platform/player_settings.h"
+
+namespace lr {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::path(::testing::TempDir()) /
+        ("lanerush_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    options_.headless = true;
+    options_.contentDir = LANERUSH_CONTENT_DIR;
+    options_.scene = "MainMenu";
+    options_.profile = dir_ / "profile.json";
+    options_.seed = 4;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static void frame(GameSession& s) {
+    s.beforeFrame();
+    s.world().advanceFrame(16667);
+  }
+  static SettingsPanel& panelOf(World& world) {
+    GameObject* o = world.find("SettingsPanel");
+    EXPECT_NE(o, nullptr);
+    return *o->getComponent<SettingsPanel>();
+  }
+
+  fs::path dir_;
+  Options options_;
+};
+
+// Each setting reaches what it drives, through the panel's own buttons, and is in the profile file
+// for the next start.
+TEST_F(SettingsTest, EachSettingChangesWhatItNamesAndSurvivesARestart) {
+  {
+    GameSession session(options_);
+    World& world = session.world();
+    frame(session);
+    SettingsPanel& panel = panelOf(world);
+    panel.Open();
+    EXPECT_TRUE(panel.isOpen());
+    Presentation& p = world.presentation();
+
+    // Volumes: each group's gain in the mix, at once (the next frame).
+    for (const char* step : {"effects-", "effects-", "engine-", "music-", "music-", "music-"})
+      panel.Change(step);
+    frame(session);
+    EXPECT_FLOAT_EQ(groupGain(p.volumes, groupOfClip("CarCrashSound")), 0.8f);
+    EXPECT_FLOAT_EQ(groupGain(p.volumes, groupOfClip("sedanEngineSound")), 0.9f);
+    EXPECT_FLOAT_EQ(groupGain(p.volumes, SoundGroup::Music), 0.7f);
+    EXPECT_EQ(panel.valueText("music"), "70%");
+    panel.Change("mute");
+    frame(session);
+    EXPECT_EQ(groupGain(p.volumes, SoundGroup::Effects), 0);
+    EXPECT_EQ(groupGain(p.volumes, SoundGroup::Engine), 0);
+    panel.Change("mute");
+    frame(session);
+    EXPECT_GT(groupGain(p.volumes, SoundGroup::Effects), 0);
+
+    // Sensitivity scales the tilt the game reads.
+    world.inputState().raw().acceleration.x = 0.2f;
+    frame(session);
+    EXPECT_FLOAT_EQ(world.input().acceleration().x, 0.2f);
+    for (int i = 0; i < 5; ++i) panel.Change("sensitivity+");
+    frame(session);
+    EXPECT_FLOAT_EQ(world.input().acceleration().x, 0.3f);
+    EXPECT_EQ(panel.valueText("sensitivity"), "150%");
+
+    // Calibrate: the tilt held now becomes straight ahead; tilting further steers from there.
+    world.inputState().raw().acceleration.x = 0.25f;
+    frame(session);
+    panel.Change("calibrate");
+    frame(session);
+    EXPECT_NEAR(world.input().acceleration().x, 0.0f, 1e-6);
+    world.inputState().raw().acceleration.x = 0.35f;
+    frame(session);
+    EXPECT_NEAR(world.input().acceleration().x, 0.15f, 1e-5);  // 0.1 g past neutral, at 150 %
+
+    // Quality: the resolution scale, cycling auto -> high -> medium -> low -> auto.
+    const float scales[] = {1.0f, 0.75f, 0.5f, 1.0f};
+    EXPECT_EQ(p.renderScale, 1.0f);
+    for (float scale : scales) {
+      panel.Change("quality");
+      frame(session);
+      EXPECT_EQ(p.renderScale, scale) << panel.valueText("quality");
+    }
+    panel.Change("fps");
+    frame(session);
+    EXPECT_TRUE(p.showFps);
+
+    // Steering: touch; the zones then move the tilt, the device's own tilt does not.
+    panel.Change("steering");
+    EXPECT_EQ(panel.valueText("steering"), "TOUCH");
+    panel.Change("vibration");
+    EXPECT_EQ(panel.valueText("vibration"), "OFF");
+    panel.Close();
+    EXPECT_FALSE(panel.isOpen());
+  }
+  // A new program on the same profile starts with every value.
+  FileSettingsStore stored(options_.profile);
+  const PlayerSettings s = readPlayerSettings(stored);
+  EXPECT_EQ(s.effectsVolume, 80);
+  EXPECT_EQ(s.engineVolume, 90);
+  EXPECT_EQ(s.musicVolume, 70);
+  EXPECT_FALSE(s.mute);
+  EXPECT_EQ(s.tiltSensitivity, 150);
+  EXPECT_EQ(s.tiltNeutral, 250);
+  EXPECT_EQ(s.quality, Quality::Auto);
+  EXPECT_TRUE(s.showFps);
+  EXPECT_EQ(s.steering, SteeringMode::Touch);
+  EXPECT_FALSE(s.vibration);
+  GameSession again(options_);
+  frame(again);
+  EXPECT_TRUE(again.world().presentation().showFps);
+  EXPECT_TRUE(again.world().inputState().steering().touch);
+}
+
+TEST_F(SettingsTest, TouchZonesSteerAndKeysStillDoWhileTheDevicesTiltIsIgnored) {
+  std::ofstream(options_.profile) << "{\"ints\":{},\"texts\":{\"settings/steering\":\"touch\"}}\n";
+  GameSession session(options_);
+  World& world = session.world();
+  RawInput& raw = world.inputState().raw();
+  raw.phoneOrTablet = true;
+  raw.acceleration.x = 0.4f;  // a sensor's reading: not steering now
+  frame(session);
+  EXPECT_EQ(world.input().acceleration().x, 0);
+  // A finger in the left zone eases the tilt to -0.5 g at the steering keys' pace.
+  raw.touches = {Touch{1, {100, 700}, {}, TouchPhase::Began}};
+  frame(session);
+  const float first = world.input().acceleration().x;
+  EXPECT_LT(first, 0);
+  EXPECT_GT(first, -0.5f);
+  raw.touches[0].phase = TouchPhase::Stationary;
+  for (int i = 0; i < 20; ++i) frame(session);
+  EXPECT_FLOAT_EQ(world.input().acceleration().x, -kTouchSteerG);
+  // A finger on a pedal (below the zones) does not steer; letting go eases back to level.
+  raw.touches = {Touch{1, {600, 150}, {}, TouchPhase::Began}};
+  for (int i = 0; i < 20; ++i) frame(session);
+  EXPECT_EQ(world.input().acceleration().x, 0);
+  // On the desktop the keys' tilt still steers in touch mode.
+  raw.touches.clear();
+  raw.phoneOrTablet = false;
+  raw.acceleration.x = 0.5f;
+  frame(session);
+  EXPECT_FLOAT_EQ(world.input().acceleration().x, 0.5f);
+}
+
+TEST_F(SettingsTest, AutoSteersByTouchOnlyOnAPhoneWhoseSensorNeverAnswered) {
+  struct Case {
+    bool phone, sensor;
+    const char* chosen;  // nullptr: no setting
+    bool touch;
+  };
+  const Case cases[] = {{false, true, nullptr, false},
+                        {true, true, nullptr, false},
+                        {true, false, nullptr, true},
+                        {true, false, "tilt", false},
+                        {false, true, "touch", true}};
+  for (const Case& c : cases) {
+    MemorySettingsStore store;
+    if (c.chosen) store.setString(settings::kSteering, c.chosen);
+    RawInput raw;
+    raw.phoneOrTablet = c.phone;
+    raw.motionSensor = c.sensor;
+    EXPECT_EQ(steeringSetupOf(readPlayerSettings(store), raw).touch, c.touch)
+        << c.phone << c.sensor << (c.chosen ? c.chosen : "auto");
+  }
+}
+
+// A profile without the new keys: every setting at the value that leaves the game as it was.
+TEST_F(SettingsTest, AProfileWithoutTheKeysReadsTheDefaults) {
+  MemorySettingsStore store;
+  store.setInt("TotalCoins", 500);
+  const PlayerSettings s = readPlayerSettings(store);
+  RawInput raw;
+  const SteeringSetup steering = steeringSetupOf(s, raw);
+  EXPECT_FALSE(steering.touch);
+  EXPECT_EQ(steering.sensitivity, 1.0f);
+  EXPECT_EQ(steering.neutral, 0.0f);
+  EXPECT_EQ(s.effectsVolume, 100);
+  EXPECT_FALSE(s.mute);
+  EXPECT_TRUE(s.vibration);
+  EXPECT_EQ(resolutionScaleOf(s.quality), 1.0f);
+  // Values edited out of range are brought back into it.
+  store.setInt(settings::kTiltSensitivity, 5000);
+  store.setInt(settings::kMusicVolume, -20);
+  store.setString(settings::kQuality, "ultra");
+  const PlayerSettings odd = readPlayerSettings(store);
+  EXPECT_EQ(odd.tiltSensitivity, kMaxTiltSensitivity);
+  EXPECT_EQ(odd.musicVolume, 0);
+  EXPECT_EQ(odd.quality, Quality::Auto);
+}
+
+// Vibration: the crash buzzes (a new event), unless the player turned it off.
+TEST_F(SettingsTest, VibrationBuzzesAtTheCrashUnlessOff) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    std::ofstream(options_.profile) << "{\"ints\":{\"settings/vibration\":" << (on ? 1 : 0)
+                                    << "},\"texts\":{}}\n";
+    std::ofstream(dir_ / "drive.jsonl") << "{\"t\": 0.2, \"key\": \"UpArrow\", \"down\": true}\n"
+                                           "{\"t\": 6, \"tilt\": 0.4}\n{\"t\": 7, \"tilt\": -0.3}\n";
+    Options o = options_;
+    o.scene = "highway";
+    o.seed = 9;
+    o.script = dir_ / "drive.jsonl";
+    GameSession session(o);
+    int buzzes = 0;
+    session.world().eventLog().listeners.push_back([&](std::string_view type, std::string_view name) {
+      if (type == "vibrate" && name == "crash") ++buzzes;
+    });
+    for (int i = 0; i < 60 * 14; ++i) frame(session);
+    ASSERT_TRUE(readRunFigures().hasCrashed);
+    EXPECT_EQ(buzzes, on ? 1 : 0);
+  }
+}
+
+// Steered only with the touch zones (a phone without a motion sensor), the built-in driver goes
+// past 2 km on the highway.
+TEST_F(SettingsTest, ARunSteeredOnlyByTheTouchZonesReachesTwoKilometres) {
+  options_.scene = "highway";
+  options_.seed = 7;
+  GameSession session(options_);
+  World& world = session.world();
+  Autopilot driver(world);
+  driver.steerWithTouchZones(true);
+  double best = 0;
+  bool steeredLeft = false, steeredRight = false;
+  for (int i = 0; i < 60 * 240 && best < 2.0; ++i) {
+    session.beforeFrame();
+    driver.beforeFrame();
+    world.advanceFrame(16667);
+    const RunFigures f = readRunFigures();
+    ASSERT_FALSE(f.hasCrashed) << "crashed at " << f.distTraveled << " km";
+    best = std::max(best, f.distTraveled);
+    ASSERT_EQ(world.inputState().raw().acceleration.x, 0) << "no tilt of the device";
+    steeredLeft = steeredLeft || world.input().acceleration().x < -0.2f;
+    steeredRight = steeredRight || world.input().acceleration().x > 0.2f;
+  }
+  EXPECT_GE(best, 2.0);
+  EXPECT_TRUE(steeredLeft && steeredRight) << "the zones steered both ways";
+  EXPECT_TRUE(world.inputState().steering().touch);
+}
+
+}  // namespace
+}  // namespace lr
