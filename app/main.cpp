@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
       window.seconds = options.seconds.value_or(0);
       window.frames = options.frames.value_or(0);
       for (const CaptureRequest& c : options.captures) window.captures.push_back({c.file, c.seconds});
+      window.quality = gfx::parseQuality(options.quality).value_or(gfx::Quality::Auto);
       const int code = runWindowed(session.world(), window, [&session] { session.beforeFrame(); });
 #ifdef __EMSCRIPTEN__  // browser build: no headless fallback (see above)
       session.windowEnded(code);

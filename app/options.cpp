@@ -36,6 +36,7 @@ constexpr FlagSpec kFlags[] = {
     {"--summary", nullptr, "print one JSON object with the last run's figures on stdout at exit"},
     {"--capture", "FILE@S", "windowed: save a screenshot to FILE after S seconds (repeatable)"},
     {"--developer", nullptr, "developer mode: enables the garage's developer keys"},
+    {"--quality", "Q", "windowed: the 3D scene's resolution, high, medium, low or auto (default: auto holds 60 fps)"},
     {"--content", "DIR", "read scenes and resources from DIR instead of the built-in content folder"},
     {"--help", nullptr, "print this text"},
 };
@@ -181,6 +182,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
       options.captures.push_back({value.substr(0, at), s});
     } else if (arg == "--developer") {
       options.developer = true;
+    } else if (arg == "--quality") {
+      if (value != "high" && value != "medium" && value != "low" && value != "auto")
+        return fail("--quality " + inQuotes(value) + ": expected high, medium, low or auto");
+      options.quality = value;
     } else if (arg == "--content") {
       if (value.empty()) return fail("--content needs a folder");
       std::error_code ec;

@@ -33,6 +33,7 @@ struct Options {
   bool summary = false;
   std::vector<CaptureRequest> captures;
   bool developer = false;               // the garage's developer keys
+  std::string quality = "auto";         // the 3D scene's resolution: high, medium, low or auto
   std::filesystem::path contentDir;     // the content folder in use (--content or the built-in one)
   bool help = false;
 };

@@ -35,6 +35,9 @@ class TextureCache {
   const GpuTexture& get(const std::shared_ptr<Texture>& texture, Log& log);
   const GpuTexture& byName(const std::string& name, Log& log);
   const GpuTexture& white();
+  // Drops every GL texture (deleted when the context still lives, forgotten when it was lost);
+  // each is made again from its source the next time it is asked for.
+  void release(bool deleteObjects);
 
  private:
   const GpuTexture& procedural(const std::string& name, Color tint, Log& log);
@@ -58,8 +61,13 @@ struct FontSet {
   GLuint texture(bool wantBold) const {
     return (wantBold && bold.loaded()) || !regular.loaded() ? boldTexture : regularTexture;
   }
-  // Bakes DejaVu Sans and DejaVu Sans Bold; false with `error` naming what is missing.
+  // Bakes DejaVu Sans and DejaVu Sans Bold (CPU work, once); false with `error` naming what is
+  // missing.
   bool load(std::string& error);
+  // Puts the baked atlases on the GPU (again after a lost context), replacing what was there.
+  void upload();
+  // Drops the atlases' GL textures: deleted when the context still lives, forgotten when lost.
+  void release(bool deleteObjects);
   ~FontSet();
 };
 

@@ -3,48 +3,82 @@
 
 namespace lr::gfx::shaders {
 
-// Lit meshes: one directional light, sky ambient from above and below, gloss highlight and a
-// faint sky reflection, linear fog. Surface textures keep their painted (alpha < 1) parts untinted.
+// Lit meshes, one draw for every copy of a mesh with the same materials: each copy's placement
+// (model matrix, normal matrix, height of the ground under it) comes with the instance. The light
+// is worked out per vertex (the models are low-poly with flat faces, so this costs nothing in
+// looks): one directional light, sky ambient from above and below, a soft fill, darkening near the
+// ground, a gloss highlight and a faint sky reflection. Per pixel there is only the texture, the
+// material colour and linear fog. Surface textures keep their painted (alpha < 1) parts untinted.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in float aGroundY;  // height of the ground under the object
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv;
-  gl_Position = uViewProj * world;
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(#version 300 es
-precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform vec2 uTexOffset;
-uniform int uSurface;      // 1: a surface texture (painted parts untinted)
 uniform float uEmissive;   // 1: unlit
 uniform float uGlow;       // extra brightness of lit lamps
 uniform float uGloss;
-uniform float uGroundY;    // height of the ground under the object
 uniform vec3 uLightDir;    // towards the sun
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyGround;
 uniform vec3 uCameraPos;
+out highp vec2 vUv;
+out vec3 vLight;           // multiplies the surface colour
+out vec3 vAdd;             // highlight and reflection, added
+out highp vec3 vToCamera;
+void main() {
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+  vec3 toCamera = uCameraPos - world.xyz;
+  vec3 v = toCamera / max(length(toCamera), 1e-4);
+  vToCamera = toCamera;
+  vUv = aUv;
+  if (uEmissive > 0.5) {
+    vLight = vec3(1.0 + uGlow);
+    vAdd = vec3(0.0);
+  } else {
+    float ndl = max(dot(n, uLightDir), 0.0);
+    float up = n.y * 0.5 + 0.5;
+    // Sky light from above, bounce from below, and a soft fill from the side away from the sun
+    // so that faces in shade still read as different faces.
+    vec3 ambient = uAmbient * (0.62 + 0.5 * up) + mix(uSkyGround, uSkyTop, up) * 0.1;
+    vec3 fillDir = normalize(vec3(-uLightDir.x, 0.35, -uLightDir.z));
+    float fill = max(dot(n, fillDir), 0.0) * 0.22;
+    // Surfaces near the ground are a little darker (the ground hides part of the sky).
+    float ao = mix(0.72, 1.0, clamp((world.y - aGroundY) / 0.9 + max(n.y, 0.0), 0.0, 1.0));
+    vLight = ambient * ao + uLightColor * (ndl * 0.9 + fill) + vec3(uGlow);
+    vec3 h = normalize(uLightDir + v);
+    float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uGloss) * uGloss * step(0.0, dot(n, uLightDir));
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0) * uGloss;
+    vec3 r = reflect(-v, n);
+    vec3 env = mix(uSkyGround, uSkyTop, clamp(r.y * 0.5 + 0.5, 0.0, 1.0));
+    vAdd = uLightColor * specular * 0.45 + env * (0.05 * uGloss + 0.3 * fresnel);
+  }
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+in vec3 vLight;
+in vec3 vAdd;
+in highp vec3 vToCamera;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform highp vec2 uTexOffset;
+uniform int uSurface;      // 1: a surface texture (painted parts untinted)
 uniform vec3 uFogColor;
-uniform vec2 uFog;         // start, end
+uniform highp vec2 uFog;   // start, end
 out vec4 fragColor;
 void main() {
   vec4 t = texture(uTexture, vUv + uTexOffset);
@@ -59,54 +93,28 @@ void main() {
     // A picture on an opaque surface (a 3D button) is cut out where the picture is clear.
     if (uColor.a >= 0.999 && t.a < 0.5) discard;
   }
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 toCamera = uCameraPos - vWorld;
-  float dist = length(toCamera);
-  vec3 v = toCamera / max(dist, 1e-4);
-  vec3 color;
-  if (uEmissive > 0.5) {
-    color = albedo * (1.0 + uGlow);
-  } else {
-    float ndl = max(dot(n, uLightDir), 0.0);
-    float up = n.y * 0.5 + 0.5;
-    // Sky light from above, bounce from below, and a soft fill from the side away from the sun
-    // so that faces in shade still read as different faces.
-    vec3 ambient = uAmbient * (0.62 + 0.5 * up) + mix(uSkyGround, uSkyTop, up) * 0.1;
-    vec3 fillDir = normalize(vec3(-uLightDir.x, 0.35, -uLightDir.z));
-    float fill = max(dot(n, fillDir), 0.0) * 0.22;
-    // Surfaces near the ground are a little darker (the ground hides part of the sky).
-    float ao = mix(0.72, 1.0, clamp((vWorld.y - uGroundY) / 0.9 + max(n.y, 0.0), 0.0, 1.0));
-    color = albedo * (ambient * ao + uLightColor * (ndl * 0.9 + fill));
-    vec3 h = normalize(uLightDir + v);
-    float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uGloss) * uGloss * step(0.0, dot(n, uLightDir));
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0) * uGloss;
-    vec3 r = reflect(-v, n);
-    vec3 env = mix(uSkyGround, uSkyTop, clamp(r.y * 0.5 + 0.5, 0.0, 1.0));
-    color += uLightColor * specular * 0.45 + env * (0.05 * uGloss + 0.3 * fresnel);
-    color += albedo * uGlow;
-  }
-  float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  color = mix(color, uFogColor, fog);
-  fragColor = vec4(color, alpha);
+  highp float fog = clamp((length(vToCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  fragColor = vec4(mix(albedo * vLight + vAdd, uFogColor, fog), alpha);
 }
 )";
 
-// The sky behind everything: a gradient from the horizon up, the ground colour below, distant
-// hills, dunes or peaks on the horizon, and a glow round the sun.
-inline constexpr const char* kSkyVertex = R"(#version 300 es
+// The sky: a gradient from the horizon up, the ground colour below, distant hills, dunes or peaks
+// on the horizon, and a glow round the sun. It depends on the direction only, so it is painted
+// once per look into a panorama (kSkyBake*: u the azimuth, v the elevation, finer near the
+// horizon) and the frame draws a dome round the camera that only looks the panorama up
+// (kSkyDome*).
+inline constexpr const char* kSkyBakeVertex = R"(#version 300 es
 const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-out vec2 vNdc;
+out vec2 vUv;
 void main() {
-  vNdc = corners[gl_VertexID];
-  gl_Position = vec4(vNdc, 1.0, 1.0);  // depth 1: the far plane, behind every mesh
+  vUv = corners[gl_VertexID] * 0.5 + 0.5;
+  gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0);
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 300 es
+inline constexpr const char* kSkyBakeFragment = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
+in vec2 vUv;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -124,11 +132,11 @@ float ridge(float az, int style, float seed) {
   return -90.0;
 }
 void main() {
-  vec4 a = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float elev = degrees(asin(clamp(dir.y, -1.0, 1.0)));
-  float az = atan(dir.x, dir.z);
+  float t = vUv.y * 2.0 - 1.0;
+  float elev = sign(t) * t * t * 90.0;                 // degrees
+  float az = (vUv.x - 0.5) * 6.28318530718;            // radians, atan(x, z) of the direction
+  float e = radians(elev);
+  vec3 dir = vec3(cos(e) * sin(az), sin(e), cos(e) * cos(az));
   vec3 color;
   if (elev >= 0.0) color = mix(uHorizon, uTop, pow(clamp(elev / 70.0, 0.0, 1.0), 0.55));
   else color = mix(uFogColor, uGround, clamp(-elev / 6.0, 0.0, 1.0));
@@ -144,6 +152,44 @@ void main() {
   color = mix(color, uFogColor, exp(-abs(elev) * 0.9) * 0.5);
   fragColor = vec4(color, 1.0);
 }
+)";
+
+inline constexpr const char* kSkyDomeVertex = R"(#version 300 es
+layout(location = 0) in vec3 aDirection;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uViewProj;
+out highp vec2 vUv;
+void main() {
+  vUv = aUv;
+  vec4 p = uViewProj * vec4(aDirection, 0.0);  // a direction: the camera's position plays no part
+  gl_Position = p.xyww;                        // depth 1: the far plane, behind every mesh
+}
+)";
+
+inline constexpr const char* kSkyDomeFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+uniform sampler2D uSky;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uSky, vUv).rgb, 1.0); }
+)";
+
+// The 3D scene's picture, drawn at its own resolution, stretched over the screen with filtering.
+inline constexpr const char* kBlitVertex = R"(#version 300 es
+const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+out vec2 vUv;
+void main() {
+  vUv = corners[gl_VertexID] * 0.5 + 0.5;
+  gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kBlitFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
 // Unlit effects in the world: blob shadows, trails, particles and 3D text (distance field).

@@ -8,7 +8,6 @@
 #include "engine/ui_system.h"
 #include "engine/world.h"
 #include "frontend/renderer.h"
-#include "frontend/shaders.h"
 #include "platform/ui.h"
 
 namespace lr::gfx {
@@ -26,21 +25,21 @@ bool hasCanvasAncestor(const GameObject& o) {
 }
 }  // namespace
 
-bool UiRenderer::init(std::string& error) {
-  program_ = buildProgram(shaders::kUiVertex, shaders::kUiFragment, error);
-  if (!program_) {
-    error = "UI program: " + error;
-    return false;
-  }
+void UiRenderer::init(GLuint program) {
+  program_ = program;
   projection_ = glGetUniformLocation(program_, "uProjection");
   texture_ = glGetUniformLocation(program_, "uTexture");
   buffer_.create({2, 2, 4, 4, 4});
-  return true;
 }
 
-UiRenderer::~UiRenderer() {
-  if (program_) glDeleteProgram(program_);
+void UiRenderer::release(bool deleteObjects) {
+  if (deleteObjects && program_) glDeleteProgram(program_);
+  program_ = 0;
+  buffer_.release(deleteObjects);
+  boundTexture_ = 0;
 }
+
+UiRenderer::~UiRenderer() { release(true); }
 
 void UiRenderer::quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color c2, float p0, float p1, float p2,
                       int mode) {

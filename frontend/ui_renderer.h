@@ -21,7 +21,10 @@ struct RenderStats;
 
 class UiRenderer {
  public:
-  bool init(std::string& error);
+  // Takes over a program built from shaders::kUiVertex/kUiFragment and makes the vertex buffer.
+  void init(GLuint program);
+  // Drops the GL objects: deleted when the context still lives, forgotten when it was lost.
+  void release(bool deleteObjects);
   ~UiRenderer();
   void render(World& world, int width, int height, TextureCache& textures, const FontSet& fonts, RenderStats& stats);
 

@@ -70,7 +70,15 @@ EM_JS(void, lrPageListen, (void* page), {
     target.addEventListener(type, handler, options);
     listeners.push([target, type, handler, options]);
   }
+  // Without preventDefault the browser never gives a lost context back.
+  function onContextLost(event) {
+    event.preventDefault();
+    Module["_lr_web_context"](page, 1);
+  }
+  function onContextRestored() { Module["_lr_web_context"](page, 0); }
   for (var type in kinds) listen(window, type, onTouch, {capture: true, passive: false});
+  listen(canvas, "webglcontextlost", onContextLost, false);
+  listen(canvas, "webglcontextrestored", onContextRestored, false);
   listen(window, "devicemotion", onMotion, false);
   listen(document, "visibilitychange", onVisibility, false);
   Module["lanerushResumeAudio"] = function() { setSound(true); };
@@ -202,8 +210,20 @@ void BrowserPage::writeInput(RawInput& raw) {
   if (phoneOrTablet_) raw.phoneOrTablet = true;
 }
 
+void BrowserPage::contextChanged(bool lost) {
+  if (lost) wasHidden_ = true;  // the first frame after the return has length 0 too
+  else contextRestored_ = contextLost_;
+  contextLost_ = lost;
+}
+
+bool BrowserPage::takeContextRestored() {
+  const bool restored = contextRestored_;
+  contextRestored_ = false;
+  return restored;
+}
+
 std::int64_t BrowserPage::frameMicros(std::int64_t measuredMicros) {
-  if (hidden_) return 0;
+  if (hidden_ || contextLost_) return 0;
   if (wasHidden_) {
     wasHidden_ = false;
     return 0;
@@ -262,6 +282,10 @@ EMSCRIPTEN_KEEPALIVE void lr_web_motion(void* page, double x, double y, double z
 
 EMSCRIPTEN_KEEPALIVE void lr_web_visibility(void* page, int hidden) {
   static_cast<lr::BrowserPage*>(page)->visibilityChanged(hidden != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void lr_web_context(void* page, int lost) {
+  static_cast<lr::BrowserPage*>(page)->contextChanged(lost != 0);
 }
 
 // The running game as JSON; the text stays valid until the next call.

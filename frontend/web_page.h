@@ -10,6 +10,10 @@
 // - While the page is hidden (another tab, the screen off) the browser stops calling frames; the
 //   sound is suspended, and the first frame after the return has length 0, so the game clock
 //   stops rather than jumping ahead.
+// - When the browser takes the canvas's WebGL context away (phones do on app switches and under
+//   memory pressure), the page asks for it back; meanwhile nothing is drawn and the game clock
+//   stops, and once it is back the window rebuilds every GL resource and the game goes on where
+//   it was.
 // - The canvas is drawn at the screen's pixel density (at most 2 pixels per CSS pixel).
 // - The window's frame loop runs unchanged: at the top of each turn it waits for the browser's
 //   next animation frame (the build suspends and resumes the loop's stack there, see
@@ -47,9 +51,13 @@ class BrowserPage {
   // Writes the touches taken, a new tilt reading and the device kind into `raw`. Call after the
   // window's device changes have been written.
   void writeInput(RawInput& raw);
-  // The length to give this frame: 0 for the first frame after the page was hidden, otherwise
-  // `measuredMicros`.
+  // The length to give this frame: 0 while the page is hidden or its GL context lost, and for the
+  // first frame after either, otherwise `measuredMicros`.
   std::int64_t frameMicros(std::int64_t measuredMicros);
+  // The canvas's WebGL context is lost (and not yet given back).
+  bool contextLost() const { return contextLost_; }
+  // True once after the context came back: every GL resource must be made again.
+  bool takeContextRestored();
   // Gives the canvas (and GLFW's view of the window) the pixel size of its place on the page.
   void fitCanvas();
   // Returns at the browser's next animation frame (the frame loop's only pause).
@@ -64,6 +72,7 @@ class BrowserPage {
   void touchEvent(double pageId, int event, double x, double y);
   void motionEvent(double x, double y, double z, int screenAngle);
   void visibilityChanged(bool hidden);
+  void contextChanged(bool lost);
 
  private:
   TouchTracker touches_;
@@ -76,6 +85,8 @@ class BrowserPage {
   bool newMotion_ = false;
   bool hidden_ = false;
   bool wasHidden_ = false;
+  bool contextLost_ = false;
+  bool contextRestored_ = false;
   bool phoneOrTablet_ = false;
 };
 
