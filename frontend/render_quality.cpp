@@ -11,7 +11,7 @@ namespace {
 constexpr int kFramesSkippedAfterChange = 3;  // the new picture is allocated, caches warm up
 constexpr double kJitter = 1.15;              // frames held by the display wobble this much
 constexpr double kPinned = 0.05;              // a median this close to the budget: held by the display
-constexpr double kHeadroom = 0.85;            // a step up must be expected to fit in this much
+constexpr double kHeadroom = 0.9;             // a step up must be expected to fit in this much
 }  // namespace
 
 std::optional<Quality> parseQuality(std::string_view name) {
@@ -61,6 +61,7 @@ void AutoScale::reset(float scale) {
   steadyWindows_ = 0;
   std::fill(blockedUntil_.begin(), blockedUntil_.end(), 0);
   std::fill(backoff_.begin(), backoff_.end(), config_.firstBackoffWindows);
+  lastIndex_ = otherIndex_ = -1;
 }
 
 bool AutoScale::setScale(float scale) {
@@ -105,6 +106,26 @@ void AutoScale::judge() {
   const bool pinned = std::fabs(median - budget) <= kPinned * budget;
   const bool tooSlow = p90 > kJitter * budget || (!pinned && p90 > budget);
   const int here = stepIndex(scale_);
+  // What a frame would take at another scale: a fixed part plus one that grows with the pixels,
+  // fitted to the last window judged at another scale; with nothing to fit, as if every cost grew.
+  if (lastIndex_ >= 0 && lastIndex_ != here) {
+    otherIndex_ = lastIndex_;
+    otherTime_ = lastTime_;
+  }
+  lastIndex_ = here;
+  lastTime_ = p90;
+  const int other = otherIndex_ != here ? otherIndex_ : -1;
+  const double otherTime = otherTime_;
+  auto predict = [&](float scale) {
+    const double s2 = static_cast<double>(scale) * scale, here2 = static_cast<double>(scale_) * scale_;
+    const double pessimistic = p90 * s2 / here2;
+    if (other < 0) return pessimistic;
+    const double so = config_.minScale + other * config_.step;
+    const double k = (p90 - otherTime) / (here2 - so * so);
+    const double fixed = p90 - k * here2;
+    if (!(k > 0) || fixed < 0) return pessimistic;
+    return std::max(p90, fixed + k * s2);
+  };
 
   auto block = [&](int index) {
     auto i = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(blockedUntil_.size()) - 1));
@@ -136,9 +157,8 @@ void AutoScale::judge() {
     steadyWindows_ = 0;
     return;
   }
-  const double grow = static_cast<double>(next / scale_) * static_cast<double>(next / scale_);
   steadyWindows_ = pinned ? steadyWindows_ + 1 : 0;
-  if (p90 * grow <= kHeadroom * budget || steadyWindows_ >= config_.probeAfterWindows) {
+  if (predict(next) <= kHeadroom * budget || steadyWindows_ >= config_.probeAfterWindows) {
     probedFrom_ = scale_;
     setScale(next);
     probing_ = true;

@@ -41,8 +41,9 @@ struct AutoScaleConfig {
 // a change is not judged at all (it pays for the change itself):
 // - a window whose 90th percentile is over the budget (with a margin for the display's jitter)
 //   steps down, at once by as many steps as the measured time asks for;
-// - a window fast enough that even if every cost grew with the pixel count the next step up would
-//   fit in the budget steps up one step;
+// - a window fast enough that the next step up is expected to fit in the budget steps up one
+//   step (the expectation: a fixed cost and one that grows with the pixel count, fitted to the
+//   windows measured at two scales; before there are two, every cost is taken to grow);
 // - a run of steady windows just at the budget (the display's refresh holds the frames there, so
 //   the headroom cannot be seen) tries one step up;
 // - a step up that fails at once is undone, and that scale waits a growing number of windows
@@ -72,6 +73,10 @@ class AutoScale {
   std::int64_t windowsJudged_ = 0;
   std::vector<std::int64_t> blockedUntil_;  // per step index: windows before it may be tried again
   std::vector<int> backoff_;                // per step index: the next wait after a failure
+  int lastIndex_ = -1;                      // the step of the last window judged, and its time
+  double lastTime_ = 0;
+  int otherIndex_ = -1;                     // the last window judged at another step
+  double otherTime_ = 0;
 };
 
 // The window's clock: the real time a frame took becomes the frame's game time, in whole

@@ -41,7 +41,7 @@ struct GpuMesh {
 
 struct MeshUniforms {
   GLint viewProj, texture, color, texOffset, surface, emissive, glow, gloss, lightDir, lightColor, ambient, skyTop,
-      skyGround, cameraPos, fogColor, fog;
+      skyGround, cameraPos, viewForward, fogColor, fog;
 };
 
 struct SkyBakeUniforms {
@@ -230,27 +230,27 @@ struct FrameRenderer::Impl {
   // The one place every GL resource is made. Meshes and textures follow when they are drawn.
   bool createGpu(std::string& error) {
     std::vector<GLuint> programs;
-    if (!buildPrograms({{"mesh", shaders::kMeshVertex, shaders::kMeshFragment},
-                        {"sky panorama", shaders::kSkyBakeVertex, shaders::kSkyBakeFragment},
-                        {"sky", shaders::kSkyDomeVertex, shaders::kSkyDomeFragment},
-                        {"effect", shaders::kEffectVertex, shaders::kEffectFragment},
-                        {"scene", shaders::kBlitVertex, shaders::kBlitFragment},
-                        {"UI", shaders::kUiVertex, shaders::kUiFragment}},
-                       programs, error))
-      return false;
+    std::vector<ProgramSource> sources = {{"mesh", shaders::kMeshVertex, shaders::kMeshFragment},
+                                          {"sky panorama", shaders::kSkyBakeVertex, shaders::kSkyBakeFragment},
+                                          {"sky", shaders::kSkyDomeVertex, shaders::kSkyDomeFragment},
+                                          {"effect", shaders::kEffectVertex, shaders::kEffectFragment},
+                                          {"scene", shaders::kBlitVertex, shaders::kBlitFragment}};
+    const std::vector<std::string> uiSources = UiRenderer::fragmentSources();
+    for (const std::string& fragment : uiSources) sources.push_back({"UI", shaders::kUiVertex, fragment.c_str()});
+    if (!buildPrograms(sources, programs, error)) return false;
     meshProgram = programs[0];
     skyBakeProgram = programs[1];
     skyDomeProgram = programs[2];
     effectProgram = programs[3];
     blitProgram = programs[4];
-    ui.init(programs[5]);
+    ui.init(std::vector<GLuint>(programs.begin() + 5, programs.end()));
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     mu = {u(meshProgram, "uViewProj"),   u(meshProgram, "uTexture"),   u(meshProgram, "uColor"),
           u(meshProgram, "uTexOffset"),  u(meshProgram, "uSurface"),   u(meshProgram, "uEmissive"),
           u(meshProgram, "uGlow"),       u(meshProgram, "uGloss"),     u(meshProgram, "uLightDir"),
           u(meshProgram, "uLightColor"), u(meshProgram, "uAmbient"),   u(meshProgram, "uSkyTop"),
-          u(meshProgram, "uSkyGround"),  u(meshProgram, "uCameraPos"), u(meshProgram, "uFogColor"),
-          u(meshProgram, "uFog")};
+          u(meshProgram, "uSkyGround"),  u(meshProgram, "uCameraPos"), u(meshProgram, "uViewForward"),
+          u(meshProgram, "uFogColor"),   u(meshProgram, "uFog")};
     su = {u(skyBakeProgram, "uTop"),      u(skyBakeProgram, "uHorizon"), u(skyBakeProgram, "uGround"),
           u(skyBakeProgram, "uFogColor"), u(skyBakeProgram, "uHillColor"), u(skyBakeProgram, "uStyle"),
           u(skyBakeProgram, "uSunDir"),   u(skyBakeProgram, "uSunColor")};
@@ -496,7 +496,7 @@ struct FrameRenderer::Impl {
     return worldBounds.min.y;
   }
 
-  void setLook(const Camera& cam, Vec3 eye) {
+  void setLook(const Camera& cam, Vec3 eye, Vec3 forward) {
     const SkySettings& s = look.sky;
     glUniform3f(mu.lightDir, look.toSun.x, look.toSun.y, look.toSun.z);
     glUniform3f(mu.lightColor, look.lightColor.r, look.lightColor.g, look.lightColor.b);
@@ -504,6 +504,7 @@ struct FrameRenderer::Impl {
     glUniform3f(mu.skyTop, s.top.r, s.top.g, s.top.b);
     glUniform3f(mu.skyGround, s.ground.r, s.ground.g, s.ground.b);
     glUniform3f(mu.cameraPos, eye.x, eye.y, eye.z);
+    glUniform3f(mu.viewForward, forward.x, forward.y, forward.z);
     glUniform3f(mu.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
     glUniform2f(mu.fog, s.fogStart, std::min(s.fogEnd, cam.farClip));
     glUniform1i(mu.texture, 0);
@@ -747,7 +748,7 @@ struct FrameRenderer::Impl {
 
     glUseProgram(meshProgram);
     glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, viewProj.data());
-    setLook(cam, eye);
+    setLook(cam, eye, rot.rotate({0, 0, 1}));
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -849,10 +850,13 @@ struct FrameRenderer::Impl {
         sceneH = height;
         scale = 1;
       }
-      glViewport(0, 0, sceneW, sceneH);
-      glClearColor(0.05f, 0.06f, 0.08f, 1);
-      glDepthMask(GL_TRUE);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      // The first camera clears what it draws on, unless it keeps the picture beneath.
+      if (cameras.front()->clearDepthOnly) {
+        glViewport(0, 0, sceneW, sceneH);
+        glClearColor(0.05f, 0.06f, 0.08f, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      }
     } else {
       scale = 1;
       glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -7,8 +7,9 @@ namespace lr::gfx::shaders {
 // (model matrix, normal matrix, height of the ground under it) comes with the instance. The light
 // is worked out per vertex (the models are low-poly with flat faces, so this costs nothing in
 // looks): one directional light, sky ambient from above and below, a soft fill, darkening near the
-// ground, a gloss highlight and a faint sky reflection. Per pixel there is only the texture, the
-// material colour and linear fog. Surface textures keep their painted (alpha < 1) parts untinted.
+// ground, a gloss highlight and a faint sky reflection. Fog grows linearly with the depth along
+// the view (so it too is exact per vertex). Per pixel there is only the texture, the material
+// colour and the fog's blend. Surface textures keep their painted (alpha < 1) parts untinted.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -31,16 +32,18 @@ uniform vec3 uAmbient;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyGround;
 uniform vec3 uCameraPos;
+uniform vec3 uViewForward;  // the camera's forward axis
+uniform vec2 uFog;          // start, end (depth along the view)
 out highp vec2 vUv;
 out vec3 vLight;           // multiplies the surface colour
 out vec3 vAdd;             // highlight and reflection, added
-out highp vec3 vToCamera;
+out float vFog;            // 0 before the fog's start, 1 at its end (clamped per pixel)
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
   vec3 toCamera = uCameraPos - world.xyz;
   vec3 v = toCamera / max(length(toCamera), 1e-4);
-  vToCamera = toCamera;
+  vFog = (dot(-toCamera, uViewForward) - uFog.x) / max(uFog.y - uFog.x, 0.001);
   vUv = aUv;
   if (uEmissive > 0.5) {
     vLight = vec3(1.0 + uGlow);
@@ -72,13 +75,12 @@ precision mediump float;
 in highp vec2 vUv;
 in vec3 vLight;
 in vec3 vAdd;
-in highp vec3 vToCamera;
+in float vFog;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform highp vec2 uTexOffset;
 uniform int uSurface;      // 1: a surface texture (painted parts untinted)
 uniform vec3 uFogColor;
-uniform highp vec2 uFog;   // start, end
 out vec4 fragColor;
 void main() {
   vec4 t = texture(uTexture, vUv + uTexOffset);
@@ -93,8 +95,7 @@ void main() {
     // A picture on an opaque surface (a 3D button) is cut out where the picture is clear.
     if (uColor.a >= 0.999 && t.a < 0.5) discard;
   }
-  highp float fog = clamp((length(vToCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(albedo * vLight + vAdd, uFogColor, fog), alpha);
+  fragColor = vec4(mix(albedo * vLight + vAdd, uFogColor, clamp(vFog, 0.0, 1.0)), alpha);
 }
 )";
 
@@ -261,7 +262,18 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFragment = R"(#version 300 es
+// One program per kind of UI element (kUiKinds, chosen by UI_KIND, defined before this text): a
+// software or mobile GPU pays for every branch of a shader on every pixel, so a picture does not
+// carry the button's three rounded boxes.
+//   0 picture: params.w 0
+//   1 rounded flat shape or picture: params.w 1
+//   2 text (distance field): params.w 4, params.x outline width in field units
+//   3 panel: soft shadow, light rim, gentle gradient: params.w 2
+//   4 button, raised (params.w 3) or pressed (params.w 5)
+// Shapes: uv is the pixel offset from the rectangle's centre, params.xy its half size, params.z
+// the corner radius.
+inline constexpr int kUiKinds = 5;
+inline constexpr const char* kUiFragmentBody = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
@@ -274,64 +286,59 @@ float roundBox(vec2 p, vec2 halfSize, float r) {
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 void main() {
-  int mode = int(vParams.w + 0.5);
-  if (mode == 0) {                       // picture
-    fragColor = texture(uTexture, vUv) * vColor;
-    return;
+#if UI_KIND == 0
+  fragColor = texture(uTexture, vUv) * vColor;
+#elif UI_KIND == 2
+  float d = texture(uTexture, vUv).r;
+  float w = max(fwidth(d), 1e-3) * 0.7;
+  float fill = smoothstep(0.5 - w, 0.5 + w, d);
+  float outline = vParams.x;
+  if (outline > 0.0) {
+    float outer = smoothstep(0.5 - outline - w, 0.5 - outline + w, d);
+    vec4 edge = vec4(vColor2.rgb, vColor2.a * outer);
+    fragColor = mix(edge, vColor, fill);
+    fragColor.a = max(edge.a, vColor.a * fill);
+  } else {
+    fragColor = vec4(vColor.rgb, vColor.a * fill);
   }
-  if (mode == 4) {                       // text: params.x outline width in field units
-    float d = texture(uTexture, vUv).r;
-    float w = max(fwidth(d), 1e-3) * 0.7;
-    float fill = smoothstep(0.5 - w, 0.5 + w, d);
-    float outline = vParams.x;
-    if (outline > 0.0) {
-      float outer = smoothstep(0.5 - outline - w, 0.5 - outline + w, d);
-      vec4 edge = vec4(vColor2.rgb, vColor2.a * outer);
-      fragColor = mix(edge, vColor, fill);
-      fragColor.a = max(edge.a, vColor.a * fill);
-    } else {
-      fragColor = vec4(vColor.rgb, vColor.a * fill);
-    }
-    return;
-  }
-  // Shapes: uv is the pixel offset from the rectangle's centre, params.xy its half size,
-  // params.z the corner radius.
+#else
   vec2 p = vUv;
   vec2 halfSize = vParams.xy;
   float r = min(vParams.z, min(halfSize.x, halfSize.y));
   float d = roundBox(p, halfSize, r);
   float inside = 1.0 - smoothstep(-0.75, 0.75, d);
-  float t = clamp(0.5 - p.y / (2.0 * halfSize.y), 0.0, 1.0);   // 0 at the top, 1 at the bottom
   vec4 c = vColor;
-  if (mode == 2) {                       // panel: soft shadow, light rim, gentle gradient
-    float shadow = (1.0 - smoothstep(-4.0, 14.0, roundBox(p + vec2(0.0, 6.0), halfSize, r))) * 0.35 * c.a;
-    c.rgb *= 1.08 - 0.16 * t;
-    float rim = 1.0 - smoothstep(0.0, 2.0, abs(d + 1.5));
-    c.rgb = mix(c.rgb, vec3(1.0), rim * 0.25);
-    vec4 body = vec4(c.rgb, c.a * inside);
-    fragColor = vec4(body.rgb, body.a + shadow * (1.0 - body.a));
-    fragColor.rgb = body.a > 0.0 ? body.rgb : vec3(0.0);
-    fragColor.rgb *= body.a / max(fragColor.a, 1e-4);
-    return;
-  }
-  if (mode == 3 || mode == 5) {          // button (5: pressed)
-    bool pressed = mode == 5;
-    float lip = pressed ? 0.0 : 5.0;
-    float dBody = roundBox(p + vec2(0.0, lip * 0.5), halfSize - vec2(0.0, lip * 0.5), r);
-    float body = 1.0 - smoothstep(-0.75, 0.75, dBody);
-    float shade = pressed ? 0.78 + 0.1 * t : 1.12 - 0.26 * t;
-    vec3 top = c.rgb * shade;
-    float gloss = (1.0 - smoothstep(0.0, 0.45, t)) * (pressed ? 0.0 : 0.18);
-    top = mix(top, vec3(1.0), gloss);
-    vec3 rgb = mix(c.rgb * 0.55, top, body);
-    float shadow = (1.0 - smoothstep(-2.0, 8.0, roundBox(p + vec2(0.0, 4.0), halfSize, r))) * 0.3 * c.a;
-    float a = c.a * inside;
-    fragColor = vec4(rgb, a + shadow * (1.0 - a));
-    fragColor.rgb *= a / max(fragColor.a, 1e-4);
-    return;
-  }
+#if UI_KIND == 1
   vec4 tex = texture(uTexture, (p / (2.0 * halfSize)) * vec2(1.0, -1.0) + 0.5);
-  fragColor = vec4(c.rgb * tex.rgb, c.a * tex.a * inside);   // mode 1: rounded, flat
+  fragColor = vec4(c.rgb * tex.rgb, c.a * tex.a * inside);
+#else
+  float t = clamp(0.5 - p.y / (2.0 * halfSize.y), 0.0, 1.0);   // 0 at the top, 1 at the bottom
+#if UI_KIND == 3
+  float shadow = (1.0 - smoothstep(-4.0, 14.0, roundBox(p + vec2(0.0, 6.0), halfSize, r))) * 0.35 * c.a;
+  c.rgb *= 1.08 - 0.16 * t;
+  float rim = 1.0 - smoothstep(0.0, 2.0, abs(d + 1.5));
+  c.rgb = mix(c.rgb, vec3(1.0), rim * 0.25);
+  vec4 body = vec4(c.rgb, c.a * inside);
+  fragColor = vec4(body.rgb, body.a + shadow * (1.0 - body.a));
+  fragColor.rgb = body.a > 0.0 ? body.rgb : vec3(0.0);
+  fragColor.rgb *= body.a / max(fragColor.a, 1e-4);
+#else
+  bool pressed = vParams.w > 4.0;
+  float lip = pressed ? 0.0 : 5.0;
+  float dBody = roundBox(p + vec2(0.0, lip * 0.5), halfSize - vec2(0.0, lip * 0.5), r);
+  float body = 1.0 - smoothstep(-0.75, 0.75, dBody);
+  float shade = pressed ? 0.78 + 0.1 * t : 1.12 - 0.26 * t;
+  vec3 top = c.rgb * shade;
+  float gloss = (1.0 - smoothstep(0.0, 0.45, t)) * (pressed ? 0.0 : 0.18);
+  top = mix(top, vec3(1.0), gloss);
+  vec3 rgb = mix(c.rgb * 0.55, top, body);
+  float shadow = (1.0 - smoothstep(-2.0, 8.0, roundBox(p + vec2(0.0, 4.0), halfSize, r))) * 0.3 * c.a;
+  float a = c.a * inside;
+  fragColor = vec4(rgb, a + shadow * (1.0 - a));
+  fragColor.rgb *= a / max(fragColor.a, 1e-4);
+#endif
+#endif
+#endif
 }
 )";
 

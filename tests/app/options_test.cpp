@@ -27,6 +27,7 @@ TEST(OptionsTest, DefaultsWithoutFlags) {
   EXPECT_FALSE(o->seed);
   EXPECT_TRUE(o->scene.empty());
   EXPECT_EQ(o->contentDir, kFixtures);
+  EXPECT_EQ(o->quality, "auto");
 }
 
 TEST(OptionsTest, ReadsEveryFlag) {
@@ -35,7 +36,7 @@ TEST(OptionsTest, ReadsEveryFlag) {
   auto o = parseOptions(words("--headless --fps 30 --seconds 2.5 --frames 90 --scene loop --profile /tmp/p.json "
                               "--seed 42 --script s.jsonl --autopilot --trace t.csv --events e.jsonl "
                               "--ads fill=none,video=skipped --summary --capture a.png@1.5 --capture=b.png@3 "
-                              "--developer --content " + fixtures),
+                              "--developer --quality low --content " + fixtures),
                         "/nonexistent", error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -56,6 +57,7 @@ TEST(OptionsTest, ReadsEveryFlag) {
   EXPECT_DOUBLE_EQ(o->captures[0].seconds, 1.5);
   EXPECT_EQ(o->captures[1].file, "b.png");
   EXPECT_TRUE(o->developer);
+  EXPECT_EQ(o->quality, "low");
   EXPECT_EQ(o->contentDir, kFixtures);  // --content after --scene still decides where the scene is looked up
 }
 
@@ -70,7 +72,7 @@ TEST(OptionsTest, UsageListsEveryFlagOnItsOwnLine) {
   const std::string usage = usageText();
   for (const char* flag : {"--headless", "--fps", "--seconds", "--frames", "--scene", "--profile", "--seed", "--script",
                            "--autopilot", "--trace", "--events", "--ads", "--summary", "--capture", "--developer",
-                           "--content", "--help"})
+                           "--content", "--quality", "--help"})
     EXPECT_NE(usage.find(std::string("\n  ") + flag + " "), std::string::npos) << flag;
 }
 
@@ -106,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"--capture @2", "--capture \"@2\""},
                       BadCase{"--content /no/such/folder", "--content \"/no/such/folder\""},
                       BadCase{"--headless=yes", "--headless takes no value"},
+                      BadCase{"--quality ultra", "--quality \"ultra\": expected high, medium, low or auto"},
+                      BadCase{"--quality High", "--quality \"High\""},
                       BadCase{"--fps 30 --fps 60", "--fps is given more than once"}));
 
 TEST(OptionsTest, UnknownSceneMessageListsTheBuildScenes) {
