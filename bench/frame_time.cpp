@@ -5,8 +5,8 @@
 // the 90th percentile and the slowest; the scene's scale (for auto the one it settled on, and the
 // lowest it used while measured); the CPU time of all the process's threads per frame (the
 // game, the driver and its rasteriser threads: on a shared machine it moves much less than the
-// wall-clock figures, so compare it between runs too); the traffic over every measured frame (mean and fewest cars,
-// beside the spawner's limit); the draw calls of the last frame.
+// wall-clock figures, so compare it between runs too); the traffic over every measured frame (mean and fewest
+// cars, beside the spawner's limit); the draw calls of the last frame.
 //
 // Run it as a low-end phone's GPU stand-in: Mesa's software renderer on two cores, with a screen
 // large enough for the tallest window:
@@ -121,14 +121,14 @@ void highwayFrame(benchmark::State& state, int width, int height, lr::gfx::Quali
 }  // namespace
 
 int main(int argc, char** argv) {
-  const struct {
-    int width, height;
-  } screens[] = {{390, 844}, {720, 1280}, {1080, 1920}};
+  const struct { int width, height; } screens[] = {{390, 844}, {720, 1280}, {1080, 1920}};
   for (const auto& s : screens)
-    for (lr::gfx::Quality q : {lr::gfx::Quality::High, lr::gfx::Quality::Medium, lr::gfx::Quality::Low, lr::gfx::Quality::Auto}) {
-      const std::string name =
-          "highway/" + std::to_string(s.width) + "x" + std::to_string(s.height) + "/" + lr::gfx::qualityName(q);
-      benchmark::RegisterBenchmark(name.c_str(), [s, q](benchmark::State& st) { highwayFrame(st, s.width, s.height, q); })
+    for (lr::gfx::Quality q :
+         {lr::gfx::Quality::High, lr::gfx::Quality::Medium, lr::gfx::Quality::Low, lr::gfx::Quality::Auto}) {
+      const std::string name = "highway/" + std::to_string(s.width) + "x" + std::to_string(s.height) + "/" +
+                               lr::gfx::qualityName(q);
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [s, q](benchmark::State& st) { highwayFrame(st, s.width, s.height, q); })
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond)
           ->Iterations(1);

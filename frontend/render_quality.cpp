@@ -24,20 +24,27 @@ std::optional<Quality> parseQuality(std::string_view name) {
 
 const char* qualityName(Quality quality) {
   switch (quality) {
-    case Quality::High: return "high";
-    case Quality::Medium: return "medium";
-    case Quality::Low: return "low";
-    case Quality::Auto: return "auto";
+    case Quality::High:
+      return "high";
+    case Quality::Medium:
+      return "medium";
+    case Quality::Low:
+      return "low";
+    case Quality::Auto:
+      return "auto";
   }
   return "auto";
 }
 
 float fixedScaleOf(Quality quality) {
   switch (quality) {
-    case Quality::Medium: return 0.7f;
-    case Quality::Low: return 0.5f;
+    case Quality::Medium:
+      return 0.7f;
+    case Quality::Low:
+      return 0.5f;
     case Quality::High:
-    case Quality::Auto: return 1.0f;
+    case Quality::Auto:
+      return 1.0f;
   }
   return 1.0f;
 }

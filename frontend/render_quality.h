@@ -29,11 +29,11 @@ struct AutoScaleConfig {
   double budgetSeconds = 1.0 / 60;  // the frame time to hold
   float minScale = 0.5f;
   float maxScale = 1.0f;
-  float step = 0.1f;                // the scale moves in steps of this size
-  int windowFrames = 30;            // frames judged together (half a second at 60 fps)
-  int probeAfterWindows = 8;        // steady windows at the budget before a higher scale is tried
-  int firstBackoffWindows = 10;     // a scale that failed is not tried again for this long,
-  int maxBackoffWindows = 160;      // doubling with every failure up to this
+  float step = 0.1f;             // the scale moves in steps of this size
+  int windowFrames = 30;         // frames judged together (half a second at 60 fps)
+  int probeAfterWindows = 8;     // steady windows at the budget before a higher scale is tried
+  int firstBackoffWindows = 10;  // a scale that failed is not tried again for this long,
+  int maxBackoffWindows = 160;   // doubling with every failure up to this
 };
 
 // Picks the scene scale from the frames' real durations (the time from one frame to the next, as
@@ -66,8 +66,8 @@ class AutoScale {
   AutoScaleConfig config_;
   float scale_;
   std::vector<double> window_;
-  bool settling_ = false;     // the window after a change is not judged
-  bool probing_ = false;      // the last change was a step up not yet proven
+  bool settling_ = false;  // the window after a change is not judged
+  bool probing_ = false;   // the last change was a step up not yet proven
   float probedFrom_ = 1;
   int steadyWindows_ = 0;
   std::int64_t windowsJudged_ = 0;
@@ -75,7 +75,7 @@ class AutoScale {
   std::vector<int> backoff_;                // per step index: the next wait after a failure
   int lastIndex_ = -1;                      // the step of the last window judged, and its time
   double lastTime_ = 0;
-  int otherIndex_ = -1;                     // the last window judged at another step
+  int otherIndex_ = -1;  // the last window judged at another step
   double otherTime_ = 0;
 };
 

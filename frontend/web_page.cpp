@@ -16,12 +16,15 @@
 #include "app/summary.h"
 #include "engine/services_impl.h"
 #include "engine/world.h"
+#include "frontend/renderer.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 
 namespace lr {
 
 namespace {
+
+const gfx::FrameRenderer* shownRenderer = nullptr;  // for Module.lanerushState()
 
 // The page's side, in JavaScript (kept as written: not C++ layout).
 // clang-format off
@@ -161,7 +164,10 @@ PageTouchEvent touchEventOf(int kind) {
 
 BrowserPage::BrowserPage() : phoneOrTablet_(lrPageHasTouch() != 0) { lrPageListen(this); }
 
-BrowserPage::~BrowserPage() { lrPageForget(); }
+BrowserPage::~BrowserPage() {
+  shownRenderer = nullptr;
+  lrPageForget();
+}
 
 void BrowserPage::touchEvent(double pageId, int event, double x, double y) {
   touches_.onEvent(static_cast<std::int64_t>(pageId), touchEventOf(event),
@@ -254,6 +260,8 @@ void readBrowserGamepad(gfx::DeviceSnapshot& snapshot) {
   }
 }
 
+void BrowserPage::showRenderer(const gfx::FrameRenderer* renderer) { shownRenderer = renderer; }
+
 void BrowserPage::attach(World& world) {
   lrPageExpose(&world);
   world.desktopApp().launchBrowser = [](const std::string& address) {
@@ -313,6 +321,7 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
       {"phoneOrTablet", input.isPhoneOrTablet()},
       {"screenWidth", input.screenWidth()},
       {"screenHeight", input.screenHeight()},
+      {"sceneScale", lr::shownRenderer ? lr::shownRenderer->stats().sceneScale : 1.0f},
   };
   // The player's car (the object tagged "Player") where the screen shows it, pixels from the bottom left.
   lr::Vec2 point;

@@ -36,6 +36,9 @@
 namespace lr {
 
 class World;
+namespace gfx {
+class FrameRenderer;
+}
 
 class BrowserPage {
  public:
@@ -67,6 +70,8 @@ class BrowserPage {
   // Connects the page to `world`: links open in a new tab, and the read-only views of the game
   // (Module.lanerushState, Module.lanerushScreenPoint) are there until this page object is gone.
   void attach(World& world);
+  // The renderer whose scene scale Module.lanerushState() reports (none: 1).
+  void showRenderer(const gfx::FrameRenderer* renderer);
 
   // Called by the page's listeners.
   void touchEvent(double pageId, int event, double x, double y);

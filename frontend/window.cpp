@@ -30,6 +30,9 @@ namespace lr {
 namespace {
 
 constexpr double kLoadFrameSeconds = 1.0 / 60;  // the game time of the frame after a scene load
+#ifdef __EMSCRIPTEN__
+constexpr std::int64_t kBrowserErrorCheckFrames = 60;
+#endif
 
 std::string glfwProblem;
 
@@ -170,6 +173,15 @@ int runWindowed(World& world, const WindowOptions& options, std::function<void()
 #ifndef __EMSCRIPTEN__  // browser build: frames follow the page's animation frames
   glfwSwapInterval(options.fpsCap > 0 || options.fixedFrameMicros > 0 ? 0 : 1);
 #endif
+#ifndef __EMSCRIPTEN__  // browser build: the browser compiles shaders on its own threads anyway
+  // Where the driver compiles shaders on threads of its own, let it use as many as it likes: the
+  // renderer hands over every program before it asks for any result.
+  if (glfwExtensionSupported("GL_KHR_parallel_shader_compile")) {
+    using MaxShaderCompilerThreads = void (*)(unsigned int);
+    if (auto maxThreads = reinterpret_cast<MaxShaderCompilerThreads>(glfwGetProcAddress("glMaxShaderCompilerThreadsKHR")))
+      maxThreads(0xFFFFFFFFu);
+  }
+#endif
 
   int result = 0;
   {
@@ -236,6 +248,7 @@ int runWindowed(World& world, const WindowOptions& options, std::function<void()
 #ifdef __EMSCRIPTEN__  // browser build: touch, tilt, visibility and the read-only test views
       BrowserPage page;
       page.attach(world);
+      page.showRenderer(&renderer);
 #endif
       while (!glfwWindowShouldClose(window) && !world.quitRequested()) {
 #ifdef __EMSCRIPTEN__  // browser build: hand the page back to the browser until its next frame
@@ -327,7 +340,14 @@ int runWindowed(World& world, const WindowOptions& options, std::function<void()
         for (const auto& file : requested) savePicture(file, fbw, fbh, world.log());
         requested.clear();
 
-        WindowFrame report{frames, fbw, fbh, renderer.isContextLost() ? std::string() : gfx::drainGlErrors(), &renderer};
+        // Asking a browser for GL errors waits until its GPU process has done all the work sent so
+        // far, so it would stop the page and the GPU from working side by side: there the errors
+        // are collected once a second's worth of frames.
+        bool checkErrors = !renderer.isContextLost();
+#ifdef __EMSCRIPTEN__  // browser build: glGetError is a round trip to the GPU process
+        checkErrors = checkErrors && frames % kBrowserErrorCheckFrames == 0;
+#endif
+        WindowFrame report{frames, fbw, fbh, checkErrors ? gfx::drainGlErrors() : std::string(), &renderer};
         if (!report.glErrors.empty()) world.log().error("GL errors in frame " + std::to_string(frames) + ": " + report.glErrors);
         if (options.afterFrame) options.afterFrame(report);
 

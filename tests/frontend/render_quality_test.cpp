@@ -14,7 +14,8 @@ TEST(QualityTest, NamesReadBackAndOthersAreRefused) {
     ASSERT_TRUE(parseQuality(qualityName(q)).has_value()) << qualityName(q);
     EXPECT_EQ(*parseQuality(qualityName(q)), q);
   }
-  for (const char* bad : {"", "High", "ultra", "auto ", "0.5"}) EXPECT_FALSE(parseQuality(bad).has_value()) << bad;
+  for (const char* bad : {"", "High", "ultra", "auto ", "0.5"})
+    EXPECT_FALSE(parseQuality(bad).has_value()) << bad;
   EXPECT_EQ(fixedScaleOf(Quality::High), 1.0f);
   EXPECT_GT(fixedScaleOf(Quality::Medium), fixedScaleOf(Quality::Low));
   EXPECT_LT(fixedScaleOf(Quality::Medium), 1.0f);
@@ -104,8 +105,8 @@ TEST(FrameClockTest, KeepsRealTimeUpToTheCatchUpCapAndSaysOnceWhenItSlowsDown) {
     bool notice;
   };
   const Case cases[] = {
-      {0.0, 0, false},        {0.016667, 16667, false}, {0.1, 100000, false},  // 10 fps: real time
-      {0.34, 340000, false},  {0.5, 340000, true},      {2.0, 340000, false},  // capped; noticed once
+      {0.0, 0, false},       {0.016667, 16667, false}, {0.1, 100000, false},  // 10 fps: real time
+      {0.34, 340000, false}, {0.5, 340000, true},      {2.0, 340000, false},  // capped; noticed once
       {0.02, 20000, false},
   };
   for (const Case& c : cases) {
