@@ -322,6 +322,7 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
       {"screenWidth", input.screenWidth()},
       {"screenHeight", input.screenHeight()},
       {"sceneScale", lr::shownRenderer ? lr::shownRenderer->stats().sceneScale : 1.0f},
+      {"contextLost", lr::shownRenderer && lr::shownRenderer->isContextLost()},
   };
   // The player's car (the object tagged "Player") where the screen shows it, pixels from the bottom left.
   lr::Vec2 point;

@@ -292,7 +292,11 @@ int runWindowed(World& world, const WindowOptions& options, std::function<void()
         }
         if (page.takeContextRestored()) {
           std::string why;
-          if (renderer.rebuildGpuResources(why)) world.log().info("the GL context is back: every GL resource is built anew");
+          const auto rebuildStart = Clock::now();
+          if (renderer.rebuildGpuResources(why))
+            world.log().info("the GL context is back: every GL resource was built anew in " +
+                             std::to_string(static_cast<int>(std::chrono::duration<double>(Clock::now() - rebuildStart).count() * 1000)) +
+                             " ms");
           else world.log().error("the GL context is back but the renderer cannot start again: " + why);
           gfx::drainGlErrors();
         }

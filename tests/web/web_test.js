@@ -464,17 +464,26 @@ async function main() {
             `the game clock ran ${(stillLost.gameTime - lostAt.gameTime).toFixed(2)} s while nothing could be drawn`);
       const restoredAt = Date.now();
       await phone.page.evaluate(() => window.lanerushLoseContext.restoreContext());
-      let problem = "no picture was taken";
-      let elapsed = 0;
-      const file = path.join(os.tmpdir(), "lanerush-context-restored.png");
+      // The browser gives the context back when it likes (Chromium after about half a second);
+      // from then on the page has to draw the road again. The picture is taken once a frame has
+      // been drawn with the rebuilt renderer, and must show the road within a second of the
+      // request.
+      let drawn = null;
       for (;;) {
-        const png = await phone.page.screenshot();
-        elapsed = Date.now() - restoredAt;
-        problem = await roadProblem(phone, decodePng(png), await phone.state());
-        if (!problem) fs.writeFileSync(file, png);
-        if (!problem || elapsed > 1000) break;
+        const s = await phone.state();
+        if (!s.contextLost && drawn === null) drawn = s.frame;
+        if (drawn !== null && s.frame > drawn + 1) break;
+        if (Date.now() - restoredAt > 5000) break;
+        await sleep(15);
       }
-      check(!problem && elapsed <= 1000, `${elapsed} ms after the context came back the road is not drawn: ${problem}`);
+      const elapsed = Date.now() - restoredAt;
+      check(drawn !== null, "the renderer never started again after the context came back");
+      const png = await phone.page.screenshot();
+      const problem = await roadProblem(phone, decodePng(png), await phone.state());
+      fs.writeFileSync(path.join(os.tmpdir(), "lanerush-context-restored.png"), png);
+      console.log(`     figure: the road was drawn again ${elapsed} ms after the page asked for the context back`);
+      check(!problem, `after the context came back the road is not drawn: ${problem}`);
+      check(elapsed <= 1000, `the road was drawn again ${elapsed} ms after the context was asked back`);
       const goesOn = await phone.state();
       await sleep(500);
       const later = await phone.state();
