@@ -1,18 +1,12 @@
-// Reads the run figures from the statics of the player car and the run controller. The game
-// folders are built in parallel with the app; until both headers exist every figure reads 0.
+// Reads the run figures from the statics of the player car and the run controller.
 #include "app/run_figures.h"
-
-#if __has_include("playercar/car_controller.h") && __has_include("run/game_play_controller.h")
 #include "playercar/car_controller.h"
 #include "run/game_play_controller.h"
-#define LANERUSH_HAVE_GAME_FIGURES 1
-#endif
 
 namespace lr {
 
 RunFigures readGameFigures() {
   RunFigures f;
-#ifdef LANERUSH_HAVE_GAME_FIGURES
   f.actualSpeed = static_cast<float>(CarController::actualSpeed);
   f.isDoubleSpeed = static_cast<float>(CarController::isDoubleSpeed);
   f.RPM = static_cast<float>(CarController::RPM);
@@ -32,7 +26,6 @@ RunFigures readGameFigures() {
   f.highSpeedCash = static_cast<int>(GamePlayController::highSpeedCash);
   f.overtakesCash = static_cast<int>(GamePlayController::overtakesCash);
   f.totalCash = static_cast<int>(GamePlayController::totalCash);
-#endif
   return f;
 }
 

@@ -6,11 +6,14 @@
 #include <random>
 
 #include "app/autopilot.h"
+#include "app/content_location.h"
 #include "app/observed_store.h"
 #include "app/run_figures.h"
 #include "app/script_runner.h"
 #include "app/summary.h"
 #include "app/trace.h"
+#include "content/game_registry.h"
+#include "content/sounds.h"
 #include "engine/services_impl.h"
 #include "engine/settings_file.h"
 #include "engine/world.h"
@@ -20,10 +23,6 @@
 #include "frontend/web_settings_store.h"
 #endif
 
-#if __has_include("content/game_registry.h")
-#include "content/game_registry.h"
-#define LANERUSH_HAVE_GAME_REGISTRY 1
-#endif
 
 // Settings of the build that identify the game in outside services. The local ad provider does
 // not check the identifiers; a release build passes its own with -D.
@@ -50,6 +49,12 @@ constexpr double kTimeSlack = 1e-9;
 
 double gameClock(const World& world) { return world.time(); }
 }  // namespace
+
+#ifdef LANERUSH_BAKED_DIR
+std::filesystem::path bakedDir() {
+  return defaultBakedDir(executablePath(nullptr), LANERUSH_INSTALLED_BAKED_DIR, LANERUSH_BAKED_DIR);
+}
+#endif
 
 bool displayAvailable() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
@@ -132,8 +137,10 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
                                  : config.buildList.empty() ? std::string() : config.buildList.front();
   if (firstScene.empty()) throw SessionError(kExitError, "the build list holds no scene to start");
 
-#ifdef LANERUSH_HAVE_GAME_REGISTRY
   registerGameComponents(ComponentRegistry::global());
+#ifdef LANERUSH_BAKED_DIR  // the build's baked sounds (content/sounds.h); the browser synthesises them
+  if (std::string why; !useBakedSounds(bakedDir() / "sounds.bake", why))
+    std::cerr << "lanerush: " << why << "; the sounds are synthesised instead\n";
 #endif
 
   p.world = std::make_unique<World>(std::move(config));

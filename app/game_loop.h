@@ -12,6 +12,7 @@
 // running.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <stdexcept>
@@ -60,6 +61,11 @@ class GameSession {
   struct Parts;
   std::unique_ptr<Parts> parts_;
 };
+
+#ifdef LANERUSH_BAKED_DIR
+// The folder of the build's baked sounds and textures, installed or in the build (app/content_location.h).
+std::filesystem::path bakedDir();
+#endif
 
 // True when a window can be opened (an X11 or Wayland display is named in the environment).
 bool displayAvailable();

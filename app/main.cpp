@@ -1,13 +1,16 @@
 // lanerush: reads the command line, builds the game and runs it in a window or headless.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/content_location.h"
 #include "app/game_loop.h"
 #include "app/options.h"
 #include "engine/world.h"
 
-#if defined(LANERUSH_HAVE_FRONTEND) && LANERUSH_HAVE_FRONTEND && __has_include("frontend/window.h")
+#if defined(LANERUSH_HAVE_FRONTEND) && LANERUSH_HAVE_FRONTEND
+#include "frontend/textures.h"
 #include "frontend/window.h"
 #define LANERUSH_WINDOWED 1
 #endif
@@ -15,18 +18,34 @@
 #ifndef LANERUSH_CONTENT_DIR
 #define LANERUSH_CONTENT_DIR "content"
 #endif
+#ifndef LANERUSH_INSTALLED_CONTENT_DIR  // relative to the executable's folder
+#define LANERUSH_INSTALLED_CONTENT_DIR "../share/lanerush/content"
+#endif
+#ifndef LANERUSH_VERSION
+#define LANERUSH_VERSION "unknown"
+#endif
 
 int main(int argc, char** argv) {
   using namespace lr;
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  const std::optional<Options> parsed = parseOptions(args, LANERUSH_CONTENT_DIR, error);
+  const auto content = defaultContentDir(executablePath(argv[0]), std::getenv(kContentEnvVar),
+                                         LANERUSH_INSTALLED_CONTENT_DIR, LANERUSH_CONTENT_DIR, error);
+  if (!content) {
+    std::cerr << "lanerush: " << error << '\n';
+    return kExitUsage;
+  }
+  const std::optional<Options> parsed = parseOptions(args, *content, error);
   if (!parsed) {
     std::cerr << "lanerush: " << error << '\n';
     return kExitUsage;
   }
   if (parsed->help) {
     std::cout << usageText();
+    return kExitOk;
+  }
+  if (parsed->version) {
+    std::cout << "lanerush " << LANERUSH_VERSION << '\n';
     return kExitOk;
   }
   Options options = *parsed;
@@ -45,6 +64,10 @@ int main(int argc, char** argv) {
     }
 #endif
     if (windowed) {
+#ifdef LANERUSH_BAKED_DIR  // the build's baked textures (frontend/textures.h); the browser paints them
+      if (std::string why; !gfx::useBakedTextures(bakedDir() / "textures.bake", why))
+        std::cerr << "lanerush: " << why << "; the textures are painted instead\n";
+#endif
       WindowOptions window;
       window.seconds = options.seconds.value_or(0);
       window.frames = options.frames.value_or(0);

@@ -37,8 +37,9 @@ constexpr FlagSpec kFlags[] = {
     {"--capture", "FILE@S", "windowed: save a screenshot to FILE after S seconds (repeatable)"},
     {"--developer", nullptr, "developer mode: enables the garage's developer keys"},
     {"--quality", "Q", "windowed: the 3D scene's resolution, high, medium, low or auto (default: auto holds 60 fps)"},
-    {"--content", "DIR", "read scenes and resources from DIR instead of the built-in content folder"},
+    {"--content", "DIR", "read scenes and resources from DIR (default: $LANERUSH_CONTENT, else the installed content)"},
     {"--help", nullptr, "print this text"},
+    {"--version", nullptr, "print the version and exit"},
 };
 
 const FlagSpec* findFlag(std::string_view name) {
@@ -132,6 +133,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
 
     if (arg == "--help") {
       options.help = true;
+      return options;
+    } else if (arg == "--version") {
+      options.version = true;
       return options;
     } else if (arg == "--headless") {
       options.headless = true;

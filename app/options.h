@@ -36,6 +36,7 @@ struct Options {
   std::string quality = "auto";         // the 3D scene's resolution: high, medium, low or auto
   std::filesystem::path contentDir;     // the content folder in use (--content or the built-in one)
   bool help = false;
+  bool version = false;  // --version: print the version and exit
 };
 
 // Reads the arguments after the program name. `defaultContentDir` is used when --content is not

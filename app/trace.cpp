@@ -1,6 +1,7 @@
 #include "app/trace.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace lr {
@@ -42,7 +43,7 @@ bool TraceWriter::open(const std::filesystem::path& path, std::string& error) {
 
 std::string TraceWriter::formatRow(std::string_view scene, const RunFigures& f, std::int64_t step) {
   // Whole microseconds, so that the text is exact: step 62 is "1.240000".
-  const std::int64_t micros = step * static_cast<std::int64_t>(kFixedStepSeconds * 1e6 + 0.5);
+  const std::int64_t micros = step * std::llround(kFixedStepSeconds * 1e6);
   char t[40];
   std::snprintf(t, sizeof t, "%lld.%06lld", static_cast<long long>(micros / 1000000),
                 static_cast<long long>(micros % 1000000));

@@ -4,13 +4,13 @@
 
 #include "core/math.h"
 #include "core/random.h"
-#include "garage/car_selection.h"
 #include "platform/audio.h"
 #include "platform/events.h"
 #include "platform/reflect.h"
 #include "platform/scene.h"
 #include "platform/services.h"
-#include "playercar/car_controller.h"
+#include "shared/car_state.h"
+#include "shared/selection_state.h"
 
 namespace lr {
 
@@ -63,7 +63,7 @@ void SoundController::onStart() {
   RPM = 0;
   if (!inMenuScene()) {
     EngineRow row{};
-    if (engineRowFor(carSelection::carTransformName, row)) {
+    if (engineRowFor(SelectionState::carTransformName, row)) {
       rpmPitchDivisionFactor = row.rpmPitchDivisionFactor;
       rpmVolumeDivisionFactor = row.rpmVolumeDivisionFactor;
       basePitch = row.basePitch;
@@ -83,7 +83,7 @@ void SoundController::onStart() {
 }
 
 void SoundController::onPhysicsStep() {
-  RPM = CarController::RPM;
+  RPM = CarState::RPM;
   // The engine curve is set only for a known car on a road level; elsewhere the engine is silent.
   const bool hasCurve = !inMenuScene() && rpmPitchDivisionFactor != 0 && rpmVolumeDivisionFactor != 0;
   if (RPM > 0 && hasCurve) {

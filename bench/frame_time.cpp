@@ -58,7 +58,7 @@ void highwayFrame(benchmark::State& state, int width, int height, lr::gfx::Quali
   lr::registerGameComponents(lr::ComponentRegistry::global());
   std::vector<double> frames;
   double trafficSum = 0;
-  int trafficMin = 1 << 30, limit = 0, drawCalls = 0, batches = 0;
+  int trafficMin = 1 << 30, limit = 0, drawCalls = 0, batches = 0, vertices = 0;
   float scale = 1, scaleMin = 1;
   double cpuStart = 0, cpuEnd = 0;
   for (auto _ : state) {
@@ -94,6 +94,7 @@ void highwayFrame(benchmark::State& state, int width, int height, lr::gfx::Quali
         scale = f.renderer->stats().sceneScale;
         drawCalls = f.renderer->stats().drawCalls;
         batches = f.renderer->stats().batches;
+        vertices = f.renderer->stats().vertices;
       }
       last = now;
     };
@@ -116,6 +117,7 @@ void highwayFrame(benchmark::State& state, int width, int height, lr::gfx::Quali
   state.counters["traffic_limit"] = limit;
   state.counters["draw_calls"] = drawCalls;
   state.counters["batches"] = batches;
+  state.counters["vertices"] = vertices;
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "engine/resources.h"
-#include "playercar/car_names.h"
+#include "platform/resource_rules.h"
+#include "shared/car_names.h"
 
 namespace lr {
 

@@ -2,7 +2,7 @@
 //   "CarColors/<car>Colors/<car>_<Colour>"  the nine glossy paints of every car
 //   "WheelSets/<car>/<car>_WS_<k>"          the wheel sets fitted in a run (set 1 is the one used)
 //   "CarWheelsMenu/<car>/<car>_WS_<k>"      the same six looks for the menu and garage models
-// <car> is one of kCarNames (playercar/car_names.h), k is 1 to 6. Any other path is not theirs.
+// <car> is one of kCarNames (shared/car_names.h), k is 1 to 6. Any other path is not theirs.
 #pragma once
 
 #include <nlohmann/json.hpp>

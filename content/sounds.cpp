@@ -7,8 +7,6 @@
 #include <map>
 #include <mutex>
 
-#include "engine/resources.h"
-
 namespace lr {
 
 namespace {
@@ -459,10 +457,6 @@ std::shared_ptr<AudioClip> synthesiseClip(std::string_view name) {
   auto clip = finish(name, it->second.make(name), it->second.peak);
   made[std::string(name)] = clip;
   return clip;
-}
-
-void registerSoundClips() {
-  ResourceRules::global().addClipMaker([](std::string_view name) { return synthesiseClip(name); });
 }
 
 }  // namespace lr

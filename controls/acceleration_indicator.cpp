@@ -8,7 +8,6 @@
 namespace lr {
 
 Ref<AccelerationIndicator> AccelerationIndicator::Static;
-bool AccelerationIndicator::isAccelerating = false;
 
 void AccelerationIndicator::onEnable() { Static = this; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/object.h"
+#include "shared/pedal_state.h"
 
 namespace lr {
 
@@ -12,7 +13,7 @@ class Reflect;
 class AccelerationIndicator : public Component {
  public:
   static Ref<AccelerationIndicator> Static;  // the instance of the running level
-  static bool isAccelerating;                // the accelerator is held (driving model, camera)
+  static inline bool& isAccelerating = PedalState::isAccelerating;  // the accelerator is held (shared/pedal_state.h)
 
   bool isAccelerationPressed = false;  // the accelerator button is held (pedals, keys)
 

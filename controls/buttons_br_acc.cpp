@@ -13,8 +13,9 @@ void Buttons_Br_Acc::onStart() {
   Input& input = services().input();
   const int w = input.screenWidth();
   const int h = input.screenHeight();
-  const float halfW = static_cast<float>(w / 2);
-  const float halfH = static_cast<float>(h / 2);
+  // Whole-pixel halves: an odd screen gives the extra pixel to the lower right.
+  const auto halfW = static_cast<float>(w / 2);  // NOLINT(bugprone-integer-division)
+  const auto halfH = static_cast<float>(h / 2);  // NOLINT(bugprone-integer-division)
   bottomLeft = Rect{0, halfH, halfW, halfH};
   bottomRight = Rect{halfW, halfH, halfW, halfH};
 }
@@ -43,7 +44,7 @@ void Buttons_Br_Acc::onUpdate() {
     const Vec2 p{touch.position.x, h - touch.position.y};
     if (bottomLeft.contains(p)) {
       releaseAccelerator();
-      UIControl::isBrakesOn = CarController::actualSpeed > 2.01f;
+      UIControl::isBrakesOn = PedalState::brakeEngagesAt(CarController::actualSpeed);
       UIControl::showPedalTexture(brakeRenderer.get(), brakeButtonTex, 1);
       break;
     }

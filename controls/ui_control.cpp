@@ -18,12 +18,9 @@
 
 namespace lr {
 
-bool UIControl::isBrakesOn = false;
 Ref<UIControl> UIControl::instance;
 
 namespace {
-
-constexpr float kBrakeEngageSpeed = 2.01f;  // a brake pressed at a crawl does not engage
 
 void setShown(const ObjectRef& object, bool shown) {
   if (object) object->setActive(shown);
@@ -76,7 +73,7 @@ void UIControl::onUpdate() {
     showPedalTexture(nitrousButtonRenderer.get(), RaceTexture, 1);
   }
   if (input.getKeyDown(Key::DownArrow) || input.getKeyDown(Key::Space) || buttons.getButtonDown("Brake")) {
-    isBrakesOn = CarController::actualSpeed > kBrakeEngageSpeed;
+    isBrakesOn = PedalState::brakeEngagesAt(CarController::actualSpeed);
     showPedalTexture(brakeRenderer.get(), BrakeTexture, 1);
   }
   if (input.getKeyUp(Key::DownArrow) || input.getKeyUp(Key::Space) || buttons.getButtonUp("Brake")) {

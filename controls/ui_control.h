@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "shared/pedal_state.h"
 
 namespace lr {
 
@@ -17,7 +18,7 @@ struct Texture;
 
 class UIControl : public Component {
  public:
-  static bool isBrakesOn;          // the brake is held (read by the whole driving model)
+  static inline bool& isBrakesOn = PedalState::isBrakesOn;  // the brake is held (shared/pedal_state.h)
   static Ref<UIControl> instance;  // the panel of the running level
 
   // Found by name when the panel starts.

@@ -31,6 +31,15 @@ std::shared_ptr<AudioClip> ResourceRules::clip(std::string_view name) const {
   return nullptr;
 }
 
+bool ResourceRules::loadSamples(AudioClip& clip) const {
+  if (!clip.samples.empty()) return true;
+  if (clip.frames == 0) return false;
+  for (auto& loader : sampleLoaders_)
+    if (loader(clip) && clip.samples.size() == clip.frames) return true;
+  clip.samples.clear();
+  return false;
+}
+
 namespace {
 
 // Resource paths and scene names are names inside content/, never paths outside it.

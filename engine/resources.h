@@ -18,6 +18,7 @@
 #include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/render.h"
+#include "platform/resource_rules.h"
 
 namespace lr {
 
@@ -27,24 +28,6 @@ class World;
 class ContentError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// Makers of resources that are not files. A template or material rule returns the JSON document a
-// file would hold (an object tree, or {"material": {...}}); a clip maker returns a clip. Rules are
-// asked in the order they were added; the first answer wins. Registered once per process.
-class ResourceRules {
- public:
-  using DocumentRule = std::function<std::optional<nlohmann::json>(std::string_view path)>;
-  using ClipMaker = std::function<std::shared_ptr<AudioClip>(std::string_view name)>;
-  static ResourceRules& global();
-  void addDocumentRule(DocumentRule rule) { documents_.push_back(std::move(rule)); }
-  void addClipMaker(ClipMaker maker) { clips_.push_back(std::move(maker)); }
-  std::optional<nlohmann::json> document(std::string_view path) const;
-  std::shared_ptr<AudioClip> clip(std::string_view name) const;
-
- private:
-  std::vector<DocumentRule> documents_;
-  std::vector<ClipMaker> clips_;
 };
 
 class ResourceStore {

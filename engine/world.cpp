@@ -282,6 +282,7 @@ void World::activationChanged(GameObject& object, bool nowActive) {
   std::vector<GameObject*> nodes;
   collectTree(object, nodes);
   std::vector<bool> before;
+  before.reserve(nodes.size());
   for (GameObject* n : nodes) before.push_back(n->activeInHierarchy());
   OI::setActiveFlag(object, nowActive);
   std::vector<ObjectRef> refs(nodes.begin(), nodes.end());

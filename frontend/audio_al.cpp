@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/resources.h"
 #include "engine/world.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -51,7 +52,7 @@ class Backend final : public OpenAlBackend {
   }
 
   void play(AudioSource& source) override {
-    if (!source.clip || source.clip->samples.empty()) return;
+    if (!source.clip || !ResourceRules::global().loadSamples(*source.clip)) return;
     Main& m = mainOf(source);
     alSourceStop(m.source);
     alSourcei(m.source, AL_BUFFER, static_cast<ALint>(bufferOf(source.clip)));
@@ -70,7 +71,7 @@ class Backend final : public OpenAlBackend {
   }
 
   void playOneShot(AudioSource& source, const std::shared_ptr<AudioClip>& clip, float volume) override {
-    if (!clip || clip->samples.empty() || suspended_) return;
+    if (!clip || suspended_ || !ResourceRules::global().loadSamples(*clip)) return;
     Voice& v = freeVoice();
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, static_cast<ALint>(bufferOf(clip)));

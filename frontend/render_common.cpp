@@ -89,14 +89,23 @@ const GpuTexture& TextureCache::get(const std::shared_ptr<Texture>& texture, Log
   return procedural(t.name, t.tint, log);
 }
 
-bool FontSet::load(std::string& error) {
+bool FontSet::load(const std::filesystem::path& contentDir, std::string& error) {
   std::string missing;
-  for (auto [file, font] : {std::pair<const char*, Font*>{"DejaVuSans.ttf", &regular}, {"DejaVuSans-Bold.ttf", &bold}}) {
-    const auto path = findFontFile(file);
+  Font* fonts[] = {&regular, &bold};
+  for (std::size_t i = 0; i < std::size(fonts); ++i) {
+    const std::string file(kGameFontFiles[i]);
+    const auto atlas = atlasFileOf(contentDir, file);
     std::string why;
-    if (path.empty()) why = std::string(file) + " not found (install fonts-dejavu-core or set LANERUSH_FONT_DIR)";
-    else if (!font->load(path, why)) why = why.empty() ? std::string(file) + " could not be read" : why;
-    else continue;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(atlas, ec)) {
+      if (fonts[i]->loadAtlas(atlas, why)) continue;
+    } else {
+      // No baked atlas in this content folder: rasterise the font file, as the baker does.
+      const auto path = findFontFile(file);
+      if (path.empty()) why = atlas.string() + " and " + file + " not found (install fonts-dejavu-core or set LANERUSH_FONT_DIR)";
+      else if (!fonts[i]->load(path, why)) why = why.empty() ? file + " could not be read" : why;
+      else continue;
+    }
     if (!missing.empty()) missing += "; ";
     missing += why;
   }

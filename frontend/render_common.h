@@ -61,10 +61,11 @@ struct FontSet {
   GLuint texture(bool wantBold) const {
     return (wantBold && bold.loaded()) || !regular.loaded() ? boldTexture : regularTexture;
   }
-  // Bakes DejaVu Sans and DejaVu Sans Bold (CPU work, once); false with `error` naming what is
-  // missing.
-  bool load(std::string& error);
-  // Puts the baked atlases on the GPU (again after a lost context), replacing what was there.
+  // Reads the baked atlases of DejaVu Sans and DejaVu Sans Bold from the content folder (or, when
+  // an atlas is not there, bakes it from the font file); CPU work, once. False with `error`
+  // naming what is missing.
+  bool load(const std::filesystem::path& contentDir, std::string& error);
+  // Puts the atlases on the GPU (again after a lost context), replacing what was there.
   void upload();
   // Drops the atlases' GL textures: deleted when the context still lives, forgotten when lost.
   void release(bool deleteObjects);

@@ -37,6 +37,7 @@ struct GpuMesh {
   std::vector<SubMesh> subMeshes;
   Bounds bounds;
   std::int64_t lastUsed = 0;
+  int vertexCount = 0;
 };
 
 struct MeshUniforms {
@@ -137,6 +138,7 @@ struct FrameRenderer::Impl {
   ParticleTracker particles;
   RenderStats stats;
   std::int64_t frame = 0;
+  bool fontsTried = false;
   std::string fontProblem;
   bool fontProblemReported = false;
   bool targetProblemReported = false;
@@ -211,11 +213,7 @@ struct FrameRenderer::Impl {
     glDeleteVertexArrays(1, &m.vao);
   }
 
-  bool init(std::string& error) {
-    std::string fontError;
-    if (!fonts.load(fontError)) fontProblem = fontError;
-    return rebuild(error);
-  }
+  bool init(std::string& error) { return rebuild(error); }
 
   bool rebuild(std::string& error) {
     releaseGpu(!contextLost);
@@ -263,7 +261,7 @@ struct FrameRenderer::Impl {
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
     effects.create({3, 2, 4});
-    fonts.upload();
+    fonts.upload();  // nothing before the first frame has read them
     createDome();
     return true;
   }
@@ -393,6 +391,7 @@ struct FrameRenderer::Impl {
       GpuMesh m;
       m.subMeshes = data.subMeshes;
       m.bounds = data.bounds;
+      m.vertexCount = static_cast<int>(data.vertices.size());
       glGenVertexArrays(1, &m.vao);
       glGenBuffers(1, &m.vbo);
       glGenBuffers(1, &m.ibo);
@@ -762,6 +761,7 @@ struct FrameRenderer::Impl {
       glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
       drawSubMeshes(*batch.mesh, first.looks, false, static_cast<int>(batch.items.size()));
       ++stats.batches;
+      stats.vertices += batch.mesh->vertexCount * static_cast<int>(batch.items.size());
     }
     // The sky fills only what the opaque meshes left uncovered (it lies at the far plane).
     if (!cam.clearDepthOnly) drawSky(viewProj);
@@ -813,6 +813,11 @@ struct FrameRenderer::Impl {
 
   void render(World& world, int width, int height) {
     if (contextLost) return;
+    if (!fontsTried) {  // the fonts come from the world's content folder
+      fontsTried = true;
+      if (std::string fontError; !fonts.load(world.config().contentDir, fontError)) fontProblem = fontError;
+      fonts.upload();
+    }
     ++frame;
     stats = RenderStats{};
     if (!fontProblem.empty() && !fontProblemReported) {

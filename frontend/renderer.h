@@ -27,6 +27,7 @@ struct RenderStats {
   int meshesDrawn = 0;   // renderers that passed the view test
   int meshesCached = 0;  // distinct meshes on the GPU
   int batches = 0;       // instanced draws of opaque meshes (one per mesh and materials)
+  int vertices = 0;      // mesh vertices shaded (each copy's own)
   int uiElements = 0;
   float sceneScale = 1;  // the scene's picture, relative to the screen in each direction
   int sceneWidth = 0, sceneHeight = 0;  // its pixels

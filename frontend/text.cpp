@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/byte_io.h"
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #if __has_include(<stb/stb_truetype.h>)
@@ -34,10 +36,14 @@ std::filesystem::path findFontFile(std::string_view fileName) {
   dirs.emplace_back("/usr/share/fonts/dejavu");
   for (const auto& d : dirs) {
     std::error_code ec;
-    const auto p = d / fileName;
+    auto p = d / fileName;
     if (std::filesystem::is_regular_file(p, ec)) return p;
   }
   return {};
+}
+
+std::filesystem::path atlasFileOf(const std::filesystem::path& contentDir, std::string_view fontFile) {
+  return contentDir / "resources" / "fonts" / std::filesystem::path(fontFile).replace_extension(".atlas");
 }
 
 bool Font::load(const std::filesystem::path& ttf, std::string& error) {
@@ -135,6 +141,93 @@ bool Font::load(const std::filesystem::path& ttf, std::string& error) {
       const int k = stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b));
       if (k != 0) kerning_[(static_cast<std::uint64_t>(a) << 32) | b] = static_cast<float>(k) * scale / kBakePixels;
     }
+  missing_ = glyphs_.count(U'?') ? glyphs_[U'?'] : Glyph{};
+  return true;
+}
+
+namespace {
+constexpr std::string_view kAtlasMagic = "LRFONT01";
+constexpr std::uint32_t kMaxAtlasSide = 8192;
+constexpr std::uint32_t kMaxGlyphs = 65536;
+}  // namespace
+
+bool Font::saveAtlas(const std::filesystem::path& file, std::string& error) const {
+  ByteWriter out;
+  out.putBytes(kAtlasMagic.data(), kAtlasMagic.size());
+  out.put(static_cast<std::uint32_t>(atlasWidth_));
+  out.put(static_cast<std::uint32_t>(atlasHeight_));
+  for (float f : {distanceRangeEm_, ascent_, descent_, lineHeight_}) out.put(f);
+  std::vector<char32_t> codes;
+  for (const auto& [code, g] : glyphs_) codes.push_back(code);
+  std::sort(codes.begin(), codes.end());
+  out.put(static_cast<std::uint32_t>(codes.size()));
+  for (char32_t code : codes) {
+    const Glyph& g = glyphs_.at(code);
+    out.put(static_cast<std::uint32_t>(code));
+    for (float f : {g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, g.advance}) out.put(f);
+    out.put(static_cast<std::uint8_t>(g.visible ? 1 : 0));
+  }
+  std::vector<std::pair<std::uint64_t, float>> kerns(kerning_.begin(), kerning_.end());
+  std::sort(kerns.begin(), kerns.end());
+  out.put(static_cast<std::uint32_t>(kerns.size()));
+  for (const auto& [pair, k] : kerns) {
+    out.put(pair);
+    out.put(k);
+  }
+  out.putBytes(atlas_.data(), atlas_.size());
+  return replaceFile(file, out.bytes(), error);
+}
+
+bool Font::loadAtlas(const std::filesystem::path& file, std::string& error) {
+  std::vector<std::uint8_t> data;
+  if (!readFileBytes(file, data)) {
+    error = "cannot open the font atlas " + file.string();
+    return false;
+  }
+  auto fail = [&](const std::string& why) {
+    error = "the font atlas " + file.string() + " " + why;
+    return false;
+  };
+  ByteReader r(data);
+  if (!r.expect(kAtlasMagic)) return fail("is not a font atlas");
+  std::uint32_t width = 0, height = 0, glyphCount = 0, kernCount = 0;
+  float range = 0, ascent = 0, descent = 0, lineHeight = 0;
+  if (!r.get(width) || !r.get(height) || !r.get(range) || !r.get(ascent) || !r.get(descent) || !r.get(lineHeight))
+    return fail("is cut short in its header");
+  if (width == 0 || height == 0 || width > kMaxAtlasSide || height > kMaxAtlasSide)
+    return fail("has a bad size " + std::to_string(width) + " x " + std::to_string(height));
+  if (!r.get(glyphCount) || glyphCount > kMaxGlyphs) return fail("has a bad glyph count");
+  std::unordered_map<char32_t, Glyph> glyphs;
+  for (std::uint32_t i = 0; i < glyphCount; ++i) {
+    std::uint32_t code = 0;
+    std::uint8_t visible = 0;
+    Glyph g;
+    if (!r.get(code) || !r.get(g.x0) || !r.get(g.y0) || !r.get(g.x1) || !r.get(g.y1) || !r.get(g.u0) || !r.get(g.v0) ||
+        !r.get(g.u1) || !r.get(g.v1) || !r.get(g.advance) || !r.get(visible))
+      return fail("is cut short in glyph " + std::to_string(i));
+    g.visible = visible != 0;
+    glyphs[static_cast<char32_t>(code)] = g;
+  }
+  if (!r.get(kernCount) || kernCount > kMaxGlyphs * 16) return fail("has a bad kerning count");
+  std::unordered_map<std::uint64_t, float> kerning;
+  for (std::uint32_t i = 0; i < kernCount; ++i) {
+    std::uint64_t pair = 0;
+    float k = 0;
+    if (!r.get(pair) || !r.get(k)) return fail("is cut short in its kerning");
+    kerning[pair] = k;
+  }
+  const std::size_t pixels = static_cast<std::size_t>(width) * height;
+  if (r.left() != pixels)
+    return fail("holds " + std::to_string(r.left()) + " atlas bytes where " + std::to_string(pixels) + " belong");
+  atlas_.assign(r.here(), r.here() + pixels);
+  atlasWidth_ = static_cast<int>(width);
+  atlasHeight_ = static_cast<int>(height);
+  distanceRangeEm_ = range;
+  ascent_ = ascent;
+  descent_ = descent;
+  lineHeight_ = lineHeight;
+  glyphs_ = std::move(glyphs);
+  kerning_ = std::move(kerning);
   missing_ = glyphs_.count(U'?') ? glyphs_[U'?'] : Glyph{};
   return true;
 }

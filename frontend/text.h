@@ -1,6 +1,10 @@
-// Text for the screen UI and the 3D labels: a font baked once at start-up into a signed-distance
-// atlas (so one atlas draws crisp text at every size, with outlines), and the layout of a text in
-// a box with an alignment. Pure CPU work; the renderer uploads the atlas.
+// Text for the screen UI and the 3D labels: a font baked into a signed-distance atlas (so one atlas
+// draws crisp text at every size, with outlines), and the layout of a text in a box with an
+// alignment. Pure CPU work; the renderer uploads the atlas.
+//
+// The atlases of the game's two fonts are baked ahead of time into content/resources/fonts/
+// (`lanerush_bake fonts`), so a start reads them instead of rasterising a font file; a test
+// proves the committed atlases are what the baker makes from the installed fonts.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +22,11 @@ namespace lr::gfx {
 // Where the fonts are looked for: $LANERUSH_FONT_DIR, then the Debian DejaVu folder.
 std::filesystem::path findFontFile(std::string_view fileName);
 
+// The game's fonts, regular then bold, by the name of the TrueType file they are baked from.
+inline constexpr std::string_view kGameFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+// Where a content folder holds the baked atlas of a font file: resources/fonts/<name>.atlas.
+std::filesystem::path atlasFileOf(const std::filesystem::path& contentDir, std::string_view fontFile);
+
 struct Glyph {
   // The quad relative to the pen on the baseline, in em units (y up).
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -33,6 +42,12 @@ class Font {
   // from a TrueType file. False with `error` set when the file is missing or not a font.
   bool load(const std::filesystem::path& ttf, std::string& error);
   bool loaded() const { return !atlas_.empty(); }
+
+  // The baked form: metrics, glyphs, kerning and atlas in one file ("LRFONT01", little-endian).
+  // The same font always writes the same bytes. False with `error` naming the file on failure;
+  // a file that is not a whole atlas leaves the font as it was.
+  bool saveAtlas(const std::filesystem::path& file, std::string& error) const;
+  bool loadAtlas(const std::filesystem::path& file, std::string& error);
 
   // Single-channel distance atlas: 0.5 on the outline of a glyph, 1 inside.
   const std::vector<std::uint8_t>& atlas() const { return atlas_; }

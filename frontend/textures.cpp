@@ -419,6 +419,17 @@ const std::map<std::string, Maker, std::less<>>& makers() {
 }  // namespace
 
 bool makeProceduralTexture(std::string_view name, Color tint, ProceduralTexture& out) {
+  if (tint.r == 1 && tint.g == 1 && tint.b == 1 && tint.a == 1 && readBakedTexture(name, out)) return true;
+  return paintProceduralTexture(name, tint, out);
+}
+
+std::vector<std::string> proceduralTextureNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, maker] : makers()) names.push_back(name);
+  return names;
+}
+
+bool paintProceduralTexture(std::string_view name, Color tint, ProceduralTexture& out) {
   const auto& table = makers();
   auto it = table.find(name);
   if (it == table.end()) return false;

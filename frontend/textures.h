@@ -13,9 +13,15 @@
 // never stretch); their pictures here serve 3D materials.
 //
 // Unknown names give nothing (the caller draws plain white and says so once in the log).
+//
+// The build paints every named texture once, untinted, into a baked file (app/bake, "textures.bake"
+// in the build's baked/ folder); once a start uses that file, an untinted texture is read from it
+// instead of being painted. Tinted ones are painted as before.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +48,19 @@ struct ProceduralTexture {
 
 // The picture for a name, tinted; false when the name is not a known procedural texture.
 bool makeProceduralTexture(std::string_view name, Color tint, ProceduralTexture& out);
+// The same, always painted (never read from the bake).
+bool paintProceduralTexture(std::string_view name, Color tint, ProceduralTexture& out);
+// Every name of a procedural texture, sorted.
+std::vector<std::string> proceduralTextureNames();
+
+// Paints every texture untinted into `file` (replaced whole); false with `error` set on failure.
+bool bakeTextures(const std::filesystem::path& file, std::string& error);
+// Reads untinted textures from a baked file from now on. False, with `error` naming the file and
+// what is wrong, when it is missing or not a whole texture bake; textures are then painted.
+bool useBakedTextures(const std::filesystem::path& file, std::string& error);
+void stopUsingBakedTextures();
+// The baked picture of an untinted texture; false when no bake in use holds it.
+bool readBakedTexture(std::string_view name, ProceduralTexture& out);
 
 // A 4 x 4 white picture (materials without a texture, unknown names).
 Image whiteImage();

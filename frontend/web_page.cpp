@@ -12,8 +12,6 @@
 #include <string_view>
 #include <utility>
 
-#include "app/run_figures.h"
-#include "app/summary.h"
 #include "engine/services_impl.h"
 #include "engine/world.h"
 #include "frontend/renderer.h"
@@ -262,6 +260,8 @@ void readBrowserGamepad(gfx::DeviceSnapshot& snapshot) {
 
 void BrowserPage::showRenderer(const gfx::FrameRenderer* renderer) { shownRenderer = renderer; }
 
+const gfx::FrameRenderer* shownBrowserRenderer() { return shownRenderer; }
+
 void BrowserPage::attach(World& world) {
   lrPageExpose(&world);
   world.desktopApp().launchBrowser = [](const std::string& address) {
@@ -294,45 +294,6 @@ EMSCRIPTEN_KEEPALIVE void lr_web_visibility(void* page, int hidden) {
 
 EMSCRIPTEN_KEEPALIVE void lr_web_context(void* page, int lost) {
   static_cast<lr::BrowserPage*>(page)->contextChanged(lost != 0);
-}
-
-// The running game as JSON; the text stays valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
-  static std::string text;
-  lr::World& world = *static_cast<lr::World*>(worldPointer);
-  const lr::RunFigures figures = lr::readRunFigures();
-  const lr::Input& input = world.input();
-  nlohmann::json state = {
-      {"scene", world.activeSceneName()},
-      {"sceneIndex", world.activeSceneIndex()},
-      {"gameTime", std::as_const(world).time()},
-      {"realTime", world.unscaledTime()},
-      {"frame", world.frameCount()},
-      {"timeScale", world.timeScale()},
-      {"actualSpeed", figures.actualSpeed},
-      {"isDoubleSpeed", figures.isDoubleSpeed},
-      {"x", figures.position.x},
-      {"z", figures.position.z},
-      {"hasCrashed", figures.hasCrashed},
-      {"totalCash", figures.totalCash},
-      {"totalCoins", world.store().getInt(lr::kTotalCoinsKey, 0)},
-      {"tilt", input.acceleration().x},
-      {"touchCount", input.touchCount()},
-      {"phoneOrTablet", input.isPhoneOrTablet()},
-      {"screenWidth", input.screenWidth()},
-      {"screenHeight", input.screenHeight()},
-      {"sceneScale", lr::shownRenderer ? lr::shownRenderer->stats().sceneScale : 1.0f},
-      {"contextLost", lr::shownRenderer && lr::shownRenderer->isContextLost()},
-  };
-  // The player's car (the object tagged "Player") where the screen shows it, pixels from the bottom left.
-  lr::Vec2 point;
-  lr::GameObject* car = world.findWithTag("Player");
-  if (car && world.screenPointOf(*car, point))
-    state["playerOnScreen"] = {{"x", point.x}, {"y", point.y}};
-  else
-    state["playerOnScreen"] = nullptr;
-  text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  return text.c_str();
 }
 
 // The screen point (pixels, origin bottom left) of the active object of that name, as the screen

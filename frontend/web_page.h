@@ -95,6 +95,9 @@ class BrowserPage {
   bool phoneOrTablet_ = false;
 };
 
+// The renderer a live BrowserPage shows (BrowserPage::showRenderer), or null.
+const gfx::FrameRenderer* shownBrowserRenderer();
+
 // The first connected gamepad of the browser's standard layout, as the desktop reads a gamepad:
 // right trigger accelerates, left trigger brakes, B is Back, the left stick tilts.
 void readBrowserGamepad(gfx::DeviceSnapshot& snapshot);

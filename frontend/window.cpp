@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "frontend/audio_al.h"
 #include "frontend/capture.h"
 #include "frontend/device_input.h"
+#include "frontend/gamepads.h"
 #include "frontend/gl.h"
 #include "frontend/renderer.h"
 #include "platform/log.h"
@@ -103,15 +105,7 @@ gfx::DeviceSnapshot readDevices(GLFWwindow* window, int fbw, int fbh) {
 #ifdef __EMSCRIPTEN__  // browser build: GLFW's browser port has no gamepad mapping
   readBrowserGamepad(d);
 #else
-  GLFWgamepadstate pad;
-  if (glfwJoystickIsGamepad(GLFW_JOYSTICK_1) && glfwGetGamepadState(GLFW_JOYSTICK_1, &pad)) {
-    d.gamepad = true;
-    // Triggers rest at -1; past a quarter of their travel they count as pressed.
-    if (pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] > -0.5f) set(Key::UpArrow, true);
-    if (pad.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] > -0.5f) set(Key::DownArrow, true);
-    if (pad.buttons[GLFW_GAMEPAD_BUTTON_B] == GLFW_PRESS) set(Key::Escape, true);
-    d.stickX = pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
-  }
+  gfx::applyPads(gfx::connectedPads(), d);  // every connected pad, as they come and go
 #endif
 
   int ww = 0, wh = 0;
@@ -138,7 +132,7 @@ bool savePicture(const std::filesystem::path& file, int w, int h, Log& log) {
 
 }  // namespace
 
-int runWindowed(World& world, const WindowOptions& options, std::function<void()> beforeInput) {
+int runWindowed(World& world, const WindowOptions& options, const std::function<void()>& beforeInput) {
   glfwSetErrorCallback(onGlfwError);
   if (!glfwInit()) {
     std::cerr << "lanerush: cannot start the window system: " << glfwProblem << '\n';
@@ -147,10 +141,16 @@ int runWindowed(World& world, const WindowOptions& options, std::function<void()
   struct GlfwSession {
     GLFWwindow* window = nullptr;
     ~GlfwSession() {
+#ifndef __EMSCRIPTEN__
+      gfx::stopGamepadLogging();
+#endif
       if (window) glfwDestroyWindow(window);
       glfwTerminate();
     }
   } session;
+#ifndef __EMSCRIPTEN__  // browser build: the page reads the browser's gamepads (frontend/web_page.h)
+  gfx::setUpGamepads(world.config().dataFolder, world.log());
+#endif
   GLFWwindow* window = session.window = openWindow(options);
   if (!window) {
     std::cerr << "lanerush: cannot open an OpenGL ES 3.0 window: " << glfwProblem << '\n';

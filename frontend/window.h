@@ -68,6 +68,6 @@ struct WindowOptions {
 // own input is written (the automation's script and autopilot write theirs there; a device change
 // such as a key press or release is written on top, so both drive the game). Returns 0, or 1 when
 // no window could be opened or a capture could not be saved or was not reached.
-int runWindowed(World& world, const WindowOptions& options, std::function<void()> beforeInput);
+int runWindowed(World& world, const WindowOptions& options, const std::function<void()>& beforeInput);
 
 }  // namespace lr

@@ -3,7 +3,7 @@
 #include "core/format.h"
 #include "garage/car_selection.h"
 #include "garage/mouse_drag.h"
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/datetime.h"
 #include "platform/input.h"
 #include "platform/log.h"

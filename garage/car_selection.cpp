@@ -4,7 +4,7 @@
 #include "garage/car_prices.h"
 #include "garage/mouse_drag.h"
 #include "garage/showroom_platform_rotate.h"
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -22,8 +22,6 @@ namespace lr {
 
 Ref<carSelection> carSelection::instance;
 Ref<carSelection> carSelection::Static;
-int carSelection::carIndex = 0;
-std::string carSelection::carTransformName;
 std::string carSelection::wheelSetName;
 bool carSelection::canRenderGUI = true;
 

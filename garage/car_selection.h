@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "shared/selection_state.h"
 
 namespace lr {
 
@@ -27,9 +28,9 @@ class carSelection : public Component {
   static Ref<carSelection> instance;
   static Ref<carSelection> Static;
   // Car index N of the shown car (0..5 for the shipped line-up). Read by the road run.
-  static int carIndex;
+  static inline int& carIndex = SelectionState::carIndex;  // shared/selection_state.h
   // Object name of the shown car's model ("Classic", ...). Read by the run and the sound controller.
-  static std::string carTransformName;
+  static inline std::string& carTransformName = SelectionState::carTransformName;
   // Wheel set name of the shown car ("Classic_WS_2"), working value of the wheel change.
   static std::string wheelSetName;
   // False while the purchase pop-up is open.

@@ -4,7 +4,7 @@
 #include "garage/buy_pop_up.h"
 #include "garage/car_prices.h"
 #include "garage/car_selection.h"
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/scene.h"

@@ -3,7 +3,7 @@
 #include "garage/buy_pop_up.h"
 #include "garage/car_prices.h"
 #include "garage/car_selection.h"
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/log.h"
 #include "platform/services.h"
 #include "platform/settings.h"

@@ -1,6 +1,6 @@
 #include "menus/custom_anim.h"
 
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/animation.h"
 #include "platform/reflect.h"
 #include "platform/services.h"

@@ -2,7 +2,7 @@
 
 #include "menus/level_selection.h"
 #include "menus/link_opener.h"
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/input.h"

@@ -1,7 +1,7 @@
 #include "menus/level_selection.h"
 
 #include "garage/mouse_drag.h"
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/input.h"
 #include "platform/reflect.h"
 #include "platform/render.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 

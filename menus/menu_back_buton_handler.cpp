@@ -1,7 +1,7 @@
 #include "menus/menu_back_buton_handler.h"
 
 #include "garage/car_selection.h"
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/reflect.h"

@@ -1,6 +1,6 @@
 #include "menus/tweens.h"
 
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/reflect.h"
 #include "platform/services.h"
 #include "platform/tween.h"

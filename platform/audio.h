@@ -1,6 +1,6 @@
-// Audio sources and clips. Every clip is synthesised at start-up and known by name; a source plays
+// Audio sources and clips. Every clip is made by the game itself and known by name; a source plays
 // one clip (looping or not) and lays one-shots over it. With no sound device the sources keep
-// their state and nothing is heard.
+// their state and nothing is heard: the clips then carry their length but no samples.
 #pragma once
 
 #include <memory>
@@ -17,8 +17,10 @@ class Reflect;
 struct AudioClip {
   std::string name;
   int sampleRate = 22050;
-  std::vector<float> samples;  // mono, -1..1
-  float lengthSeconds() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0; }
+  std::vector<float> samples;  // mono, -1..1; empty until the clip is first played, when `frames` is set
+  std::size_t frames = 0;      // the length in samples of a clip whose samples are not loaded yet
+  std::size_t length() const { return samples.empty() ? frames : samples.size(); }  // in samples
+  float lengthSeconds() const { return sampleRate > 0 ? static_cast<float>(length()) / sampleRate : 0; }
 };
 
 class AudioSource : public Component {

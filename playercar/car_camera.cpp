@@ -1,13 +1,12 @@
 #include "playercar/car_camera.h"
 
-#include "controls/acceleration_indicator.h"
-#include "controls/ui_control.h"
 #include "platform/reflect.h"
 #include "platform/render.h"
 #include "platform/services.h"
 #include "platform/time.h"
 #include "playercar/car_controller.h"
-#include "run/game_play_controller.h"
+#include "shared/pedal_state.h"
+#include "shared/run_state.h"
 
 namespace lr {
 
@@ -60,7 +59,7 @@ void carCamera::onLateUpdate() {
       camera->fieldOfView = Lerp(camera->fieldOfView, kViews[k].fieldOfView, 2 * t);
   }
 
-  if (GamePlayController::isGameEnded || !targetTrans) {
+  if (RunState::isGameEnded || !targetTrans) {
     cam.translate({0, 0, speed}, Space::Self);
     if (!justOnce) {
       justOnce = true;
@@ -73,9 +72,9 @@ void carCamera::onLateUpdate() {
   float x = 0;
   if (cameraMode == 1 || cameraMode == 2) {
     float targetZ = offsetLimit.z;
-    if (AccelerationIndicator::isAccelerating) {
+    if (PedalState::isAccelerating) {
       targetZ = offsetLimit.z - accCameraOff;
-    } else if (UIControl::isBrakesOn && CarController::actualSpeed > 2.2f) {
+    } else if (PedalState::isBrakesOn && CarController::actualSpeed > 2.2f) {
       targetZ = offsetLimit.z + brakeCameraOff;
     }
     offset.z = Lerp(offset.z, targetZ, 4 * t);

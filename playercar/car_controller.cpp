@@ -3,11 +3,8 @@
 #include <string_view>
 
 #include "audio/sound_controller.h"
-#include "controls/acceleration_indicator.h"
-#include "controls/ui_control.h"
 #include "core/format.h"
 #include "core/random.h"
-#include "garage/car_selection.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -20,36 +17,14 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "playercar/car_camera.h"
-#include "playercar/car_names.h"
 #include "playercar/driving_tables.h"
 #include "playercar/wheel_sets_script.h"
-#include "run/game_play_controller.h"
-#include "run/helper_script.h"
+#include "shared/car_names.h"
+#include "shared/pedal_state.h"
+#include "shared/run_state.h"
+#include "shared/selection_state.h"
 
 namespace lr {
-
-bool CarController::hasCrashed = false;
-std::string CarController::carName;
-Vec3 CarController::playerVelocity{};
-int CarController::overtakesCounter = 0;
-float CarController::resetOvertakesCounter = 0;
-float CarController::overtakesScoreBonus = 0;
-float CarController::distanceToZeroOnZ = 0;
-float CarController::accelerationFactor = 0;
-std::string CarController::testDisplay = "0";
-float CarController::actualSpeed = 2.5f;
-float CarController::RPM = 0;
-float CarController::currentGear = 1;
-float CarController::maxSpeed = 0;
-float CarController::isDoubleSpeed = 1;
-float CarController::xLimitLeft = 0;
-float CarController::xLimitRight = 0;
-float CarController::xStart = 0;
-float CarController::yStart = 0;
-Vec3 CarController::thisPosition{};
-Notification CarController::gameEnded;
-Notification CarController::switchOnMagnetPower;
-Notification CarController::switchOFFMagnetPower;
 
 namespace {
 
@@ -98,7 +73,7 @@ void CarController::onEnable() {
 }
 
 int CarController::profileIndex() {
-  const int chosen = carSelection::carIndex;
+  const int chosen = SelectionState::carIndex;
   if (chosen >= 0 && static_cast<std::size_t>(chosen) < kCarNames.size()) return chosen;
   // An index with no car in the line-up (a profile edited by hand): the run drives car 0 in its
   // place, so this car takes the stats and paint of the line-up car it is, or of car 0.
@@ -251,8 +226,8 @@ bool CarController::anyShiftPause() const {
 
 void CarController::onPhysicsStep() {
   const float dt = services().time().deltaTime();
-  const bool accelerating = AccelerationIndicator::isAccelerating;
-  const bool brakeHeld = UIControl::isBrakesOn;
+  const bool accelerating = PedalState::isAccelerating;
+  const bool brakeHeld = PedalState::isBrakesOn;
   auto* body = getComponent<RigidBody>();
 
   // 1-2: velocity as the physics left it; the overtake combo timer.
@@ -451,7 +426,7 @@ void CarController::bodyMotion(float dt, bool accelerating, bool brakeHeld) {
     if (anyShiftPause() && accelerateRotationCounter < 0) accelerateRotationCounter += 15 * dt;
     carTurn();
     bodyPitch(accelerateRotationCounter, 0.8f);
-  } else if (brakeHeld && brakeRotationCounter < 5 && actualSpeed > 2.01f) {
+  } else if (brakeHeld && brakeRotationCounter < 5 && PedalState::brakeEngagesAt(actualSpeed)) {
     accelerateRotationCounter = 0;
     if (brakeRotationCounter < maxBrakesRotation) brakeRotationCounter += 22 * dt;
     carTurn();
@@ -557,7 +532,7 @@ void CarController::onContact(const Collision& collision) {
     actualSpeed = 0;
     RPM = 0;
     currentGear = 1;
-    GamePlayController::isGameEnded = true;
+    RunState::isGameEnded = true;
     gameEnded.raise();
     shakeCamera();
     if (hit) hit->sendMessage("StopCar");
@@ -567,7 +542,7 @@ void CarController::onContact(const Collision& collision) {
     }
     if (body) body->setConstraints(FreezeAll);
     hasCrashed = true;
-    HelperScript::deathCount += 1;
+    RunState::deathCount += 1;
     hideNitrousParticle();
     return;
   }

@@ -2,9 +2,6 @@
 // (throttle, gearbox, engine speed, brakes, steering, lane limits, body motion, wheels, skid marks,
 // brake light), contacts with traffic (bump or crash) and the flame effect of gear shifts.
 //
-// The statics are how the rest of the game sees the player car (speed, engine speed, gear,
-// position, overtake combo, crash flag, lane limits); they live for the whole process and only
-// the values the set-up resets start afresh with each run.
 #pragma once
 
 #include <array>
@@ -13,6 +10,7 @@
 #include "core/math.h"
 #include "core/notification.h"
 #include "platform/object.h"
+#include "shared/car_state.h"
 
 namespace lr {
 
@@ -20,32 +18,10 @@ template <class T>
 class Reflect;
 class carCamera;
 
-class CarController : public Component {
+// The statics that the rest of the game reads (speed, engine, position, lane limits, the overtake
+// combo, the crash) are CarState's (shared/car_state.h): CarController::actualSpeed and so on.
+class CarController : public Component, public CarState {
  public:
-  // ---- statics (values at program start in the .cpp) ----
-  static bool hasCrashed;              // from the fatal crash until the next set-up
-  static std::string carName;          // the car template's name ("Classic", "Truck", ...)
-  static Vec3 playerVelocity;          // body velocity at the start of the last physics step, units/s
-  static int overtakesCounter;         // overtakes in the current combo
-  static float resetOvertakesCounter;  // seconds left in the current combo
-  static float overtakesScoreBonus;    // bonus of the combo; 100 when a combo starts afresh
-  static float distanceToZeroOnZ;      // forward coordinate at set-up: the origin of the run's distance
-  static float accelerationFactor;     // the speed stat S of the chosen car
-  static std::string testDisplay;      // the shown speed: actualSpeed * 10 rounded half to even
-  static float actualSpeed;            // speed in game units (shown as 10x)
-  static float RPM;                    // engine speed
-  static float currentGear;            // engaged gear, 1..5
-  static float maxSpeed;               // 1.4 * S + 70
-  static float isDoubleSpeed;  // throttle factor: actualSpeed = carSpeed * isDoubleSpeed * 2 / brakeSpeed
-  static float xLimitLeft;     // lane limits of the level (sideways coordinate)
-  static float xLimitRight;
-  static float xStart;                      // sideways start coordinate of the level
-  static float yStart;                      // fixed height of the car
-  static Vec3 thisPosition;                 // position at the end of the last physics step
-  static Notification gameEnded;            // raised once when the car crashes
-  static Notification switchOnMagnetPower;  // magnet-power hooks; nothing subscribes
-  static Notification switchOFFMagnetPower;
-
   // ---- set in the car template ----
   ObjectRef carBody;         // the visual body, pitched and rolled by the driving step
   ObjectRef particleParent;  // optional flame effect

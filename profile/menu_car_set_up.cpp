@@ -6,7 +6,7 @@
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "platform/time.h"
-#include "playercar/car_names.h"
+#include "shared/car_names.h"
 #include "profile/menu_car_wheels.h"
 #include "profile/profile_keys.h"
 

@@ -1,6 +1,6 @@
 #include "profile/profile_keys.h"
 
-#include "playercar/car_names.h"
+#include "shared/car_names.h"
 
 namespace lr::profile {
 

@@ -1,7 +1,7 @@
 #include "rewards/free_coins_ad_promotion.h"
 
 #include "garage/mouse_drag.h"
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/reflect.h"

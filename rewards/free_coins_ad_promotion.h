@@ -2,7 +2,7 @@
 // watched to the end; "BACK" returns to the garage.
 #pragma once
 
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/object.h"
 #include "platform/video_ads.h"
 

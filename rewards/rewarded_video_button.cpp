@@ -1,6 +1,6 @@
 #include "rewards/rewarded_video_button.h"
 
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/animation.h"
 #include "platform/app.h"
 #include "platform/log.h"

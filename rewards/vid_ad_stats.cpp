@@ -1,6 +1,6 @@
 #include "rewards/vid_ad_stats.h"
 
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 #include "platform/reflect.h"
 #include "platform/services.h"
 #include "platform/video_ads.h"

@@ -34,7 +34,6 @@ int GamePlayController::highSpeedCash = 0;
 int GamePlayController::overtakesCash = 0;
 int GamePlayController::totalCash = 0;
 double GamePlayController::distTraveled = 0;
-bool GamePlayController::isGameEnded = false;
 float GamePlayController::finalScore = 0;
 float GamePlayController::totalHighSpeed = 0;
 float GamePlayController::totalOvertakes = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "shared/run_state.h"
 
 namespace lr {
 
@@ -35,7 +36,7 @@ class GamePlayController : public Component {
   static int overtakesCash;                       // cash for overtakes
   static int totalCash;                           // the run's whole cash award
   static double distTraveled;                     // km, as the run sees it; 0 once the run has ended
-  static bool isGameEnded;                        // the run has ended (set by the crash)
+  static inline bool& isGameEnded = RunState::isGameEnded;  // the run has ended (set by the crash)
   static float finalScore;                        // the score
   static float totalHighSpeed;                    // seconds above speed 10
   static float totalOvertakes;                    // overtakes in the run (whole numbers)

@@ -4,7 +4,6 @@
 
 namespace lr {
 
-int HelperScript::deathCount = 0;
 
 void HelperScript::reflect(Reflect<HelperScript>& /*r*/) {}
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/object.h"
+#include "shared/run_state.h"
 
 namespace lr {
 
@@ -11,7 +12,7 @@ class Reflect;
 
 class HelperScript : public Component {
  public:
-  static int deathCount;
+  static inline int& deathCount = RunState::deathCount;  // shared/run_state.h
   static void reflect(Reflect<HelperScript>& r);
 };
 

@@ -1,6 +1,8 @@
 // Draws the home-screen icons of the browser version (a road running to the horizon with the
 // player's car seen from behind) and writes them as PNG files:
 //   node web/make_icons.js OUTPUT_FOLDER      -> icon-192.png, icon-512.png
+//   node web/make_icons.js OUTPUT_FOLDER 64 256   -> icon-64.png, icon-256.png (the desktop icons
+//                                                  in packaging/icons/ are made this way)
 // Everything is drawn from shapes here; the motif stays inside the central circle that launchers
 // may cut out ("maskable" icons). Plain Node.js, no packages.
 "use strict";
@@ -142,8 +144,13 @@ function main() {
     console.error("make_icons: usage: node web/make_icons.js OUTPUT_FOLDER");
     process.exit(2);
   }
+  const sizes = process.argv.length > 3 ? process.argv.slice(3).map(Number) : kSizes;
+  if (sizes.some((size) => !Number.isInteger(size) || size < 16 || size > 1024)) {
+    console.error("make_icons: sizes are whole numbers of pixels from 16 to 1024");
+    process.exit(2);
+  }
   fs.mkdirSync(out, { recursive: true });
-  for (const size of kSizes) {
+  for (const size of sizes) {
     const file = path.join(out, `icon-${size}.png`);
     // Redrawn only when this script is newer than the icon.
     try {

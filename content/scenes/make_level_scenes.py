@@ -3,13 +3,13 @@
 
 The scene files are the data the game loads; this script is how they were laid out, so that a
 change to the road, the scenery or the UI of every level is made once. Run it from anywhere:
-    python3 content/scenes/make_level_scenes.py
+    python3 content/scenes/make_level_scenes.py [--out DIR]
 The traffic templates come from make_traffic_templates.py next to it.
 """
-import json
 import math
-import os
 import random
+
+import scene_json
 
 # ---------------- JSON helpers ----------------
 
@@ -77,30 +77,6 @@ def label_ui(name, anchor, pos, size, t, fs, **kw):
 def tmesh(name, pos, t, font=50, csize=0.03, color="#FFFFFF", anchor="MiddleCenter", **kw):
     return obj(name, position=pos, components=[{"type": "TextMesh", "text": t, "fontSize": font,
                                                 "characterSize": csize, "color": color, "anchor": anchor}], **kw)
-
-def _inline(v):
-    # Leaf values and small records stay on one line.
-    if isinstance(v, list):
-        return all(not isinstance(e, (list, dict)) for e in v) or all(isinstance(e, dict) and _inline(e) for e in v) and len(v) <= 2
-    if isinstance(v, dict):
-        return "shape" in v or "target" in v or ("name" in v and "color" in v) or \
-            all(not isinstance(e, (dict, list)) or (isinstance(e, list) and _inline(e)) for e in v.values()) and \
-            "components" not in v and len(json.dumps(v)) < 110
-    return True
-
-def _fmt(v, ind):
-    if _inline(v):
-        return json.dumps(v)
-    pad = " " * (ind + 1)
-    if isinstance(v, list):
-        return "[\n" + ",\n".join(pad + _fmt(e, ind + 1) for e in v) + "\n" + " " * ind + "]"
-    return "{\n" + ",\n".join(pad + json.dumps(k) + ": " + _fmt(e, ind + 1) for k, e in v.items()) + "\n" + " " * ind + "}"
-
-def dump(path, doc):
-    with open(path, "w") as f:
-        f.write(_fmt(doc, 0))
-        f.write("\n")
-
 
 # ---------------- shared props ----------------
 def tree(name, x, z, h, crown, trunk="#6B4A2B", leaf="#3E7D32", shape="Sphere"):
@@ -579,8 +555,7 @@ LEVELS = [
 ]
 
 
-SCENES = os.path.dirname(os.path.abspath(__file__))
-CARS = ["Classic", "BMW", "Mitsu", "Truck", "Mustang", "Lambo"]   # garage order (playercar/car_names.h)
+CARS = ["Classic", "BMW", "Mitsu", "Truck", "Mustang", "Lambo"]   # garage order (shared/car_names.h)
 TRAFFIC = ["SmallCar", "FamilySedan", "Police-Car", "IceCreamtruck", "SchoolBus", "CityBus", "PickupTruck",
            "DeliveryVan", "DeliverySemi", "CarTrailerAttach", "ArmoredTruck", "Ambulance"]
 
@@ -846,9 +821,11 @@ def level(lv):
         controls_ui(),
         sound(lv),
     ] + lv.get("landmarks", [])
-    dump("%s/%s.json" % (SCENES, lv["name"]), {"name": lv["name"], "objects": objects})
+    scene_json.write(ROOT, "content/scenes/%s.json" % lv["name"], {"name": lv["name"], "objects": objects},
+                     layout="compact")
 
 if __name__ == "__main__":
+    ROOT = scene_json.output_root()
     for lv in LEVELS:
         level(lv)
         print("wrote", lv["name"])

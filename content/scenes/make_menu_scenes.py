@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the splash scene and the menu scene of lanerush, and the two menu fixtures of the tests.
 
-    python3 content/scenes/make_menu_scenes.py
+    python3 content/scenes/make_menu_scenes.py [--out DIR]
 
 The menu is built from one description so that the shipped scene and the fixtures that test it
 cannot drift apart:
@@ -35,14 +35,11 @@ pixels of the 720 x 1280 reference screen at PX pixels per unit, so the UI texts
 3D buttons are placed with the same numbers.
 """
 
-import json
 import math
-import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+import scene_json
 
-# The garage order of the player cars (playercar/car_names.h).
+# The garage order of the player cars (shared/car_names.h).
 CAR_NAMES = ["Classic", "BMW", "Mitsu", "Truck", "Mustang", "Lambo"]
 # Fixture cars: names of their own, so the fixtures never pick up the real car resources.
 FIXTURE_CARS = ["Ant", "Bee", "Cat", "Dog", "Eel", "Fox"]
@@ -618,22 +615,16 @@ def splash_scene():
     ]}
 
 
-def write(path, document):
-    with open(path, "w") as f:
-        json.dump(document, f, indent=1)
-        f.write("\n")
-
-
 def main():
-    write(os.path.join(HERE, "Splash.json"), splash_scene())
-    write(os.path.join(HERE, "MainMenu.json"), menu_scene(CAR_NAMES, fixture=False, form="panel"))
-    fixtures = os.path.join(ROOT, "tests", "fixtures", "scenes")
+    root = scene_json.output_root()
+    scene_json.write(root, "content/scenes/Splash.json", splash_scene())
+    scene_json.write(root, "content/scenes/MainMenu.json", menu_scene(CAR_NAMES, fixture=False, form="panel"))
     panel = menu_scene(FIXTURE_CARS, fixture=True, form="panel")
     panel["name"] = "menu_panel_form"
-    write(os.path.join(fixtures, "menu_panel_form.json"), panel)
+    scene_json.write(root, "tests/fixtures/scenes/menu_panel_form.json", panel)
     three_d = menu_scene(FIXTURE_CARS, fixture=True, form="3d")
     three_d["name"] = "menu_3d_form"
-    write(os.path.join(fixtures, "menu_3d_form.json"), three_d)
+    scene_json.write(root, "tests/fixtures/scenes/menu_3d_form.json", three_d)
 
 
 if __name__ == "__main__":

@@ -2,13 +2,11 @@
 """Writes the traffic car templates of content/resources/Traffic/: one low-poly model per car
 kind, each with its safety gap, lane-change delay, collider and optional indicator lamps, height
 table and clean-up component.
-    python3 content/scenes/make_traffic_templates.py
+    python3 content/scenes/make_traffic_templates.py [--out DIR]
 """
-import json
-import os
+import scene_json
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Traffic")
-os.makedirs(OUT, exist_ok=True)
+ROOT = scene_json.output_root()
 
 def box(c, s, m, **kw):
     d = {"shape": "Box", "center": c, "size": s, "material": m}; d.update(kw); return d
@@ -71,9 +69,7 @@ def car(name, length, width, height, parts, materials, gap, delay, lights=False,
     doc = {"name": name, "tag": "trafficCar", "components": comps}
     if children:
         doc["children"] = children
-    with open(os.path.join(OUT, name + ".json"), "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    scene_json.write(ROOT, "content/resources/Traffic/%s.json" % name, doc)
 
 GLASS = [0.12, 0.16, 0.24]
 BLACK = [0.06, 0.06, 0.07]

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "tests/support/case_names.h"
 
 namespace lr {
 namespace {
@@ -136,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         DriveCase{"a car beside signalling away, held back on the own side: stays",
                   heldBeside(),
                   {0.725f},
-                  false}));
+                  false}),
+    lrtest::byWhat);
 
 TEST(PlanDriveTest, BrakesAsLateAsStillHelps) {
   // A slow car ahead in every lane: far off, nothing to do yet; nearer, braking a moment later
@@ -272,7 +274,10 @@ INSTANTIATE_TEST_SUITE_P(Moves, SteeringLoopTest,
                                            LaneChangeCase{-0.725f, -2.175f, kTop},
                                            LaneChangeCase{2.175f, -2.175f, kTop},
                                            LaneChangeCase{-2.175f, 0.725f, 12},
-                                           LaneChangeCase{0.725f, 2.175f, 7}));
+                                           LaneChangeCase{0.725f, 2.175f, 7}),
+    [](const auto& info) {
+                           return lrtest::caseName("From", info.param.from, "To", info.param.to, "Speed", info.param.vz);
+                         });
 
 // ---- lanes ----
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include "tests/support/case_names.h"
 
 namespace lr {
 namespace {
@@ -72,7 +73,7 @@ TEST(OptionsTest, UsageListsEveryFlagOnItsOwnLine) {
   const std::string usage = usageText();
   for (const char* flag : {"--headless", "--fps", "--seconds", "--frames", "--scene", "--profile", "--seed", "--script",
                            "--autopilot", "--trace", "--events", "--ads", "--summary", "--capture", "--developer",
-                           "--content", "--quality", "--help"})
+                           "--content", "--quality", "--help", "--version"})
     EXPECT_NE(usage.find(std::string("\n  ") + flag + " "), std::string::npos) << flag;
 }
 
@@ -110,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"--headless=yes", "--headless takes no value"},
                       BadCase{"--quality ultra", "--quality \"ultra\": expected high, medium, low or auto"},
                       BadCase{"--quality High", "--quality \"High\""},
-                      BadCase{"--fps 30 --fps 60", "--fps is given more than once"}));
+                      BadCase{"--fps 30 --fps 60", "--fps is given more than once"}),
+    [](const auto& info) { return lrtest::caseName(info.param.args); });
 
 TEST(OptionsTest, UnknownSceneMessageListsTheBuildScenes) {
   std::string error;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -157,7 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"script parse error", "{\"t\": 0, \"quit\": true}\n{\"t\": 1, \"key\": \"Enter\", \"down\": true}\n",
                  "--scene loop --seconds 1", 2, "s.jsonl:2: unknown key \"Enter\""},
         ExitCase{"tap on a name nothing carries", "\n{\"t\": 0.1, \"tap\": \"Nobody\"}\n", "--scene loop --seconds 2", 3,
-                 "s.jsonl:2: tap \"Nobody\""}));
+                 "s.jsonl:2: tap \"Nobody\""}),
+    lrtest::byWhat);
+
+TEST_F(RunBinaryTest, VersionPrintsTheProjectVersionAndStops) {
+  const ProgramRun r = run("--version --no-such-flag");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("lanerush 0.", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
+}
 
 TEST_F(RunBinaryTest, HelpGoesToStdout) {
   const ProgramRun r = run("--help");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include "tests/support/case_names.h"
 
 namespace lr {
 namespace {
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"{\"wait\": \"scene\", \"name\": \"MainMenu\", \"t\": 3}", "takes no \"t\""},
         BadLine{"{\"wait\": \"scene\", \"name\": \"MainMenu\", \"quit\": true}", "carries no action"},
         BadLine{"{\"tap\": \"play\", \"key\": \"UpArrow\", \"down\": true}", "one action per line"},
-        BadLine{"{\"tap\": \"play\", \"down\": true}", "\"down\" does not belong"}));
+        BadLine{"{\"tap\": \"play\", \"down\": true}", "\"down\" does not belong"}),
+    [](const auto& info) { return lrtest::caseName(info.param.mentions); });
 
 TEST(ScriptParseTest, TouchThatBeganTwiceIsRefused) {
   EXPECT_THROW(parseScript("{\"touch\": 1, \"phase\": \"began\", \"x\": 1, \"y\": 1}\n"

@@ -6,6 +6,7 @@
 #include "../playercar/car_test_world.h"
 #include "platform/audio.h"
 #include "platform/scene.h"
+#include "tests/support/case_names.h"
 
 using namespace lr;
 using lrtest::CarWorldTest;
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EngineCase{"Mitsu", "sedanEngineSound", 6000, 10000, 0.1f, 0.3f},
                       EngineCase{"Lambo", "sportEngineSound", 4800, 20000, 0.1f, 0.2f},
                       EngineCase{"Mustang", "muscleEngineSound", 4000, 18000, 0.45f, 0.3f},
-                      EngineCase{"Truck", "muscleEngineSound", 4000, 18000, 0.45f, 0.3f}));
+                      EngineCase{"Truck", "muscleEngineSound", 4000, 18000, 0.45f, 0.3f}),
+    [](const auto& info) { return lrtest::caseName(*info.param.car ? info.param.car : "NoCar"); });
 
 TEST_F(Sounds, AnUnknownCarNameLeavesTheEngineSilent) {
   SoundController& s = controllerIn("highway", "truck");  // names match exactly
@@ -94,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, EngineCurve,
                                            CurveCase{"Mustang", 6000, 1.95f, 1.95f, 0.6333f},
                                            CurveCase{"Lambo", 20000, 4.2667f, 2.5f, 1},
                                            CurveCase{"Lambo", 0, 0, 0.4f, 0},
-                                           CurveCase{"BMW", -50, 0, 0.4f, 0}));
+                                           CurveCase{"BMW", -50, 0, 0.4f, 0}),
+    [](const auto& info) { return lrtest::caseName(info.param.car, "Rpm", info.param.rpm); });
 
 TEST_F(Sounds, InTheMenuTheEngineIsSilentAndTheAmbienceHidden) {
   SoundController& s = controllerIn("MainMenu", "Lambo");

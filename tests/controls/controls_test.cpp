@@ -11,6 +11,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "tests/support/case_names.h"
 
 using namespace lr;
 using lrtest::CarWorldTest;
@@ -294,7 +295,8 @@ TEST_P(TiltTutorialRuns, TheHintShowsInTheFirstThreeRunsAndStartsTheRunWhenItGoe
 
 INSTANTIATE_TEST_SUITE_P(Profiles, TiltTutorialRuns,
                          ::testing::Values(TutorialCase{0, 1, true}, TutorialCase{2, 3, true},
-                                           TutorialCase{3, 3, false}, TutorialCase{7, 7, false}));
+                                           TutorialCase{3, 3, false}, TutorialCase{7, 7, false}),
+    [](const auto& info) { return lrtest::caseName("ShownBefore", info.param.shownBefore); });
 
 TEST_F(TiltTutorial, TheHintGrowsInAfterOneSecond) {
   level(0);

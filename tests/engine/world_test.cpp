@@ -6,6 +6,7 @@
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "recorder.h"
+#include "tests/support/case_names.h"
 
 using namespace lr;
 using lrtest::callLog;
@@ -234,6 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "fieldOfView"},
                       BadData{R"({"objects": [{"name": "A", "position": [1, 2]}]})", "position"},
                       BadData{R"({"objects": [{"template": "../../etc/passwd"}]})", "no template"},
-                      BadData{R"({"things": []})", "objects"}));
+                      BadData{R"({"things": []})", "objects"}),
+    [](const auto& info) { return lrtest::caseName("Names", info.param.mustMention); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "helpers.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "tests/support/case_names.h"
 
 using namespace lr;
 
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"https://exa mple.com", false}, UrlCase{"https://user@evil.example", false},
         UrlCase{"https://example.com:99999/", false}, UrlCase{"https://example.com/'quoted'", false},
         UrlCase{"https://example.com/%zz", false}, UrlCase{" https://example.com", false},
-        UrlCase{"-https://example.com", false}));
+        UrlCase{"-https://example.com", false}),
+    [](const auto& info) { return lrtest::caseName(info.index, info.param.safe ? "opens" : "refuses", info.param.url); });
 
 TEST(DesktopApp, ScreenshotsStayInTheDataFolder) {
   lrtest::TempDir dir;

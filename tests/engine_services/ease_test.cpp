@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tween.h"
+#include "tests/support/case_names.h"
 
 using lr::Ease;
 using lr::ease;
@@ -26,6 +27,17 @@ struct MidCase {
   float expected;
 };
 
+const char* curveName(Ease curve) {
+  switch (curve) {
+    case Ease::Linear: return "Linear";
+    case Ease::InOutCubic: return "InOutCubic";
+    case Ease::InOutBounce: return "InOutBounce";
+    case Ease::InOutBack: return "InOutBack";
+    case Ease::OutQuad: return "OutQuad";
+  }
+  return "Other";
+}
+
 class EaseMidValue : public ::testing::TestWithParam<MidCase> {};
 
 TEST_P(EaseMidValue, MatchesTheStandardCurve) {
@@ -40,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MidCase{Ease::InOutBounce, 0.25f, 0.1171875f}, MidCase{Ease::InOutBounce, 0.5f, 0.5f},
                       MidCase{Ease::InOutBack, 0.25f, -0.0996818f},  // dips below the start
                       MidCase{Ease::InOutBack, 0.75f, 1.0996818f},   // and overshoots the end
-                      MidCase{Ease::OutQuad, 0.5f, 0.75f}, MidCase{Ease::OutQuad, 0.25f, 0.4375f}));
+                      MidCase{Ease::OutQuad, 0.5f, 0.75f}, MidCase{Ease::OutQuad, 0.25f, 0.4375f}),
+    [](const auto& info) { return lrtest::caseName(curveName(info.param.curve), info.param.t); });
 
 TEST(Ease, InOutCurvesAreSymmetricAboutTheMiddle) {
   for (Ease curve : {Ease::InOutCubic, Ease::InOutBounce, Ease::InOutBack}) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "helpers.h"
+#include "tests/support/case_names.h"
 
 using lr::AdConfig;
 using lr::LocalAdProvider;
@@ -31,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAds{"supported=maybe", "\"maybe\""}, BadAds{"seconds=-1", "seconds"},
                       BadAds{"seconds=2s", "\"2s\""}, BadAds{"seconds=", "seconds"},
                       BadAds{"fill", "\"fill\""}, BadAds{"fill=none,,video=failed", "empty"},
-                      BadAds{"fill=none,video", "\"video\""}));
+                      BadAds{"fill=none,video", "\"video\""}),
+    [](const auto& info) { return lrtest::caseName(info.param.text); });
 
 TEST(AdConfig, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
   std::string error;
@@ -104,7 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"", P::Skips, std::nullopt, ShowResult::Skipped},
                       VideoCase{"fill=none", P::Waits, ShowResult::Failed, ShowResult::Failed},
                       VideoCase{"fill=interstitial", P::Waits, ShowResult::Failed, ShowResult::Failed},
-                      VideoCase{"supported=no", P::Waits, ShowResult::Failed, ShowResult::Failed}));
+                      VideoCase{"supported=no", P::Waits, ShowResult::Failed, ShowResult::Failed}),
+    [](const auto& info) {
+      return lrtest::caseName(*info.param.ads ? info.param.ads : "default",
+                              info.param.player == VideoCase::Player::Waits ? "Waits" : "Skips");
+    });
 
 TEST(HouseAds, RewardedVideoPaysOnlyWhenWatchedToTheEnd) {
   lrtest::EventList events;

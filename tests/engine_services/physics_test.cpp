@@ -5,6 +5,7 @@
 #include "engine/physics_world.h"
 #include "helpers.h"
 #include "platform/render.h"
+#include "tests/support/case_names.h"
 
 using namespace lr;
 
@@ -64,7 +65,8 @@ TEST_P(ContactReports, EachNewOverlapIsReportedOnceToBothSidesAndAgainAfterSepar
   EXPECT_TRUE(others(wallLog).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(ContactAndTrigger, ContactReports, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(ContactAndTrigger, ContactReports, ::testing::Bool(),
+    [](const auto& info) { return info.param ? "Trigger" : "Contact"; });
 
 TEST_F(PhysicsTest, ContactsNeedABodyAndReachTheBodyOfAChildCollider) {
   // Two overlapping pieces of scenery never report each other.
@@ -132,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlapCase{"widened by its parent", {1.9f, 0, 0}, 0, {3, 1, 1}, true},
                       OverlapCase{"thinned by its parent", {0.8f, 0, 0}, 0, {0.2f, 1, 1}, false},
                       OverlapCase{"above", {0, 1.01f, 0}, 0, {1, 1, 1}, false},
-                      OverlapCase{"diagonal gap of turned box", {1.1f, 0, 1.1f}, 45, {1, 1, 1}, false}));
+                      OverlapCase{"diagonal gap of turned box", {1.1f, 0, 1.1f}, 45, {1, 1, 1}, false}),
+    lrtest::byWhat);
 
 class RaycastTest : public PhysicsTest {
  protected:

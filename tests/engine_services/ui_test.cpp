@@ -7,6 +7,7 @@
 #include "helpers.h"
 #include "platform/reflect.h"
 #include "platform/virtual_input.h"
+#include "tests/support/case_names.h"
 
 using namespace lr;
 
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Anchors, UILayout,
                                                       {0.5f, 0.5f},
                                                       {100, 0},
                                                       {200, 200},
-                                                      {180, 590, 100, 100}}));
+                                                      {180, 590, 100, 100}}),
+    lrtest::byWhat);
 
 TEST_F(UITest, ChildrenAreLaidOutInTheirParentsRectangle) {
   setScreen(1440, 2560);
@@ -178,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Gesture{"press off, release on", {600, 640}, {360, 640}, -1, true, 0},
                       Gesture{"covered by a panel", {360, 640}, {360, 640}, 1, true, 0},
                       Gesture{"covered by an invisible image", {360, 640}, {360, 640}, 0, true, 1},
-                      Gesture{"not interactable", {360, 640}, {360, 640}, -1, false, 0}));
+                      Gesture{"not interactable", {360, 640}, {360, 640}, -1, false, 0}),
+    lrtest::byWhat);
 
 TEST_F(UITest, TheLaterSiblingIsOnTopAndAHitOnAChildCountsForItsButton) {
   GameObject& first = element("First", *canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});

@@ -2,6 +2,7 @@
 
 #if defined(LANERUSH_HAVE_FRONTEND)
 #include "frontend/text.h"
+#include "tests/support/case_names.h"
 
 namespace lr::gfx {
 namespace {
@@ -85,7 +86,8 @@ TEST_P(AlignmentTest, PlacesTheBlockInItsBox) {
 INSTANTIATE_TEST_SUITE_P(Anchors, AlignmentTest,
                          ::testing::Values(AlignCase{TextAnchor::UpperLeft, 0, 0}, AlignCase{TextAnchor::MiddleCenter, 1, 1},
                                            AlignCase{TextAnchor::LowerRight, 2, 2}, AlignCase{TextAnchor::MiddleLeft, 0, 1},
-                                           AlignCase{TextAnchor::UpperCenter, 1, 0}));
+                                           AlignCase{TextAnchor::UpperCenter, 1, 0}),
+    [](const auto& info) { return lrtest::caseName("Column", info.param.column, "Row", info.param.row); });
 
 TEST_F(TextTest, WrapsAtWordsAndBreaksAtNewlines) {
   const Rect narrow{0, 0, 200, 400};

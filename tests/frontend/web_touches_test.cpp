@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "tests/support/case_names.h"
 
 namespace lr {
 namespace {
@@ -125,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         MotionCase{"landscape 90, device top to the left, screen's right edge down", {0, 9.80665f, 0}, 90, 1},
         MotionCase{"landscape 270, screen's right edge down", {0, -9.80665f, 0}, 270, 1},
         MotionCase{"upside down, screen's right edge down", {9.80665f, 0, 0}, 180, 1},
-        MotionCase{"negative angle is 270", {0, -9.80665f, 0}, -90, 1}));
+        MotionCase{"negative angle is 270", {0, -9.80665f, 0}, -90, 1}),
+    lrtest::byWhat);
 
 TEST(MotionSignDetectorTest, APhoneHeldUpTellsTheBrowsersSign) {
   MotionSignDetector d;

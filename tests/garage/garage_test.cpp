@@ -4,6 +4,7 @@
 
 #include "../menus/menu_test_support.h"
 #include "garage/showroom_platform_rotate.h"
+#include "tests/support/case_names.h"
 
 using lr::carSelection;
 using lr::ShowroomPlatformRotate;
@@ -206,7 +207,8 @@ TEST_P(DeveloperKeys, WorkOnlyInDeveloperMode) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, DeveloperKeys,
                          ::testing::Values(DeveloperCase{"1", true}, DeveloperCase{"0", false},
-                                           DeveloperCase{nullptr, false}, DeveloperCase{"yes", false}));
+                                           DeveloperCase{nullptr, false}, DeveloperCase{"yes", false}),
+    [](const auto& info) { return lrtest::caseName("DeveloperMode", info.param.mode ? info.param.mode : "unset"); });
 
 TEST_F(Garage, AReleaseThatEndsADragOfTheShowroomPressesNothing) {
   open();

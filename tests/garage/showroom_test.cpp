@@ -5,6 +5,7 @@
 #include "garage/drag_menu_script.h"
 #include "garage/mouse_drag.h"
 #include "garage/showroom_platform_rotate.h"
+#include "tests/support/case_names.h"
 
 using lr::MouseDrag;
 using lr::ShowroomPlatformRotate;
@@ -105,7 +106,8 @@ TEST_P(DragDetector, FivePixelRule) {
 INSTANTIATE_TEST_SUITE_P(Moves, DragDetector,
                          ::testing::Values(DragCase{{30, 2}, false}, DragCase{{2, 30}, false},
                                            DragCase{{4.5f, 100}, false}, DragCase{{40, 20}, true},
-                                           DragCase{{-40, -20}, true}, DragCase{{5, 5}, true}));
+                                           DragCase{{-40, -20}, true}, DragCase{{5, 5}, true}),
+    [](const auto& info) { return lrtest::caseName("Move", info.param.move.x, info.param.move.y); });
 
 TEST(DragDetector, AReleaseWithoutMovementIsNoDrag) {
   MenuWorld m;

@@ -10,6 +10,7 @@
 #include "menus/spalsh_screen.h"
 #include "menus/tweens.h"
 #include "platform/animation.h"
+#include "tests/support/case_names.h"
 
 using lr::levelSelection;
 using lrtest::MenuWorld;
@@ -176,7 +177,19 @@ INSTANTIATE_TEST_SUITE_P(
                       SlideCase{lr::Tweenbuttons::bringToDown, {0, -40, 0}, 0.5f, false},
                       SlideCase{lr::Tweenbuttons::slideToLeftSideFast, {-20, 0, 0}, 0.5f, false},
                       SlideCase{lr::Tweenbuttons::slideToRightSideFast, {20, 0, 0}, 0.5f, false},
-                      SlideCase{lr::Tweenbuttons::inGameEndScroller, {0, 0, 0}, 1, true}));
+                      SlideCase{lr::Tweenbuttons::inGameEndScroller, {0, 0, 0}, 1, true}),
+    [](const auto& info) {
+      switch (info.param.kind) {
+        case lr::Tweenbuttons::inGameEndScroller: return "InGameEndScroller";
+        case lr::Tweenbuttons::slideToLeftSide: return "SlideToLeftSide";
+        case lr::Tweenbuttons::slideToRightSide: return "SlideToRightSide";
+        case lr::Tweenbuttons::bringToTop: return "BringToTop";
+        case lr::Tweenbuttons::bringToDown: return "BringToDown";
+        case lr::Tweenbuttons::slideToLeftSideFast: return "SlideToLeftSideFast";
+        case lr::Tweenbuttons::slideToRightSideFast: return "SlideToRightSideFast";
+      }
+      return "Other";
+    });
 
 TEST(SlidingPanel, BringToDownRisesAtConstantSpeed) {
   MenuWorld m;

@@ -4,7 +4,7 @@
 
 #include "menu_test_support.h"
 #include "playercar/car_controller.h"
-#include "playercar/car_names.h"
+#include "shared/car_names.h"
 
 using lr::carSelection;
 using lrtest::MenuWorld;

@@ -10,6 +10,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/settings.h"
+#include "tests/support/case_names.h"
 
 using namespace lr;
 using lrtest::CarWorldTest;
@@ -142,7 +143,8 @@ TEST_P(CarShiftEffects, PauseIntoGearTwoShowsFlamesWheelSpinAndRaisesTheEngine) 
 
 INSTANTIATE_TEST_SUITE_P(GearCounts, CarShiftEffects,
                          ::testing::Values(ShiftCase{55, 4, (55 - 50) * 0.5f + 30, true},
-                                           ShiftCase{85, 5, (85 - 80) * 0.5f + 40, false}));
+                                           ShiftCase{85, 5, (85 - 80) * 0.5f + 40, false}),
+    [](const auto& info) { return lrtest::caseName(info.param.gears, "Gears"); });
 
 TEST_F(CarDriving, ReleasingTheAcceleratorHidesFlamesAndRollsDownTheGearsWithoutAPause) {
   CarController& car = drive("Cars/Lambo", 55);
@@ -182,7 +184,8 @@ TEST_P(CarBrakes, BrakingTakesThrottleByTheSpeedBand) {
 
 INSTANTIATE_TEST_SUITE_P(Bands, CarBrakes,
                          ::testing::Values(BrakeCase{8, 2}, BrakeCase{6, 0}, BrakeCase{5, 26 / 22.0f},
-                                           BrakeCase{2.4f, 0}, BrakeCase{2.2f, 26 / 38.0f}, BrakeCase{2, 0}));
+                                           BrakeCase{2.4f, 0}, BrakeCase{2.2f, 26 / 38.0f}, BrakeCase{2, 0}),
+    [](const auto& info) { return lrtest::caseName("Speed", info.param.speed); });
 
 TEST_F(CarDriving, SteeringEasesByHandlingAndStopsAtTheSpeedLimit) {
   struct Case {
@@ -304,7 +307,10 @@ TEST_P(CarWheels, WheelsSpinWithSpeedAndTheRearOnesStopUnderTheBrake) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, CarWheels,
                          ::testing::Values(SpinCase{3, false, 650, 650}, SpinCase{2, false, 643.5f, 643.5f},
-                                           SpinCase{8, true, 650 * 8 / 3.0f, 0}));
+                                           SpinCase{8, true, 650 * 8 / 3.0f, 0}),
+    [](const auto& info) {
+                           return lrtest::caseName("Speed", info.param.speed, info.param.brake ? "Braking" : "Driving");
+                         });
 
 TEST_F(CarDriving, BrakeLightAndEveryTruckSkidMarkFollowHardBraking) {
   CarController& car = drive("Cars/Truck");

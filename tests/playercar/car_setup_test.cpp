@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "car_test_world.h"
+#include "tests/support/case_names.h"
 #include "engine/services_impl.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/settings.h"
 #include "playercar/wheel_sets_script.h"
+#include "tests/support/case_names.h"
 
 using namespace lr;
 using lrtest::CarWorldTest;
@@ -29,6 +31,8 @@ TEST_P(CarSetUpStats, StatsOfTheChosenCarSetTopSpeedAndGearCount) {
   if (GetParam().speed >= 0) world->store().setInt("car3Speed", GetParam().speed);
   world->store().setInt("car3Handling", 40);
   world->store().setInt("car0Handling", 77);  // another car's stats are not read
+  CarController::xLimitLeft = -3;  // a road wide enough for the start position
+  CarController::xLimitRight = 3;
   CarController::xStart = 1.25f;
   CarController::yStart = 0.5f;
   CarController& car = spawnCar("Cars/Classic");
@@ -54,7 +58,11 @@ TEST_P(CarSetUpStats, StatsOfTheChosenCarSetTopSpeedAndGearCount) {
 INSTANTIATE_TEST_SUITE_P(Table, CarSetUpStats,
                          ::testing::Values(StatsCase{-1, 105, 3}, StatsCase{45, 133, 3},
                                            StatsCase{46, 134.4f, 4}, StatsCase{80, 182, 4},
-                                           StatsCase{81, 183.4f, 5}));
+                                           StatsCase{81, 183.4f, 5}),
+                         [](const auto& info) {
+                           return info.param.speed < 0 ? std::string("NoSpeedKey")
+                                                       : lrtest::caseName("Speed", info.param.speed);
+                         });
 
 class CarSetUpScale : public CarSetUp, public ::testing::WithParamInterface<std::pair<const char*, float>> {};
 
@@ -70,7 +78,8 @@ TEST_P(CarSetUpScale, OnlyTheCityShrinksTheCar) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, CarSetUpScale,
                          ::testing::Values(std::pair{"City", 0.9f}, std::pair{"highway", 1.0f},
-                                           std::pair{"Desert2", 1.0f}, std::pair{"Desert3", 1.0f}));
+                                           std::pair{"Desert2", 1.0f}, std::pair{"Desert3", 1.0f}),
+                         [](const auto& info) { return lrtest::caseName(info.param.first); });
 
 // A renderer with one material of the given name on a new child object.
 GameObject& childWithMaterial(World& world, GameObject& parent, const std::string& name,

@@ -109,8 +109,8 @@ inline void resetGameStatics() {
   CarController::currentGear = 1;
   CarController::maxSpeed = 0;
   CarController::isDoubleSpeed = 1;
-  CarController::xLimitLeft = -3;
-  CarController::xLimitRight = 3;
+  CarController::xLimitLeft = 0;
+  CarController::xLimitRight = 0;
   CarController::xStart = 0;
   CarController::yStart = 0;
   CarController::thisPosition = {};

@@ -1,6 +1,7 @@
 #include "playercar/driving_tables.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/case_names.h"
 
 using namespace lr::driving;
 
@@ -25,7 +26,8 @@ TEST_P(StatScale, TopSpeedScaleGearCountAndIdleEngineSpeed) {
 INSTANTIATE_TEST_SUITE_P(SpeedStats, StatScale,
                          ::testing::Values(StatCase{25, 105, 3, 1800}, StatCase{45, 133, 3, 1800},
                                            StatCase{46, 134.4f, 4, 2000}, StatCase{80, 182, 4, 2000},
-                                           StatCase{81, 183.4f, 5, 2100}, StatCase{100, 210, 5, 2100}));
+                                           StatCase{81, 183.4f, 5, 2100}, StatCase{100, 210, 5, 2100}),
+    [](const auto& info) { return lrtest::caseName("SpeedStat", info.param.speedStat); });
 
 struct BandCase {
   int gears;
@@ -63,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BandCase{4, 147, 10.2f, true, 3}, BandCase{5, 183.4f, 6.7f, false, 1},
                       BandCase{5, 183.4f, 6.9f, false, 2}, BandCase{5, 183.4f, 11, false, 3},
                       BandCase{5, 183.4f, 14.7f, false, 4}, BandCase{5, 183.4f, 17.9f, false, 5},
-                      BandCase{5, 183.4f, 18.53f, false, 0}, BandCase{6, 183.4f, 5, false, 0}));
+                      BandCase{5, 183.4f, 18.53f, false, 0}, BandCase{6, 183.4f, 5, false, 0}),
+    [](const auto& info) {
+      const auto& c = info.param;
+      return lrtest::caseName(c.gears, "Gears", "Speed", c.speed, c.rolling ? "Rolling" : "Accelerating");
+    });
 
 struct GainCase {
   int gears;
@@ -84,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GainCase{3, 4, 0}, GainCase{4, 1, 0.00866316f}, GainCase{4, 2, 0.00537778f},
                       GainCase{4, 3, 0.00326667f}, GainCase{4, 4, 0.00175f}, GainCase{4, 5, 0},
                       GainCase{5, 1, 0.00745f}, GainCase{5, 2, 0.006f}, GainCase{5, 3, 0.00288333f},
-                      GainCase{5, 4, 0.00238571f}, GainCase{5, 5, 0.00186667f}, GainCase{5, 0, 0}));
+                      GainCase{5, 4, 0.00238571f}, GainCase{5, 5, 0.00186667f}, GainCase{5, 0, 0}),
+    [](const auto& info) { return lrtest::caseName(info.param.gears, "Gears", "Gear", info.param.gear); });
 
 struct RpmCase {
   const char* what;
@@ -122,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         RpmCase{"braking 5 gears, gear 1 low clamp 2100 + 120 g", RpmMode::Braking, 5, 1, 1000, 2, 85, 2220},
         RpmCase{"braking 3 gears, gear 3 eases to 3400", RpmMode::Braking, 3, 3, 5000, 9, 25, 4808},
         RpmCase{"no row for gear 4 of a 3-gear car", RpmMode::Accelerating, 3, 4, 3333, 9, 25, 3333},
-        RpmCase{"no row for gear 5 of a 4-gear car", RpmMode::Rolling, 4, 5, 3333, 9, 55, 3333}));
+        RpmCase{"no row for gear 5 of a 4-gear car", RpmMode::Rolling, 4, 5, 3333, 9, 55, 3333}),
+    lrtest::byWhat);
 
 struct BrakeCase {
   float speed;
@@ -139,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, BrakeRates,
                          ::testing::Values(BrakeCase{8, 2}, BrakeCase{6.01f, 2}, BrakeCase{6, 0},
                                            BrakeCase{5, 1.181818f}, BrakeCase{2.41f, 1.181818f},
                                            BrakeCase{2.4f, 0}, BrakeCase{2.2f, 0.684211f}, BrakeCase{2, 0},
-                                           BrakeCase{1, 0}));
+                                           BrakeCase{1, 0}),
+    [](const auto& info) { return lrtest::caseName("Speed", info.param.speed); });
 
 TEST(SteeringGain, BandsByForwardSpeedKeepThePreviousGainOnABound) {
   struct Case {

@@ -4,6 +4,7 @@
 #include "../menus/menu_test_support.h"
 #include "profile/menu_car_set_up.h"
 #include "profile/vorn_total_coins.h"
+#include "tests/support/case_names.h"
 
 using lrtest::MenuWorld;
 
@@ -32,7 +33,8 @@ TEST_P(FirstRunOfAMenuForm, FreshProfileHoldsExactlyTheFirstRunKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, FirstRunOfAMenuForm,
-                         ::testing::Values("menu_panel_form", "menu_3d_form"));
+                         ::testing::Values("menu_panel_form", "menu_3d_form"),
+    [](const auto& info) { return lrtest::caseName(info.param); });
 
 // Builds hidden car models in code and runs the set-up on them.
 struct CodeBuiltCars {

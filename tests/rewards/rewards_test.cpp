@@ -11,6 +11,7 @@
 #include "rewards/rewarded_video_button.h"
 #include "rewards/vid_ad_stats.h"
 #include "rewards/video_ad_starter.h"
+#include "tests/support/case_names.h"
 
 using lrtest::MenuWorld;
 
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Results, RewardedVideo,
                          ::testing::Values(VideoCase{"video=finished", "You earnd 2000 + 1000 Bounus cash",
                                                      "info", 2000},
                                            VideoCase{"video=skipped", "Video was skipped.", "warning", 0},
-                                           VideoCase{"video=failed", "Video failed.", "error", 0}));
+                                           VideoCase{"video=failed", "Video failed.", "error", 0}),
+    [](const auto& info) { return lrtest::caseName(info.param.ads); });
 
 TEST(RewardedVideoPanel, TheRewardFollowsRewardQtyButTheTextDoesNot) {
   FreeCashPanel p("video=finished");
@@ -193,7 +195,8 @@ TEST(AwardedCash, TheMainPanelsFreeCoinsButtonPaysAndTheBalanceShowsIt) {
 INSTANTIATE_TEST_SUITE_P(Results, AwardedCash,
                          ::testing::Values(RewardedCase{"rewarded=success", 1500},
                                            RewardedCase{"rewarded=fail", 500},
-                                           RewardedCase{"fill=none", 500}));
+                                           RewardedCase{"fill=none", 500}),
+    [](const auto& info) { return lrtest::caseName(info.param.ads); });
 
 TEST(VidAdStats, ShowsTheOfferOrTheNoticeAndNeverHides) {
   MenuWorld m(lrtest::withAds("fill=none"));

@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "run_fixture.h"
+#include "tests/support/case_names.h"
 
 using lr::CarController;
 using lr::GamePlayController;
@@ -171,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P(Limits, TrafficTick,
                                            TickCase{13, 10, 8, 1, 3},     // limit 14
                                            TickCase{14, 11, 8, 0, 0},
                                            TickCase{17, 15, 8, 1, 3},     // limit 18
-                                           TickCase{17, 16, 14, 0, 0}));  // 16 keeps 14
+                                           TickCase{17, 16, 14, 0, 0}),
+    [](const auto& info) {
+                           const auto& c = info.param;
+                           return lrtest::caseName("Cars", c.carsBefore, "Speed", c.speed, "Limit", c.limitBefore);
+                         });  // 16 keeps 14
 
 TEST_F(RunWorld, TicksRunEveryEightTenthsFromTheStartSignalStopWhilePausedAndEndWithTheRun) {
   start();
@@ -237,7 +242,8 @@ TEST_P(Checkpoint, AtExactlyTwoKilometresPaysBySpeedAndShowsItsText) {
 
 INSTANTIATE_TEST_SUITE_P(Rewards, Checkpoint,
                          ::testing::Values(CheckpointCase{10, 100}, CheckpointCase{10.01f, 200},
-                                           CheckpointCase{12.37f, 247}));
+                                           CheckpointCase{12.37f, 247}),
+    [](const auto& info) { return lrtest::caseName("Speed", info.param.speed); });
 
 TEST_F(RunWorld, CheckpointsFallEveryTwoKilometresAtMostOnePerStep) {
   start();
@@ -362,6 +368,7 @@ TEST_P(RunEnd, TurnsTheTalliesIntoCashAndSwapsTheDisplayForTheResults) {
   EXPECT_TRUE(world->find("VornGameEndPanel"));
 }
 
-INSTANTIATE_TEST_SUITE_P(CashDoubler, RunEnd, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(CashDoubler, RunEnd, ::testing::Values(0, 1, 2),
+    [](const auto& info) { return lrtest::caseName("Doubler", info.param); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "controls/ui_control.h"
 #include "run/vorn_game_play_controller.h"
 #include "run_fixture.h"
+#include "tests/support/case_names.h"
 
 using lrtest::RunWorld;
 
@@ -33,7 +34,8 @@ TEST_P(LevelFlow, CommandsFromThePauseMenuLoadTheSceneUnpaused) {
 INSTANTIATE_TEST_SUITE_P(Commands, LevelFlow,
                          ::testing::Values(FlowCase{"RestartThisLevel", "", "highway"},
                                            FlowCase{"LoadLevel", "City", "City"},
-                                           FlowCase{"LoadLevel", "highway", "highway"}));
+                                           FlowCase{"LoadLevel", "highway", "highway"}),
+    [](const auto& info) { return lrtest::caseName(info.param.method, info.param.argument); });
 
 TEST_F(RunWorld, RestartAfterTheResultsStartsAFreshRunWithThePaidBalance) {
   world->store().setInt("TotalCoins", 100);

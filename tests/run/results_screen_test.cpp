@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "run/end_score_displayer.h"
 #include "run_fixture.h"
+#include "tests/support/case_names.h"
 
 using lr::CarController;
 using lr::GamePlayController;
@@ -182,7 +183,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, HighScore,
                                            HighScoreCase{1234, 1234, false, 1234},
                                            HighScoreCase{1500.9f, 1234, true, 1500},
                                            HighScoreCase{10, -1, true, 10},      // no stored score counts as 0
-                                           HighScoreCase{0, -1, false, -1}));
+                                           HighScoreCase{0, -1, false, -1}),
+    [](const auto& info) {
+                           return lrtest::caseName("Score", info.param.score, "Stored", info.param.stored);
+                         });
 
 TEST_F(RunWorld, ANothingRunCountsFromZeroToZeroAndStillShowsTheButtons) {
   world->store().setInt("TotalCoins", 70);

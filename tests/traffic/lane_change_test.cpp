@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "traffic_fixture.h"
+#include "tests/support/case_names.h"
 
 using lr::CarController;
 using lr::trafficCar;
@@ -94,7 +95,8 @@ TEST_P(SafetyGap, BlocksOnlyStrictlyWithinTheGapAheadOrBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Offsets, SafetyGap,
                          ::testing::Values(GapCase{12, false}, GapCase{11.99f, true}, GapCase{0, true},
-                                           GapCase{-11.99f, true}, GapCase{-12, false}, GapCase{40, false}));
+                                           GapCase{-11.99f, true}, GapCase{-12, false}, GapCase{40, false}),
+    [](const auto& info) { return lrtest::caseName("Offset", info.param.otherOffset); });
 
 TEST_F(LaneChange, ACarThePlayerHasNearlyReachedMovesInTheStepItChoosesItsLane) {
   CarController::thisPosition = {0, 0, 0};

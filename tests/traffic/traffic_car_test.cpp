@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "traffic_fixture.h"
+#include "tests/support/case_names.h"
 
 using lr::CarController;
 using lr::GamePlayController;
@@ -93,7 +94,12 @@ INSTANTIATE_TEST_SUITE_P(Lanes, LanePace,
                                            PaceCase{-3, 25, false},  // pulled to 4.8
                                            PaceCase{-1, 12, false}, PaceCase{3, 12, false},
                                            PaceCase{1, 0, false},    // a stopped player still leaves 10
-                                           PaceCase{1, 12, true}, PaceCase{-3, 25, true}));
+                                           PaceCase{1, 12, true}, PaceCase{-3, 25, true}),
+    [](const auto& info) {
+                           const auto& c = info.param;
+                           return lrtest::caseName("Lane", c.lane, "PlayerSpeed", c.playerSpeed,
+                                                   c.coastOnBrake ? "Braking" : "Accelerating");
+                         });
 
 TEST_F(TrafficWorld, InTheFirstTenSecondsOnlyTheLanePullActs) {
   auto& t = car(1, 500);
@@ -217,7 +223,11 @@ INSTANTIATE_TEST_SUITE_P(Window, Overtake,
                                            OvertakeCase{12, 0, 2.61f, "Classic", true},
                                            OvertakeCase{12, 0, 3.9f, "Classic", true},
                                            OvertakeCase{12, 0, 4.01f, "Classic", false},
-                                           OvertakeCase{12, 0, -3, "Classic", false}));
+                                           OvertakeCase{12, 0, -3, "Classic", false}),
+    [](const auto& info) {
+                           const auto& c = info.param;
+                           return lrtest::caseName(c.carName, "Speed", c.speed, "Sideways", c.sideways, "Ahead", c.ahead);
+                         });
 
 TEST_F(TrafficWorld, APlayerJumpingPastTheWindowMissesTheCarForGood) {
   auto& t = car(1, 5);
@@ -300,7 +310,8 @@ TEST_P(OvertakeText, FloatsAbovePerCameraViewFadesAndGoesAfterEightTenths) {
 
 INSTANTIATE_TEST_SUITE_P(Views, OvertakeText,
                          ::testing::Values(TextCase{1, 2, 2.002f}, TextCase{2, 2, 2.2f}, TextCase{3, 1, 4},
-                                           TextCase{0, 0, 0}));
+                                           TextCase{0, 0, 0}),
+    [](const auto& info) { return lrtest::caseName("View", info.param.view); });
 
 TEST_F(TrafficWorld, SpecialHornsBelongOnlyToTheirExactKindsAndSoundAtMostOncePerCar) {
   for (int i = 0; i < 30; ++i) {

@@ -1,4 +1,4 @@
-#include "menus/menu_helpers.h"
+#include "menu_kit/menu_helpers.h"
 
 #include "audio/sound_controller.h"
 #include "platform/events.h"

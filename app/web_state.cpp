@@ -1,0 +1,64 @@
+// Module.lanerushState() of the browser build (frontend/web_page.h): a read-only view of the
+// running game as JSON for the page's own tests (tests/web). It lives in app/ because it reports
+// the run's figures (app/run_figures.h), and the front end sits below the app.
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten/emscripten.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+
+#include "app/run_figures.h"
+#include "app/summary.h"
+#include "engine/world.h"
+#include "frontend/renderer.h"
+#include "frontend/web_page.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+
+extern "C" {
+
+// The running game as JSON; the text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
+  static std::string text;
+  lr::World& world = *static_cast<lr::World*>(worldPointer);
+  const lr::RunFigures figures = lr::readRunFigures();
+  const lr::Input& input = world.input();
+  nlohmann::json state = {
+      {"scene", world.activeSceneName()},
+      {"sceneIndex", world.activeSceneIndex()},
+      {"gameTime", std::as_const(world).time()},
+      {"realTime", world.unscaledTime()},
+      {"frame", world.frameCount()},
+      {"timeScale", world.timeScale()},
+      {"actualSpeed", figures.actualSpeed},
+      {"isDoubleSpeed", figures.isDoubleSpeed},
+      {"x", figures.position.x},
+      {"z", figures.position.z},
+      {"hasCrashed", figures.hasCrashed},
+      {"totalCash", figures.totalCash},
+      {"totalCoins", world.store().getInt(lr::kTotalCoinsKey, 0)},
+      {"tilt", input.acceleration().x},
+      {"touchCount", input.touchCount()},
+      {"phoneOrTablet", input.isPhoneOrTablet()},
+      {"screenWidth", input.screenWidth()},
+      {"screenHeight", input.screenHeight()},
+      {"sceneScale", lr::shownBrowserRenderer() ? lr::shownBrowserRenderer()->stats().sceneScale : 1.0f},
+      {"contextLost", lr::shownBrowserRenderer() && lr::shownBrowserRenderer()->isContextLost()},
+  };
+  // The player's car (the object tagged "Player") where the screen shows it, pixels from the bottom left.
+  lr::Vec2 point;
+  lr::GameObject* car = world.findWithTag("Player");
+  if (car && world.screenPointOf(*car, point))
+    state["playerOnScreen"] = {{"x", point.x}, {"y", point.y}};
+  else
+    state["playerOnScreen"] = nullptr;
+  text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return text.c_str();
+}
+
+}  // extern "C"
+
+#endif  // __EMSCRIPTEN__
