@@ -390,6 +390,47 @@ async function main() {
   let coinsAfterRun = null;
 
   try {
+    await test("a road at 390x844 with three pixels per CSS pixel: frames a second, and the game clock keeps real time", async () => {
+      // A measured figure, printed; only a rate below 10 frames a second fails (that is a fault:
+      // the game would be unplayable), the aim is 60. Measured first, while no other page of the
+      // suite is drawing.
+      const dense = await openPhone(browser, 3);
+      try {
+        await dense.start(url + kQuery + "&scene=highway");
+        await dense.waitFor("the highway level", (s) => s.scene === "highway", 40000);
+        await sleep(3000);  // the first frames make every mesh and texture; the scale settles
+        // Four seconds of frames; a second measurement only when the first is below the fault line,
+        // so a moment of load elsewhere on the machine does not fail the suite.
+        const measure = async () => {
+          const first = await dense.state();
+          const startedAt = Date.now();
+          await sleep(4000);
+          const last = await dense.state();
+          const seconds = (Date.now() - startedAt) / 1000;
+          return {
+            last, seconds,
+            fps: (last.frame - first.frame) / seconds,
+            clock: (last.gameTime - first.gameTime) / (last.realTime - first.realTime),
+            pageSeconds: last.realTime - first.realTime,
+          };
+        };
+        let m = await measure();
+        if (m.fps < 10) m = await measure();
+        const { last, seconds, fps, clock, pageSeconds } = m;
+        console.log(`     figure: ${fps.toFixed(1)} frames a second at 390x844, 3 pixels per CSS pixel (canvas ` +
+                    `${last.screenWidth}x${last.screenHeight}, scene drawn at ${last.sceneScale} of it); the game ` +
+                    `clock ran ${clock.toFixed(2)} s a second`);
+        check(fps >= 10, `${fps.toFixed(1)} frames a second: below 10 the game cannot be played`);
+        // At 3 frames a second and more a frame's time is caught up in full: the clock keeps real time.
+        check(Math.abs(pageSeconds / seconds - 1) < 0.15,
+              `the game's real clock ran ${pageSeconds.toFixed(2)} s in ${seconds.toFixed(2)} s`);
+        check(last.timeScale !== 1 || clock > 0.95, `the game clock ran only ${clock.toFixed(2)} s a second at ${fps.toFixed(1)} frames a second`);
+        check(dense.errors.length === 0, `page errors: ${dense.errors.slice(0, 3).join(" | ")}`);
+      } finally {
+        await dense.context.close();
+      }
+    });
+
     await test("the page loads, reports a phone and reaches the main menu", async () => {
       await phone.start(url + kQuery);
       const menu = await phone.waitFor("the main menu", (s) => s.scene === "MainMenu", 40000);
@@ -472,7 +513,7 @@ async function main() {
       for (;;) {
         const s = await phone.state();
         if (!s.contextLost && drawn === null) drawn = s.frame;
-        if (drawn !== null && s.frame > drawn + 1) break;
+        if (drawn !== null && s.frame > drawn) break;
         if (Date.now() - restoredAt > 5000) break;
         await sleep(15);
       }
@@ -632,46 +673,6 @@ async function main() {
         // Taps land where the game draws its buttons at this density too.
         await dense.tapObject("PlayButton");
         await dense.waitForObject("play", 5000);  // the garage's button to go on to the levels
-        check(dense.errors.length === 0, `page errors: ${dense.errors.slice(0, 3).join(" | ")}`);
-      } finally {
-        await dense.context.close();
-      }
-    });
-
-    await test("a road at 390x844 with three pixels per CSS pixel: frames a second, and the game clock keeps real time", async () => {
-      // A measured figure, printed; only a rate below 10 frames a second fails (that is a fault:
-      // the game would be unplayable), the aim is 60.
-      const dense = await openPhone(browser, 3);
-      try {
-        await dense.start(url + kQuery + "&scene=highway");
-        await dense.waitFor("the highway level", (s) => s.scene === "highway", 40000);
-        await sleep(3000);  // the first frames make every mesh and texture; the scale settles
-        // Four seconds of frames; a second measurement only when the first is below the fault line,
-        // so a moment of load elsewhere on the machine does not fail the suite.
-        const measure = async () => {
-          const first = await dense.state();
-          const startedAt = Date.now();
-          await sleep(4000);
-          const last = await dense.state();
-          const seconds = (Date.now() - startedAt) / 1000;
-          return {
-            last, seconds,
-            fps: (last.frame - first.frame) / seconds,
-            clock: (last.gameTime - first.gameTime) / (last.realTime - first.realTime),
-            pageSeconds: last.realTime - first.realTime,
-          };
-        };
-        let m = await measure();
-        if (m.fps < 10) m = await measure();
-        const { last, seconds, fps, clock, pageSeconds } = m;
-        console.log(`     figure: ${fps.toFixed(1)} frames a second at 390x844, 3 pixels per CSS pixel (canvas ` +
-                    `${last.screenWidth}x${last.screenHeight}, scene drawn at ${last.sceneScale} of it); the game ` +
-                    `clock ran ${clock.toFixed(2)} s a second`);
-        check(fps >= 10, `${fps.toFixed(1)} frames a second: below 10 the game cannot be played`);
-        // At 3 frames a second and more a frame's time is caught up in full: the clock keeps real time.
-        check(Math.abs(pageSeconds / seconds - 1) < 0.15,
-              `the game's real clock ran ${pageSeconds.toFixed(2)} s in ${seconds.toFixed(2)} s`);
-        check(last.timeScale !== 1 || clock > 0.95, `the game clock ran only ${clock.toFixed(2)} s a second at ${fps.toFixed(1)} frames a second`);
         check(dense.errors.length === 0, `page errors: ${dense.errors.slice(0, 3).join(" | ")}`);
       } finally {
         await dense.context.close();
