@@ -122,7 +122,12 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
     config.seed = *options.seed;
   } else {
     config.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+#ifdef __EMSCRIPTEN__  // browser build: the page's address carries the seed
+    std::cerr << "lanerush: seed " << config.seed << " (?seed=" << config.seed
+              << " in the address repeats this run)\n";
+#else
     std::cerr << "lanerush: seed " << config.seed << " (--seed " << config.seed << " repeats this run)\n";
+#endif
   }
   config.settings = {
       {"developerPageUrl", LANERUSH_DEVELOPER_PAGE_URL},
@@ -174,6 +179,19 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
     if (self->trace.isOpen()) self->trace.writeRow(w.activeSceneName(), figures, w.physicsStepCount());
   };
   if (options.autopilot) p.autopilot = std::make_unique<Autopilot>(world);
+  {
+    // The screen of a headless run; a window writes its own size every frame, and its insets
+    // from the same options.
+    RawInput& raw = world.inputState().raw();
+    if (options.width > 0) {
+      raw.screenWidth = options.width;
+      raw.screenHeight = options.height;
+    }
+    raw.insetTop = options.safeArea.top;
+    raw.insetRight = options.safeArea.right;
+    raw.insetBottom = options.safeArea.bottom;
+    raw.insetLeft = options.safeArea.left;
+  }
 
   if (options.headless && !options.captures.empty())
     std::cerr << "lanerush: --capture needs the window; a headless run takes no screenshots\n";

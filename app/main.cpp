@@ -71,7 +71,15 @@ int main(int argc, char** argv) {
       WindowOptions window;
       window.seconds = options.seconds.value_or(0);
       window.frames = options.frames.value_or(0);
-      for (const CaptureRequest& c : options.captures) window.captures.push_back({c.file, c.seconds});
+      for (const CaptureRequest& c : options.captures) window.captures.push_back({c.file, c.seconds, c.realTime});
+      if (options.width > 0) {
+        window.width = options.width;
+        window.height = options.height;
+      }
+      window.insetTop = options.safeArea.top;
+      window.insetRight = options.safeArea.right;
+      window.insetBottom = options.safeArea.bottom;
+      window.insetLeft = options.safeArea.left;
       window.quality = gfx::parseQuality(options.quality).value_or(gfx::Quality::Auto);
       const int code = runWindowed(session.world(), window, [&session] { session.beforeFrame(); });
 #ifdef __EMSCRIPTEN__  // browser build: no headless fallback (see above)

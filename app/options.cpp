@@ -34,7 +34,9 @@ constexpr FlagSpec kFlags[] = {
     {"--events", "FILE", "write one JSON line per event (scene, sound, ad, message, store, log, button) to FILE"},
     {"--ads", "SPEC", "readiness and results of the local ad provider, e.g. fill=none or video=skipped"},
     {"--summary", nullptr, "print one JSON object with the last run's figures on stdout at exit"},
-    {"--capture", "FILE@S", "windowed: save a screenshot to FILE after S seconds (repeatable)"},
+    {"--capture", "FILE@S", "windowed: save a screenshot to FILE at game time S, or at S seconds of real time with FILE@Sr (also while paused; repeatable)"},
+    {"--size", "WxH", "the screen size in pixels, windowed or headless (e.g. 390x844; default 540x960 windowed, 720x1280 headless)"},
+    {"--safe-area", "T,R,B,L", "the screen's safe-area insets in pixels: top, right, bottom, left (default 0,0,0,0)"},
     {"--developer", nullptr, "developer mode: enables the garage's developer keys"},
     {"--quality", "Q", "windowed: the 3D scene's resolution, high, medium, low or auto (default: auto holds 60 fps)"},
     {"--content", "DIR", "read scenes and resources from DIR (default: $LANERUSH_CONTENT, else the installed content)"},
@@ -59,6 +61,35 @@ bool parseSeconds(const std::string& text, double& out) {
   if (text.empty() || text[0] == '+') return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc{} && end == text.data() + text.size() && std::isfinite(out) && out >= 0;
+}
+
+constexpr int kMinScreenPixels = 16;
+constexpr int kMaxScreenPixels = 16384;
+
+bool parseSize(const std::string& text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  int w = 0, h = 0;
+  if (!parseWhole(text.substr(0, x), w) || !parseWhole(text.substr(x + 1), h)) return false;
+  if (w < kMinScreenPixels || h < kMinScreenPixels || w > kMaxScreenPixels || h > kMaxScreenPixels) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+bool parseInsets(const std::string& text, SafeAreaInsets& out) {
+  int v[4] = {0, 0, 0, 0};
+  std::size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const auto comma = text.find(',', start);
+    const bool last = i == 3;
+    if (last != (comma == std::string::npos)) return false;
+    const std::string part = text.substr(start, last ? std::string::npos : comma - start);
+    if (!parseWhole(part, v[i]) || v[i] < 0 || v[i] > kMaxScreenPixels) return false;
+    start = comma + 1;
+  }
+  out = {v[0], v[1], v[2], v[3]};
+  return true;
 }
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
@@ -180,10 +211,22 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
       options.summary = true;
     } else if (arg == "--capture") {
       const auto at = value.rfind('@');
+      std::string when = at == std::string::npos ? std::string() : value.substr(at + 1);
+      const bool realTime = !when.empty() && when.back() == 'r';
+      if (realTime) when.pop_back();
       double s = 0;
-      if (at == std::string::npos || at == 0 || !parseSeconds(value.substr(at + 1), s))
-        return fail("--capture " + inQuotes(value) + ": expected FILE@SECONDS, e.g. shot.png@2.5");
-      options.captures.push_back({value.substr(0, at), s});
+      if (at == std::string::npos || at == 0 || !parseSeconds(when, s))
+        return fail("--capture " + inQuotes(value) +
+                    ": expected FILE@SECONDS (game time) or FILE@SECONDSr (real time), e.g. shot.png@2.5");
+      options.captures.push_back({value.substr(0, at), s, realTime});
+    } else if (arg == "--size") {
+      if (!parseSize(value, options.width, options.height))
+        return fail("--size " + inQuotes(value) + ": expected WIDTHxHEIGHT in pixels, each from " +
+                    std::to_string(kMinScreenPixels) + " to " + std::to_string(kMaxScreenPixels) + ", e.g. 390x844");
+    } else if (arg == "--safe-area") {
+      if (!parseInsets(value, options.safeArea))
+        return fail("--safe-area " + inQuotes(value) +
+                    ": expected TOP,RIGHT,BOTTOM,LEFT in whole pixels, 0 or more, e.g. 59,0,34,0");
     } else if (arg == "--developer") {
       options.developer = true;
     } else if (arg == "--quality") {
@@ -200,6 +243,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
   }
 
   if (!contentGiven) options.contentDir = defaultContentDir;
+
+  if (options.width > 0) {
+    const SafeAreaInsets& a = options.safeArea;
+    if (a.left + a.right >= options.width || a.top + a.bottom >= options.height)
+      return fail("--safe-area " + std::to_string(a.top) + "," + std::to_string(a.right) + "," +
+                  std::to_string(a.bottom) + "," + std::to_string(a.left) + ": leaves no safe area on a " +
+                  std::to_string(options.width) + "x" + std::to_string(options.height) + " screen");
+  }
 
   if (!options.scene.empty()) {
     std::error_code ec;

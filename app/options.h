@@ -14,7 +14,13 @@ namespace lr {
 // A screenshot the windowed front end takes at a moment of the run (--capture FILE@SECONDS).
 struct CaptureRequest {
   std::filesystem::path file;
-  double seconds = 0;  // on the game clock (World::time())
+  double seconds = 0;  // on the game clock (World::time()), or on the real clock when `realTime`
+  bool realTime = false;  // FILE@4r: unscaled seconds, which run on while the game is paused
+};
+
+// The screen's safe-area insets in pixels (--safe-area TOP,RIGHT,BOTTOM,LEFT).
+struct SafeAreaInsets {
+  int top = 0, right = 0, bottom = 0, left = 0;
 };
 
 struct Options {
@@ -33,6 +39,8 @@ struct Options {
   bool summary = false;
   std::vector<CaptureRequest> captures;
   bool developer = false;               // the garage's developer keys
+  int width = 0, height = 0;            // --size WxH; 0: the back end's own (720x1280 headless)
+  SafeAreaInsets safeArea;              // --safe-area; zero on the desktop unless given
   std::string quality = "auto";         // the 3D scene's resolution: high, medium, low or auto
   std::filesystem::path contentDir;     // the content folder in use (--content or the built-in one)
   bool help = false;

@@ -11,6 +11,7 @@
 
 #include "app/run_figures.h"
 #include "app/summary.h"
+#include "engine/services_impl.h"
 #include "engine/world.h"
 #include "frontend/renderer.h"
 #include "frontend/web_page.h"
@@ -45,6 +46,8 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
       {"phoneOrTablet", input.isPhoneOrTablet()},
       {"screenWidth", input.screenWidth()},
       {"screenHeight", input.screenHeight()},
+      {"safeArea", {input.safeArea().x, input.safeArea().y, input.safeArea().width, input.safeArea().height}},
+      {"interrupted", world.desktopApp().isInterrupted()},
       {"sceneScale", lr::shownBrowserRenderer() ? lr::shownBrowserRenderer()->stats().sceneScale : 1.0f},
       {"contextLost", lr::shownBrowserRenderer() && lr::shownBrowserRenderer()->isContextLost()},
   };

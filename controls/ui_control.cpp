@@ -3,6 +3,7 @@
 #include "audio/sound_controller.h"
 #include "controls/acceleration_indicator.h"
 #include "platform/ads.h"
+#include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/reflect.h"
@@ -54,9 +55,19 @@ void UIControl::onStart() {
   pauseButton = scenes.find("VornPauseAbleUI");
   instance = this;
   setShown(pauseMenu, false);
+  interruptionsSeen_ = services().app().interruptionCount();
 }
 
 void UIControl::onUpdate() {
+  // The player cannot see or play the run (another app, the window left, the phone on its side):
+  // it waits on the pause menu, whatever happened meanwhile, until the player resumes it.
+  AppServices& app = services().app();
+  if (app.isInterrupted() || app.interruptionCount() != interruptionsSeen_) {
+    interruptionsSeen_ = app.interruptionCount();
+    GameObject* menu = pauseMenu.get();
+    if (!CarController::hasCrashed && menu && !menu->activeSelf()) pauseRun();
+  }
+
   Input& input = services().input();
   VirtualInput& buttons = services().virtualInput();
   AccelerationIndicator* accelerator = AccelerationIndicator::Static.get();
@@ -88,6 +99,10 @@ void UIControl::PauseBtnFunc() {
   } else if (services().videoAds().isReady("video")) {
     services().videoAds().show("video", [](ShowResult) {});
   }
+  pauseRun();
+}
+
+void UIControl::pauseRun() {
   if (SoundController* sound = SoundController::Static.get())
     if (AudioSource* engine = sound->boostAudioControl.get()) engine->volume = 0;
   services().time().setTimeScale(0);

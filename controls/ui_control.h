@@ -3,6 +3,7 @@
 // view and hides the in-game controls when the run ends.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,11 @@ class UIControl : public Component {
   void onStart() override;
   void onUpdate() override;
 
+  // The pause button: asks for an interstitial (or a video), then pauses.
   void PauseBtnFunc();
+  // Stops the run and shows the pause menu, without an ad. The run does this by itself when the
+  // player cannot see or play it (AppServices::isInterrupted) and stays paused until resumed.
+  void pauseRun();
   void ResumetheGame();
   void ChangeCamView();
   // Requests the named scene; the time scale is left as it is.
@@ -52,6 +57,9 @@ class UIControl : public Component {
                                int index);
 
   static void reflect(Reflect<UIControl>& r);
+
+ private:
+  std::uint64_t interruptionsSeen_ = 0;
 };
 
 }  // namespace lr

@@ -1,6 +1,18 @@
 #include "engine/input_state.h"
 
+#include <algorithm>
+
 namespace lr {
+
+Rect safeAreaOf(const RawInput& input) {
+  const float w = static_cast<float>(std::max(input.screenWidth, 1));
+  const float h = static_cast<float>(std::max(input.screenHeight, 1));
+  const float left = std::clamp(static_cast<float>(input.insetLeft), 0.0f, w - 1);
+  const float right = std::clamp(static_cast<float>(input.insetRight), 0.0f, w - 1 - left);
+  const float bottom = std::clamp(static_cast<float>(input.insetBottom), 0.0f, h - 1);
+  const float top = std::clamp(static_cast<float>(input.insetTop), 0.0f, h - 1 - bottom);
+  return {left, bottom, w - left - right, h - bottom - top};
+}
 
 namespace {
 constexpr const char* kKeyNames[] = {"UpArrow", "DownArrow", "LeftArrow", "RightArrow", "RightControl", "Space",

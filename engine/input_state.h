@@ -22,7 +22,13 @@ struct RawInput {
   bool phoneOrTablet = false;
   int screenWidth = 720;
   int screenHeight = 1280;
+  // Safe-area insets in pixels from each edge (see Input::safeArea).
+  int insetTop = 0, insetRight = 0, insetBottom = 0, insetLeft = 0;
 };
+
+// The safe area of a screen: the screen less its insets, kept inside the screen and never
+// narrower or lower than one pixel, whatever the insets say.
+Rect safeAreaOf(const RawInput& input);
 
 class InputState : public Input, public VirtualInput {
  public:
@@ -47,6 +53,7 @@ class InputState : public Input, public VirtualInput {
   bool isPhoneOrTablet() const override { return current_.phoneOrTablet; }
   int screenWidth() const override { return current_.screenWidth; }
   int screenHeight() const override { return current_.screenHeight; }
+  Rect safeArea() const override { return safeAreaOf(current_); }
 
   bool getButton(std::string_view name) const override;
   bool getButtonDown(std::string_view name) const override;

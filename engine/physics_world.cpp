@@ -256,7 +256,7 @@ std::optional<RaycastHit> PhysicsWorld::raycastFromCamera(const Camera& camera, 
   Vec3 origin, direction;
   camera.screenPointToRay(screenPoint,
                           {static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())},
-                          origin, direction);
+                          input.safeArea(), origin, direction);
   return raycast(origin, direction, maxDistance);
 }
 

@@ -215,8 +215,11 @@ void Camera::reflect(Reflect<Camera>& r) {
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
       .field("depth", &Camera::depth)
-      .field("clearDepthOnly", &Camera::clearDepthOnly);
+      .field("clearDepthOnly", &Camera::clearDepthOnly)
+      .field("referenceResolution", &Camera::referenceResolution);
 }
+
+void ViewFit::reflect(Reflect<ViewFit>& r) { r.field("size", &ViewFit::size).field("margin", &ViewFit::margin); }
 
 void Light::reflect(Reflect<Light>& r) { r.field("color", &Light::color).field("intensity", &Light::intensity); }
 
@@ -249,11 +252,20 @@ void TextMesh::reflect(Reflect<TextMesh>& r) {
 }
 
 void Canvas::reflect(Reflect<Canvas>& r) {
-  r.field("referenceResolution", &Canvas::referenceResolution).field("sortOrder", &Canvas::sortOrder);
+  r.field("referenceResolution", &Canvas::referenceResolution)
+      .field("sortOrder", &Canvas::sortOrder)
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("scaleMode", std::function<void(Canvas&, FieldSource&)>([](Canvas& c, FieldSource& s) {
+        readEnumField(s, c.scaleMode, {{"Fit", CanvasScale::Fit}, {"Match", CanvasScale::Match}});
+      }));
 }
 
 void UIRect::reflect(Reflect<UIRect>& r) {
-  r.field("anchor", &UIRect::anchor).field("pivot", &UIRect::pivot).field("size", &UIRect::size);
+  r.field("anchor", &UIRect::anchor)
+      .field("pivot", &UIRect::pivot)
+      .field("size", &UIRect::size)
+      .field("stretch", &UIRect::stretch)
+      .field("fillScreen", &UIRect::fillScreen);
 }
 
 void UIText::reflect(Reflect<UIText>& r) {
@@ -298,6 +310,7 @@ void registerEngineComponents(ComponentRegistry& r) {
   r.add<TrailRenderer>("TrailRenderer");
   r.add<ParticleSystem>("ParticleSystem");
   r.add<Camera>("Camera");
+  r.add<ViewFit>("ViewFit");
   r.add<Light>("Light");
   r.add<Sky>("Sky");
   r.add<TextMesh>("TextMesh");

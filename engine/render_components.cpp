@@ -1,5 +1,6 @@
 // The members of the rendering and audio components that are more than data: material copies,
 // camera rays and audio sources that forward to the world's audio back end.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio_backend.h"
@@ -43,17 +44,78 @@ void Renderer::setMaterial(MaterialRef m) {
 
 // ---- Camera ----
 
-void Camera::screenPointToRay(Vec2 point, Vec2 screenSize, Vec3& origin, Vec3& direction) const {
-  const Transform& t = transform();
-  origin = t.position();
+Vec2 CameraView::tangentsAt(Vec2 point, Vec2 screenSize) const {
+  const float w = screenSize.x > 0 ? screenSize.x : 1.0f;
+  const float h = screenSize.y > 0 ? screenSize.y : 1.0f;
+  return {left + (right - left) * (point.x / w), bottom + (top - bottom) * (point.y / h)};
+}
+
+CameraView Camera::view(Vec2 screenSize, Rect safeArea) const {
   const float w = screenSize.x > 0 ? screenSize.x : 1.0f;
   const float h = screenSize.y > 0 ? screenSize.y : 1.0f;
   const float tanY = std::tan(fieldOfView * 0.5f * kDegToRad);
-  const float tanX = tanY * (w / h);
-  // The pixel in -1..1 across the view, bottom left (-1, -1); the view looks along +z.
-  const float nx = point.x / w * 2.0f - 1.0f;
-  const float ny = point.y / h * 2.0f - 1.0f;
-  direction = t.rotation().rotate(Vec3{nx * tanX, ny * tanY, 1.0f}.normalized()).normalized();
+  const Vec2 ref = referenceResolution;
+  if (!(ref.x > 0) || !(ref.y > 0) || !(safeArea.width > 0) || !(safeArea.height > 0)) {
+    const float tanX = tanY * (w / h);
+    return {-tanX, tanX, -tanY, tanY};
+  }
+  // Screen pixels per reference pixel (a Fit canvas's scale), and tangent per screen pixel.
+  const float scale = std::min(safeArea.width / ref.x, safeArea.height / ref.y);
+  const float perPixel = 2 * tanY / (ref.y * scale);
+  const float cx = safeArea.x + safeArea.width * 0.5f, cy = safeArea.y + safeArea.height * 0.5f;
+  return {-cx * perPixel, (w - cx) * perPixel, -cy * perPixel, (h - cy) * perPixel};
+}
+
+void Camera::screenPointToRay(Vec2 point, Vec2 screenSize, Rect safeArea, Vec3& origin,
+                              Vec3& direction) const {
+  const Transform& t = transform();
+  origin = t.position();
+  Vec2 tangents;
+  if (referenceResolution.x > 0 && referenceResolution.y > 0) {
+    tangents = view(screenSize, safeArea).tangentsAt(point, screenSize);
+  } else {
+    // A view centred on the screen, in the arithmetic the seeded runs were recorded with.
+    const float w = screenSize.x > 0 ? screenSize.x : 1.0f;
+    const float h = screenSize.y > 0 ? screenSize.y : 1.0f;
+    const float tanY = std::tan(fieldOfView * 0.5f * kDegToRad);
+    const float tanX = tanY * (w / h);
+    tangents = {(point.x / w * 2.0f - 1.0f) * tanX, (point.y / h * 2.0f - 1.0f) * tanY};
+  }
+  // The view looks along +z.
+  direction = t.rotation().rotate(Vec3{tangents.x, tangents.y, 1.0f}.normalized()).normalized();
+}
+
+void Camera::screenPointToRay(Vec2 point, Vec2 screenSize, Vec3& origin, Vec3& direction) const {
+  screenPointToRay(point, screenSize, {0, 0, screenSize.x, screenSize.y}, origin, direction);
+}
+
+// ---- ViewFit ----
+
+void ViewFit::onStart() {
+  placed_ = transform().localPosition();
+  started_ = true;
+}
+
+void ViewFit::onLateUpdate() {
+  if (!started_ || !(placed_.z > 0)) return;
+  Transform* parent = transform().parent();
+  const Camera* cam = parent ? parent->gameObject().getComponent<Camera>() : nullptr;
+  if (!cam) return;
+  const Input& input = worldOf(gameObject()).inputState();
+  const Vec2 screen{static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
+  const Rect safe = input.safeArea();
+  const CameraView v = cam->view(screen, {0, 0, screen.x, screen.y});
+  // The safe area as tangents of the view.
+  const float left = v.left + (v.right - v.left) * (safe.x / screen.x);
+  const float right = v.left + (v.right - v.left) * ((safe.x + safe.width) / screen.x);
+  const float bottom = v.bottom + (v.top - v.bottom) * (safe.y / screen.y);
+  const float top = v.bottom + (v.top - v.bottom) * ((safe.y + safe.height) / screen.y);
+  const float halfW = size.x * 0.5f + margin, halfH = size.y * 0.5f + margin;
+  const float z = std::max({placed_.z, halfW / std::max((right - left) * 0.5f, 1e-4f),
+                            halfH / std::max((top - bottom) * 0.5f, 1e-4f)});
+  const float k = z / placed_.z;
+  transform().setLocalPosition(
+      {placed_.x * k + (left + right) * 0.5f * z, placed_.y * k + (top + bottom) * 0.5f * z, z});
 }
 
 // ---- AudioSource ----

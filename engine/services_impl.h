@@ -90,7 +90,14 @@ class DesktopApp final : public AppServices {
   void captureScreenshot(std::string_view fileName) override;
   std::string dataFolder() const override { return dataFolder_.string(); }
   std::string setting(std::string_view name) const override;
+  bool isInterrupted() const override { return interrupted_; }
+  std::uint64_t interruptionCount() const override { return interruptions_; }
 
+  // Set by the front end whenever the player's view of the game changes.
+  void setInterrupted(bool interrupted) {
+    if (interrupted && !interrupted_) ++interruptions_;
+    interrupted_ = interrupted;
+  }
   bool keepScreenAwake() const { return keepAwake_; }
   // Set by the front end: saves the current picture to a path. Headless: the request is logged.
   std::function<bool(const std::filesystem::path&)> captureHook;
@@ -106,6 +113,8 @@ class DesktopApp final : public AppServices {
   std::filesystem::path dataFolder_;
   std::map<std::string, std::string> settings_;
   bool keepAwake_ = false;
+  bool interrupted_ = false;
+  std::uint64_t interruptions_ = 0;
 };
 
 class SystemClock final : public Clock {

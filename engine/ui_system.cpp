@@ -88,14 +88,24 @@ void drawOrder(GameObject& o, std::vector<GameObject*>& out) {
 
 }  // namespace
 
+CanvasLayout layoutCanvas(const Canvas& canvas, Rect safeArea) {
+  CanvasLayout out{safeArea, 1};
+  const Vec2 ref = canvas.referenceResolution;
+  if (!(ref.x > 0) || !(ref.y > 0) || !(safeArea.width > 0) || !(safeArea.height > 0)) return out;
+  const float byWidth = safeArea.width / ref.x, byHeight = safeArea.height / ref.y;
+  if (canvas.scaleMode == CanvasScale::Match) {
+    const float m = Clamp01(canvas.matchWidthOrHeight);
+    out.scale = std::exp((1 - m) * std::log(byWidth) + m * std::log(byHeight));
+  } else {
+    out.scale = std::min(byWidth, byHeight);
+  }
+  return out;
+}
+
 float UISystem::canvasScale(GameObject& canvasObject) {
   auto* canvas = canvasObject.getComponent<Canvas>();
   if (!canvas) return 1;
-  const Vec2 ref = canvas->referenceResolution;
-  if (!(ref.x > 0) || !(ref.y > 0)) return 1;
-  const auto& input = world_.inputState();
-  return std::min(static_cast<float>(input.screenWidth()) / ref.x,
-                  static_cast<float>(input.screenHeight()) / ref.y);
+  return layoutCanvas(*canvas, world_.inputState().safeArea()).scale;
 }
 
 bool UISystem::screenRect(GameObject& object, Rect& rect) {
@@ -112,13 +122,20 @@ bool UISystem::screenRect(GameObject& object, Rect& rect) {
   if (!activeCanvas(canvasObject) || !isShown(canvasObject)) return false;
 
   const auto& input = world_.inputState();
-  Rect r{0, 0, static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
-  const float scale = canvasScale(canvasObject);
+  const Rect screen{0, 0, static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
+  const CanvasLayout layout = layoutCanvas(*canvasObject.getComponent<Canvas>(), input.safeArea());
+  Rect r = layout.area;
+  const float scale = layout.scale;
   // Screen pixels per reference pixel, grown by the scales of the elements on the way down.
   Vec2 unit{scale, scale};
   for (std::size_t i = root; i-- > 0;) {
     GameObject& e = *chain[i];
     const auto* ui = e.getComponent<UIRect>();
+    if (ui && (ui->fillScreen || ui->stretch)) {
+      if (ui->fillScreen) r = screen;
+      unit = {unit.x * e.transform().localScale().x, unit.y * e.transform().localScale().y};
+      continue;
+    }
     const Vec3 local = e.transform().localPosition();
     const Vec3 localScale = e.transform().localScale();
     const Vec2 anchor = ui ? ui->anchor : Vec2{0.5f, 0.5f};

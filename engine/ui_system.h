@@ -10,6 +10,14 @@
 namespace lr {
 
 class World;
+class Canvas;
+
+// Where a root canvas lies on a screen and its scale (see the layout rule in platform/ui.h).
+struct CanvasLayout {
+  Rect area;        // the canvas's rectangle: the safe area, screen pixels, origin bottom left
+  float scale = 1;  // screen pixels per reference pixel
+};
+CanvasLayout layoutCanvas(const Canvas& canvas, Rect safeArea);
 
 class UISystem {
  public:
@@ -17,7 +25,7 @@ class UISystem {
   // The element's rectangle on the screen in pixels (origin bottom left); false when the object
   // is not under an active Canvas.
   bool screenRect(GameObject& object, Rect& rect);
-  // Scale from reference pixels to screen pixels of a canvas (the smaller of the two axis ratios).
+  // Scale from reference pixels to screen pixels of a canvas (the layout rule of platform/ui.h).
   float canvasScale(GameObject& canvasObject);
   // The topmost active UI element with a button (UIButton or VirtualButton) under a screen point.
   // What is drawn later lies on top (later canvases by sortOrder, later siblings, children over

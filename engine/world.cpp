@@ -470,10 +470,19 @@ void World::destroyDue() {
 
 // ---- visibility ----
 
-static bool sphereInView(const Camera& cam, Vec3 center, float radius, float aspect) {
+static bool sphereInView(const Camera& cam, Vec3 center, float radius, float aspect, Vec2 screen, Rect safe) {
   const Transform& t = cam.transform();
   Vec3 p = t.rotation().inverse().rotate(center - t.position());
   if (p.z + radius < cam.nearClip || p.z - radius > cam.farClip) return false;
+  if (cam.referenceResolution.x > 0 && cam.referenceResolution.y > 0) {
+    // An off-centre view: each of the four edge planes on its own.
+    const CameraView v = cam.view(screen, safe);
+    auto outside = [&](float along, float tangent, float sign) {
+      return sign * (along - p.z * tangent) > radius * std::sqrt(1 + tangent * tangent);
+    };
+    return !(outside(p.x, v.right, 1) || outside(p.x, v.left, -1) || outside(p.y, v.top, 1) ||
+             outside(p.y, v.bottom, -1));
+  }
   float tanY = std::tan(cam.fieldOfView * 0.5f * kDegToRad);
   float tanX = tanY * aspect;
   float cosY = 1.0f / std::sqrt(1 + tanY * tanY), cosX = 1.0f / std::sqrt(1 + tanX * tanX);
@@ -489,6 +498,8 @@ void World::checkVisibility() {
       for (Camera* c : o->getComponents<Camera>())
         if (c->enabled()) cams.push_back(c);
   float aspect = input_.screenHeight() > 0 ? static_cast<float>(input_.screenWidth()) / input_.screenHeight() : 1.0f;
+  const Vec2 screen{static_cast<float>(input_.screenWidth()), static_cast<float>(input_.screenHeight())};
+  const Rect safe = input_.safeArea();
   std::vector<ObjectRef> left;
   for (auto& o : objects_) {
     if (!OI::isLive(*o) || o->isDestroyed()) continue;
@@ -506,7 +517,7 @@ void World::checkVisibility() {
       }
       Vec3 world = o->transform().position();
       for (Camera* c : cams)
-        if (sphereInView(*c, world, radius, aspect)) {
+        if (sphereInView(*c, world, radius, aspect, screen, safe)) {
           visible = true;
           break;
         }
@@ -544,9 +555,15 @@ bool World::screenPointOf(GameObject& object, Vec2& point) {
     const Transform& t = cam->transform();
     Vec3 p = t.rotation().inverse().rotate(centre - t.position());
     if (p.z <= cam->nearClip) continue;
-    float tanY = std::tan(cam->fieldOfView * 0.5f * kDegToRad);
-    float tanX = tanY * (h > 0 ? w / h : 1.0f);
-    Vec2 s{(p.x / (p.z * tanX) + 1) * 0.5f * w, (p.y / (p.z * tanY) + 1) * 0.5f * h};
+    Vec2 s;
+    if (cam->referenceResolution.x > 0 && cam->referenceResolution.y > 0) {
+      const CameraView v = cam->view({w, h}, input_.safeArea());
+      s = {(p.x / p.z - v.left) / (v.right - v.left) * w, (p.y / p.z - v.bottom) / (v.top - v.bottom) * h};
+    } else {
+      float tanY = std::tan(cam->fieldOfView * 0.5f * kDegToRad);
+      float tanX = tanY * (h > 0 ? w / h : 1.0f);
+      s = {(p.x / (p.z * tanX) + 1) * 0.5f * w, (p.y / (p.z * tanY) + 1) * 0.5f * h};
+    }
     if (s.x < 0 || s.y < 0 || s.x >= w || s.y >= h) continue;
     if (!found) {
       point = s;

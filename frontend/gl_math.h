@@ -84,6 +84,21 @@ struct Mat4 {
     return r;
   }
 
+  // Perspective for a view space looking along +z whose edges lie at these tangents (an
+  // off-centre view: Camera::view).
+  static Mat4 frustum(float left, float right, float bottom, float top, float nearClip, float farClip) {
+    Mat4 r;
+    r.m.fill(0);
+    r.at(0, 0) = 2 / (right - left);
+    r.at(0, 2) = -(right + left) / (right - left);
+    r.at(1, 1) = 2 / (top - bottom);
+    r.at(1, 2) = -(top + bottom) / (top - bottom);
+    r.at(2, 2) = (farClip + nearClip) / (farClip - nearClip);
+    r.at(2, 3) = -2 * farClip * nearClip / (farClip - nearClip);
+    r.at(3, 2) = 1;
+    return r;
+  }
+
   static Mat4 ortho(float left, float right, float bottom, float top) {
     Mat4 r;
     r.at(0, 0) = 2 / (right - left);

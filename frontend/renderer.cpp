@@ -642,8 +642,18 @@ struct FrameRenderer::Impl {
     const Transform& ct = cam.transform();
     const Vec3 eye = ct.position();
     const Quat rot = ct.rotation();
-    const Mat4 proj = Mat4::perspective(Clamp(cam.fieldOfView, 1, 179), aspect, std::max(cam.nearClip, 0.01f),
-                                        std::max(cam.farClip, cam.nearClip + 1));
+    const float nearClip = std::max(cam.nearClip, 0.01f), farClip = std::max(cam.farClip, cam.nearClip + 1);
+    Mat4 proj = Mat4::perspective(Clamp(cam.fieldOfView, 1, 179), aspect, nearClip, farClip);
+    if (cam.referenceResolution.x > 0 && cam.referenceResolution.y > 0) {
+      // The safe area is in screen pixels; the 3D scene may be drawn at another resolution.
+      const auto& input = world.inputState();
+      const float sx = static_cast<float>(width) / static_cast<float>(std::max(input.screenWidth(), 1));
+      const float sy = static_cast<float>(height) / static_cast<float>(std::max(input.screenHeight(), 1));
+      const Rect safe = input.safeArea();
+      const CameraView v = cam.view({static_cast<float>(width), static_cast<float>(height)},
+                                    {safe.x * sx, safe.y * sy, safe.width * sx, safe.height * sy});
+      proj = Mat4::frustum(v.left, v.right, v.bottom, v.top, nearClip, farClip);
+    }
     const Mat4 viewProj = proj * Mat4::view(eye, rot);
     Frustum frustum;
     frustum.from(viewProj);

@@ -66,6 +66,9 @@ EM_JS(void, lrPageListen, (void* page), {
     setSound(!hidden);
     Module["_lr_web_visibility"](page, hidden ? 1 : 0);
   }
+  // The page shows "Turn your phone upright" under this query (web/index.html); the run pauses.
+  var sideways = window.matchMedia("(orientation: landscape) and (pointer: coarse) and (max-height: 540px)");
+  function onOrientation() { Module["_lr_web_sideways"](page, sideways.matches ? 1 : 0); }
   var listeners = [];
   function listen(target, type, handler, options) {
     target.addEventListener(type, handler, options);
@@ -82,6 +85,9 @@ EM_JS(void, lrPageListen, (void* page), {
   listen(canvas, "webglcontextrestored", onContextRestored, false);
   listen(window, "devicemotion", onMotion, false);
   listen(document, "visibilitychange", onVisibility, false);
+  if (sideways.addEventListener) listen(sideways, "change", onOrientation, false);
+  listen(window, "resize", onOrientation, false);
+  onOrientation();
   Module["lanerushResumeAudio"] = function() { setSound(true); };
   Module["lanerushPageListeners"] = listeners;
   if (document.visibilityState === "hidden") Module["_lr_web_visibility"](page, 1);
@@ -115,6 +121,22 @@ EM_JS(void, lrPageFitCanvas, (), {
     GLFW.active.width = width;
     GLFW.active.height = height;
   }
+});
+
+// The page's safe-area insets (env(safe-area-inset-*), which a probe element in web/index.html
+// takes as its padding) in canvas pixels: top, right, bottom, left.
+EM_JS(void, lrPageSafeArea, (int* out), {
+  var probe = document.getElementById("safe-area");
+  var canvas = Module["canvas"];
+  var rect = canvas.getBoundingClientRect();
+  var values = [0, 0, 0, 0];
+  if (probe && rect.width > 0 && rect.height > 0) {
+    var style = getComputedStyle(probe);
+    var sx = canvas.width / rect.width, sy = canvas.height / rect.height;
+    values = [parseFloat(style.paddingTop) * sy, parseFloat(style.paddingRight) * sx,
+              parseFloat(style.paddingBottom) * sy, parseFloat(style.paddingLeft) * sx];
+  }
+  for (var i = 0; i < 4; ++i) HEAP32[(out >> 2) + i] = Math.max(0, Math.round(values[i] || 0));
 });
 
 EM_ASYNC_JS(void, lrPageNextFrame, (), {
@@ -185,6 +207,8 @@ void BrowserPage::visibilityChanged(bool hidden) {
   hidden_ = hidden;
 }
 
+void BrowserPage::sidewaysChanged(bool sideways) { sideways_ = sideways; }
+
 void BrowserPage::takeTouches(gfx::DeviceSnapshot& snapshot) {
   TouchFrame frame = touches_.takeFrame();
   frameTouches_ = std::move(frame.touches);
@@ -212,10 +236,16 @@ void BrowserPage::writeInput(RawInput& raw) {
     newMotion_ = false;
   }
   if (phoneOrTablet_) raw.phoneOrTablet = true;
+  int insets[4] = {0, 0, 0, 0};
+  lrPageSafeArea(insets);
+  raw.insetTop = insets[0];
+  raw.insetRight = insets[1];
+  raw.insetBottom = insets[2];
+  raw.insetLeft = insets[3];
 }
 
 void BrowserPage::contextChanged(bool lost) {
-  if (lost) wasHidden_ = true;  // the first frame after the return has length 0 too
+  if (lost) wasLost_ = true;  // the first frame after the return has length 0 too
   else contextRestored_ = contextLost_;
   contextLost_ = lost;
 }
@@ -227,9 +257,9 @@ bool BrowserPage::takeContextRestored() {
 }
 
 std::int64_t BrowserPage::frameMicros(std::int64_t measuredMicros) {
-  if (hidden_ || contextLost_) return 0;
-  if (wasHidden_) {
-    wasHidden_ = false;
+  if (hidden_ || sideways_ || contextLost_) return 0;
+  if (wasHidden_ || wasLost_) {
+    wasHidden_ = wasLost_ = false;
     return 0;
   }
   return measuredMicros;
@@ -242,20 +272,21 @@ void BrowserPage::waitForAnimationFrame() noexcept { lrPageNextFrame(); }
 void readBrowserGamepad(gfx::DeviceSnapshot& snapshot) {
   if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
   const int count = emscripten_get_num_gamepads();
+  std::vector<gfx::PadState> pads;
   for (int i = 0; i < count; ++i) {
     EmscriptenGamepadEvent pad{};
     if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) continue;
     if (std::string_view(pad.mapping) != "standard" || pad.numAxes < 1 || pad.numButtons < 8) continue;
-    auto set = [&snapshot](Key key) { snapshot.keys[static_cast<std::size_t>(key)] = true; };
-    snapshot.gamepad = true;
-    // Standard layout: buttons 6 and 7 are the left and right triggers (0..1), 1 is B. Past a
-    // quarter of their travel the triggers count as pressed, as on the desktop.
-    if (pad.analogButton[7] > 0.25) set(Key::UpArrow);
-    if (pad.analogButton[6] > 0.25) set(Key::DownArrow);
-    if (pad.digitalButton[1]) set(Key::Escape);
-    snapshot.stickX = static_cast<float>(pad.axis[0]);
-    return;
+    // Standard layout: buttons 6 and 7 are the left and right triggers (0..1, the desktop's
+    // -1..1 here), 1 is B.
+    gfx::PadState state;
+    state.leftX = static_cast<float>(pad.axis[0]);
+    state.leftTrigger = static_cast<float>(pad.analogButton[6] * 2 - 1);
+    state.rightTrigger = static_cast<float>(pad.analogButton[7] * 2 - 1);
+    state.buttonB = pad.digitalButton[1] != 0;
+    pads.push_back(state);
   }
+  gfx::applyPads(pads, snapshot);
 }
 
 void BrowserPage::showRenderer(const gfx::FrameRenderer* renderer) { shownRenderer = renderer; }
@@ -286,6 +317,10 @@ EMSCRIPTEN_KEEPALIVE void lr_web_touch(void* page, double id, int kind, double x
 
 EMSCRIPTEN_KEEPALIVE void lr_web_motion(void* page, double x, double y, double z, int screenAngle) {
   static_cast<lr::BrowserPage*>(page)->motionEvent(x, y, z, screenAngle);
+}
+
+EMSCRIPTEN_KEEPALIVE void lr_web_sideways(void* page, int sideways) {
+  static_cast<lr::BrowserPage*>(page)->sidewaysChanged(sideways != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void lr_web_visibility(void* page, int hidden) {

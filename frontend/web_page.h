@@ -14,6 +14,10 @@
 //   memory pressure), the page asks for it back; meanwhile nothing is drawn and the game clock
 //   stops, and once it is back the window rebuilds every GL resource and the game goes on where
 //   it was.
+// - A phone turned on its side (the page then asks for it upright) counts as the page being away:
+//   the game clock stops and a run pauses itself (interrupted()).
+// - The page's safe-area insets (env(safe-area-inset-*): a notch, a home bar) are the game's
+//   safe area, in canvas pixels.
 // - The canvas is drawn at the screen's pixel density (at most 2 pixels per CSS pixel).
 // - The window's frame loop runs unchanged: at the top of each turn it waits for the browser's
 //   next animation frame (the build suspends and resumes the loop's stack there, see
@@ -31,6 +35,7 @@
 
 #include "engine/input_state.h"
 #include "frontend/device_input.h"
+#include "frontend/gamepads.h"
 #include "frontend/web_touches.h"
 
 namespace lr {
@@ -78,6 +83,9 @@ class BrowserPage {
   void motionEvent(double x, double y, double z, int screenAngle);
   void visibilityChanged(bool hidden);
   void contextChanged(bool lost);
+  void sidewaysChanged(bool sideways);
+  // The player cannot see or play the game: the page is hidden or the phone is on its side.
+  bool interrupted() const { return hidden_ || wasHidden_ || sideways_; }
 
  private:
   TouchTracker touches_;
@@ -90,7 +98,9 @@ class BrowserPage {
   bool newMotion_ = false;
   bool hidden_ = false;
   bool wasHidden_ = false;
+  bool sideways_ = false;
   bool contextLost_ = false;
+  bool wasLost_ = false;
   bool contextRestored_ = false;
   bool phoneOrTablet_ = false;
 };
@@ -98,8 +108,8 @@ class BrowserPage {
 // The renderer a live BrowserPage shows (BrowserPage::showRenderer), or null.
 const gfx::FrameRenderer* shownBrowserRenderer();
 
-// The first connected gamepad of the browser's standard layout, as the desktop reads a gamepad:
-// right trigger accelerates, left trigger brakes, B is Back, the left stick tilts.
+// Every connected gamepad of the browser's standard layout, as the desktop reads them
+// (frontend/gamepads.h): right trigger accelerates, left trigger brakes, B is Back, the left stick tilts.
 void readBrowserGamepad(gfx::DeviceSnapshot& snapshot);
 
 }  // namespace lr

@@ -285,6 +285,7 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
         const double real = std::min(measured, static_cast<double>(gfx::FrameClock::maxFrameMicros()) / 1e6);
         if (background) micros = 0;
 #ifdef __EMSCRIPTEN__  // browser build: the clock stops while the page is hidden or its GL context is lost
+        const bool pageAway = page.interrupted();
         micros = page.frameMicros(micros);
         if (page.contextLost() && !renderer.isContextLost()) {
           renderer.loseContext();
@@ -303,6 +304,11 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
 #endif
         pausedFrame = micros == 0;
 
+#ifdef __EMSCRIPTEN__  // browser build: the page hidden or the phone on its side
+        world.desktopApp().setInterrupted(background || pageAway);
+#else
+        world.desktopApp().setInterrupted(background);
+#endif
         if (beforeInput) beforeInput();
         if (world.quitRequested()) break;
 
@@ -329,6 +335,13 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
           cardPressed = false;
         }
         devices.apply(snap, static_cast<float>(real), world.inputState().raw());
+        {
+          RawInput& raw = world.inputState().raw();
+          raw.insetTop = options.insetTop;
+          raw.insetRight = options.insetRight;
+          raw.insetBottom = options.insetBottom;
+          raw.insetLeft = options.insetLeft;
+        }
 #ifdef __EMSCRIPTEN__  // browser build: touches, the primary pointer and the tilt of the phone
         page.writeInput(world.inputState().raw());
 #endif
@@ -337,7 +350,9 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
         ++frames;
 
         for (std::size_t i = 0; i < options.captures.size(); ++i) {
-          if (taken[i] || std::as_const(world).time() + 1e-9 < options.captures[i].gameSeconds) continue;
+          const WindowCapture& c = options.captures[i];
+          const double clock = c.realTime ? world.unscaledTime() : std::as_const(world).time();
+          if (taken[i] || clock + 1e-9 < c.gameSeconds) continue;
           taken[i] = true;
           if (!savePicture(options.captures[i].file, fbw, fbh, world.log())) result = 1;
         }
@@ -363,8 +378,12 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
     for (std::size_t i = 0; i < options.captures.size(); ++i)
       if (!taken[i]) {
         char line[96];
-        std::snprintf(line, sizeof line, "@%g was not taken: the run ended at game time %.2f s",
-                      options.captures[i].gameSeconds, std::as_const(world).time());
+        if (options.captures[i].realTime)
+          std::snprintf(line, sizeof line, "@%gr was not taken: the run ended at real time %.2f s",
+                        options.captures[i].gameSeconds, world.unscaledTime());
+        else
+          std::snprintf(line, sizeof line, "@%g was not taken: the run ended at game time %.2f s",
+                        options.captures[i].gameSeconds, std::as_const(world).time());
         world.log().error("capture " + options.captures[i].file.string() + line);
         result = 1;
       }

@@ -32,10 +32,13 @@ namespace gfx {
 class FrameRenderer;
 }
 
-// A picture of the window saved when the game clock (World::time()) reaches `gameSeconds`.
+// A picture of the window saved when the game clock (World::time()) reaches `gameSeconds`, or
+// when `realTime` is set, when the unscaled clock (World::unscaledTime(), which runs on while
+// the game is paused) does.
 struct WindowCapture {
   std::filesystem::path file;
   double gameSeconds = 0;
+  bool realTime = false;
 };
 
 // After each frame, before the picture is shown (tests read the pixels here, with the window's
@@ -50,6 +53,9 @@ struct WindowFrame {
 struct WindowOptions {
   int width = 540;   // window size at start, screen pixels (portrait, like a phone held upright)
   int height = 960;
+  // Safe-area insets in framebuffer pixels that the desktop reports to the game (the browser
+  // build reads the page's own instead); a desktop window has none unless asked for.
+  int insetTop = 0, insetRight = 0, insetBottom = 0, insetLeft = 0;
   std::string title = "lanerush";
   double seconds = 0;        // stop once the world has run this long (World::unscaledTime()); <= 0: no limit
   std::int64_t frames = 0;   // stop after this many frames; <= 0: no limit

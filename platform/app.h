@@ -1,6 +1,7 @@
 // Application services: quitting, links, the screen and screenshots.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,13 @@ class AppServices {
   virtual void captureScreenshot(std::string_view fileName) = 0;
   // The user's writable data folder.
   virtual std::string dataFolder() const = 0;
+  // True while the player cannot see or play the game: the window minimised or unfocused, the
+  // page hidden, or a phone turned away from the upright screen the game asks for. The front ends
+  // report it; a headless run never is. A run pauses itself on it (UIControl).
+  virtual bool isInterrupted() const = 0;
+  // How many interruptions have begun since the start. A browser runs no frames while its page is
+  // hidden, so an interruption can begin and end between two frames: the count still shows it.
+  virtual std::uint64_t interruptionCount() const = 0;
   // Settings of the build ("developerPageUrl", "storePageUrl", "videoGameId", "developerMode").
   virtual std::string setting(std::string_view name) const = 0;
 };

@@ -67,6 +67,11 @@ class Input {
   virtual bool isPhoneOrTablet() const = 0;
   virtual int screenWidth() const = 0;
   virtual int screenHeight() const = 0;
+  // The part of the screen that nothing covers (no notch, status bar, rounded corner or home
+  // bar), in pixels with the origin at the bottom left. Screen UI lays itself out inside it. The
+  // browser reports the page's env(safe-area-inset-*); a desktop reports the whole screen unless
+  // --safe-area (or a test) sets insets.
+  virtual Rect safeArea() const = 0;
 };
 
 }  // namespace lr

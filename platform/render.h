@@ -132,8 +132,22 @@ class ParticleSystem : public Component {
   static void reflect(Reflect<ParticleSystem>& r);
 };
 
+// The edges of a camera's view on a screen: tangents of the angles from its forward axis to the
+// screen's left, right, bottom and top edges (left and bottom below 0 for a centred view).
+struct CameraView {
+  float left = -1, right = 1, bottom = -1, top = 1;
+  // The direction (view space, unit distance ahead) through a screen pixel.
+  Vec2 tangentsAt(Vec2 point, Vec2 screenSize) const;
+};
+
 // A perspective camera looking along its object's forward axis. The main camera carries the tag
 // "MainCamera". Pitch is its object's rotation.
+//
+// A camera with a referenceResolution draws a board of 3D buttons and follows the screen UI's
+// layout rule (platform/ui.h, CanvasScale::Fit): the view that fieldOfView gives on a screen of
+// that size is fitted whole into the screen's safe area, centred on it, at the scale a canvas of
+// the same reference resolution has there. What lies outside that view shows in the room around
+// it. Without one, fieldOfView spans the screen's height, centred on the screen.
 class Camera : public Component {
  public:
   float fieldOfView = 60;  // vertical, degrees
@@ -141,9 +155,31 @@ class Camera : public Component {
   float farClip = 1000;
   int depth = 0;           // cameras are drawn from low to high depth
   bool clearDepthOnly = false;
-  // The ray through a screen point (pixels, origin bottom left) for a screen of the given size.
+  Vec2 referenceResolution{0, 0};  // pixels; (0, 0): none
+  // The view on a screen of that size (pixels) with that safe area.
+  CameraView view(Vec2 screenSize, Rect safeArea) const;
+  // The ray through a screen point (pixels, origin bottom left).
+  void screenPointToRay(Vec2 point, Vec2 screenSize, Rect safeArea, Vec3& origin, Vec3& direction) const;
+  // The same on a screen without insets.
   void screenPointToRay(Vec2 point, Vec2 screenSize, Vec3& origin, Vec3& direction) const;
   static void reflect(Reflect<Camera>& r);
+};
+
+// Keeps a 3D panel that hangs in front of its parent's camera (the results shown as 3D labels)
+// whole inside the screen's safe area: on a screen narrower or shorter than the one it was placed
+// for, it moves back along the view until `size` fits, and it follows the safe area's centre.
+// Its placed local position is the one at `distance`.
+class ViewFit : public Component {
+ public:
+  Vec2 size{1, 1};       // units: the panel's width and height
+  float margin = 0.04f;  // units kept clear around it
+  void onStart() override;
+  void onLateUpdate() override;
+  static void reflect(Reflect<ViewFit>& r);
+
+ private:
+  Vec3 placed_{};
+  bool started_ = false;
 };
 
 // The scene's sun: a directional light along its object's forward axis.

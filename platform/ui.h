@@ -1,10 +1,28 @@
 // Text and UI widgets: 3D text labels in the world, and the screen UI (texts, images, buttons)
 // laid out in a reference resolution that is scaled to the window.
 //
-// Screen UI lives under an object with a Canvas. Each UI object has a UIRect: its anchor is a
-// point of the parent's rectangle (0..1 on each axis, (0, 0) the bottom left), and the object's
-// transform localPosition (x, y) is the offset of its pivot from that point, in reference pixels.
-// Tweens that move a UI object therefore move it in reference pixels.
+// The layout rule, the same for every screen from a small phone to a landscape tablet:
+//   * A root Canvas spans the screen's safe area (Input::safeArea: the screen less its notch,
+//     status bar and home bar), never the bare screen.
+//   * One scale turns reference pixels into screen pixels for everything under the canvas. With
+//     CanvasScale::Fit (the default) it is the smaller of safe width / reference width and safe
+//     height / reference height, so the whole reference rectangle always fits: a phone narrower
+//     than the reference matches its width, a tablet or a landscape screen its height. With
+//     CanvasScale::Match it blends the two ratios geometrically by matchWidthOrHeight (0: width,
+//     1: height), for a canvas whose content is known to fit that way.
+//   * Each UI object has a UIRect: its anchor is a point of the parent's rectangle (0..1 on each
+//     axis, (0, 0) the bottom left), and the object's transform localPosition (x, y) is the offset
+//     of its pivot from that point, in reference pixels. An element anchored to a corner or an edge
+//     therefore stays at that corner of the safe area, whatever the screen's shape; the room a
+//     screen has beyond the reference rectangle opens up between the anchors.
+//   * A UIRect with stretch set spans its parent's rectangle (a group that follows the safe
+//     area's corners); one with fillScreen set covers the whole screen, safe area or not
+//     (backdrops, dimmers).
+// Tweens that move a UI object move it in reference pixels.
+//
+// A new screen (a panel, a pop-up) follows the rule by anchoring each element to the corner, edge
+// or centre it belongs to and sizing it in reference pixels so that the reference rectangle holds
+// it; the layout test then checks it on every screen of its matrix.
 #pragma once
 
 #include <memory>
@@ -35,11 +53,15 @@ class TextMesh : public Component {
   static void reflect(Reflect<TextMesh>& r);
 };
 
+enum class CanvasScale { Fit, Match };
+
 // The root of a screen UI.
 class Canvas : public Component {
  public:
   Vec2 referenceResolution{720, 1280};
   int sortOrder = 0;  // canvases are drawn from low to high
+  CanvasScale scaleMode = CanvasScale::Fit;
+  float matchWidthOrHeight = 0;  // CanvasScale::Match only: 0 matches the width, 1 the height
   static void reflect(Reflect<Canvas>& r);
 };
 
@@ -48,6 +70,8 @@ class UIRect : public Component {
   Vec2 anchor{0.5f, 0.5f};  // in the parent's rectangle, (0, 0) bottom left
   Vec2 pivot{0.5f, 0.5f};   // in this rectangle
   Vec2 size{100, 100};      // reference pixels
+  bool stretch = false;     // spans the parent's rectangle; anchor, pivot, size and offset are unused
+  bool fillScreen = false;  // covers the whole screen; anchor, pivot, size and offset are unused
   static void reflect(Reflect<UIRect>& r);
 };
 

@@ -8,8 +8,8 @@
 namespace lr {
 
 struct SelectionState {
-  static inline int carIndex = 0;                // the chosen car, its position in the garage line-up
-  static inline std::string carTransformName;   // the object name of the chosen car's model
+  static inline int carIndex = 0;              // the chosen car, its position in the garage line-up
+  static inline std::string carTransformName;  // the object name of the chosen car's model
 };
 
 }  // namespace lr

@@ -651,7 +651,9 @@ def results_3d(lv):
                  "availableCashText": {"ref": "EndBalance"},
                  "playAgainButton": {"ref": "EndPlayAgainButton"}, "mainMenuButton": {"ref": "EndMainMenuButton"},
                  "NewSticker": {"ref": "NewSticker"}}
-    return obj("EndScoreMenu3D", position=[0, 0, 3.6], active=False, components=[displayer], children=kids)
+    # The backdrop spans 1.08 x 1.28 around (0, 0.24); ViewFit keeps that whole on any screen.
+    return obj("EndScoreMenu3D", position=[0, 0, 3.6], active=False,
+               components=[displayer, {"type": "ViewFit", "size": [1.08, 1.84]}], children=kids)
 
 # ---------------- screen UI ----------------
 def ink_on(background):
@@ -688,7 +690,10 @@ def screen_ui(lv, vorn_results):
             label_ui("VornComboCaption", [0, 0.5], [65, 0], [120, 56], "COMBO", 24, bold=True, color=ink_on(accent)),
             label_ui("VornComboText", [1, 0.5], [-50, 0], [90, 56], "", 40, bold=True, color=ink_on(accent))]),
     ]
-    children = [ui("VornRunDisplay", [0.5, 0.5], [0, 0], [720, 1280], [], children=run),
+    # The run display spans the safe area, so its panels hang from the same corners as the wallet.
+    run_display = ui("VornRunDisplay", [0.5, 0.5], [0, 0], [720, 1280], [], children=run)
+    run_display["components"][0]["stretch"] = True
+    children = [run_display,
                 ui("VornCoinDisplay", [0, 1], [125, -310], [220, 70],
                    [image(PANEL, "roundedPanel", 22), {"type": "VornTotalCoins", "coinsTxt": {"ref": "VornCoinsText"}}],
                    children=[ui("VornCoinIcon", [0, 0.5], [35, 0], [44, 44], [image("#FFC21A", "coin", 22)]),
@@ -714,7 +719,7 @@ def vorn_results_panel(lv):
             label_ui(caption, [0, 1], [170, y], [240, 60], words[caption], 28, bold=True, color="#AEB6C2",
                      align="MiddleLeft"),
             label_ui(value, [0.5, 1], [60, y], [200, 60], "", 34, bold=True, align="MiddleRight"),
-            label_ui(money, [1, 1], [-120, y], [160, 60], "", 34, bold=True, color="#FFD23F", align="MiddleRight")]
+            label_ui(money, [1, 1], [-128, y], [160, 60], "", 34, bold=True, color="#FFD23F", align="MiddleRight")]
     # The sticker grows to half its size when a record is set; its text does not scale with it,
     # so the text sits in a rectangle far wider than the badge (it never wraps) and is sized for
     # the badge at rest: 440 x 120 drawn at 220 x 60.

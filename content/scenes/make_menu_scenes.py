@@ -66,6 +66,11 @@ PLATFORM_HEADING = 4.8
 FLOOR_TOP = 14.26
 
 BUTTON_LOOKS = ["buttonNormal", "buttonPressed"]
+
+# Every button is at least this tall (and wide): 44 CSS px on the smallest phone the layout test
+# checks (360 x 640 with a status bar and a home bar), where a reference pixel is 0.47 px.
+MIN_BUTTON_PX = 100
+MIN_BUTTON = round(MIN_BUTTON_PX / PX, 3)  # board units
 TAB_OUTLINE = [0.04, 0.05, 0.08, 0.85]
 
 # The rim colour and spoke count of the six wheel sets (content/car_rules.cpp), for the icons on
@@ -269,9 +274,9 @@ def showroom(cars, fixture):
 
 # ---------------------------------------------------------------- the garage
 
-def tray(name, width, color):
-    """The strip behind a row of paint swatches or wheel buttons, with room for the price tags."""
-    return obj(name, position=(0, 0.14, 0.12), components=[box_renderer([width, 1.1, 0.04], color + [0.92])])
+def tray(name, width, color, height=1.1, y=0.0):
+    """The strip behind the rows of paint swatches or wheel buttons and their price tags."""
+    return obj(name, position=(0, y, 0.12), components=[box_renderer([width, height, 0.04], color + [0.92])])
 
 
 def wheel_icon(k):
@@ -298,64 +303,79 @@ def garage(cars):
     grey = [0.3, 0.32, 0.36]
     tab = [0.86, 0.88, 0.92]
 
-    upgrades = [button3d("upgrade" + stat, 2.25, y, 1.2, 0.42, "UPGRADE", green, text_size=0.16)
-                for stat, y in (("Speed", 4.15), ("Handling", 3.6), ("Brakes", 3.05))]
+    # Rows from the top of the board (y 5.77) to its bottom (-5.77): BACK and the coins, the three
+    # stats with their upgrades, the car (the showroom shows through), the PAINT and WHEELS tabs
+    # with their trays, then RESET and DRIVE.
+    stat_rows = (("Speed", 4.15), ("Handling", 3.17), ("Brakes", 2.19))
+    upgrades = [button3d("upgrade" + stat, 2.3, y, 1.5, MIN_BUTTON, "UPGRADE", green, text_size=0.18)
+                for stat, y in stat_rows]
 
     swatches = []
     price_tags = {}
+    # Two rows of swatches (five and four), each a full button wide, the price printed on the
+    # swatch in an ink that reads on its colour.
     for i, colour in enumerate(["Red", "Yellow", "Purple", "Green", "Black", "White", "Orange", "Pink", "Blue"]):
-        x = -2.8 + i * 0.7
-        swatches.append(button3d("color" + colour, x, 0, 0.55, 0.55, None, SWATCH[colour]))
+        row, col = divmod(i, 5)
+        x = (col - (2 if row == 0 else 1.5)) * 1.15
+        y = 0.5 if row == 0 else -0.5
+        swatches.append(button3d("color" + colour, x, y, 0.95, MIN_BUTTON, None, SWATCH[colour]))
         if colour != "Orange":
             tag_id = "paintPriceTag" + colour
             price_tags[tag_id] = tag_id
-            swatches.append(label("2000", size=0.14, color="#FFD24A", position=(x, 0.42, -0.1), name=tag_id))
-    swatches.append(tray("PaintTray", 6.55, [0.2, 0.21, 0.25]))
-    paint_panel = obj("PaintPanel", position=(0, -3.45, -0.05), active=False, children=swatches,
+            r, g, b = SWATCH[colour]
+            ink = "#1A1205" if 0.299 * r + 0.587 * g + 0.114 * b > 0.5 else "#FFD24A"
+            swatches.append(label("2000", size=0.16, color=ink, position=(x, y - 0.24, -0.1), name=tag_id))
+    swatches.append(tray("PaintTray", 6.3, [0.2, 0.21, 0.25], height=2.2))
+    paint_panel = obj("PaintPanel", position=(0, -3.62, -0.05), active=False, children=swatches,
                       components=[{"type": "tweens", "buttonTween": "slideToLeftSideFast"}])
 
     wheel_buttons = []
+    # Two rows of three; the garage draws the buttons at 2.5 times their size (the fitted set at 3),
+    # so a button of 0.36 units is a full button tall.
     for k in range(1, 7):
-        x = -2.5 + (k - 1) * 1.0
-        wheel_buttons.append(button3d("button_WS_%d" % k, x, 0, 0.3, 0.3, None, [0.3, 0.32, 0.37], depth=0.05,
+        row, col = divmod(k - 1, 3)
+        x = (col - 1) * 1.9 - 0.35
+        y = 0.52 if row == 0 else -0.52
+        wheel_buttons.append(button3d("button_WS_%d" % k, x, y, 0.36, 0.36, None, [0.3, 0.32, 0.37], depth=0.05,
                                       children=[wheel_icon(k)]))
         if k >= 2:
-            wheel_buttons.append(label("2000", size=0.14, color="#FFD24A", position=(x, 0.55, -0.1),
+            wheel_buttons.append(label("2000", size=0.16, color="#FFD24A", position=(x + 0.95, y, -0.1),
                                        name="wheelPriceTag_WS_%d" % k))
     for b in wheel_buttons:
         if b["name"].startswith("button_WS_"):
             b["scale"] = 2.5  # the garage marks the fitted set at 3, the others at 2.5
-    wheel_buttons.append(tray("WheelsTray", 6.55, [0.2, 0.21, 0.25]))
-    wheels_panel = obj("WheelsPanel", position=(0, -3.45, -0.05), active=False, children=wheel_buttons,
+    wheel_buttons.append(tray("WheelsTray", 6.3, [0.2, 0.21, 0.25], height=2.2))
+    wheels_panel = obj("WheelsPanel", position=(0, -3.62, -0.05), active=False, children=wheel_buttons,
                        components=[{"type": "tweens", "buttonTween": "slideToRightSideFast"}])
 
     buttons = obj("GarageButtons", children=[
-        obj("StatsBoard", position=(0, 3.6, 0.2), components=[box_renderer([6.3, 1.75, 0.04], [0.08, 0.09, 0.12, 0.8])]),
-        button3d("back", -2.55, 5.0, 1.1, 0.5, "BACK", grey, id="garageBack"),
-        button3d("previous", -2.75, 0.4, 0.6, 1.1, "<", grey, text_size=0.45),
-        button3d("next", 2.75, 0.4, 0.6, 1.1, ">", grey, text_size=0.45),
+        obj("StatsBoard", position=(0, 3.17, 0.2), components=[box_renderer([6.3, 2.95, 0.04], [0.08, 0.09, 0.12, 0.8])]),
+        button3d("back", -2.45, 5.15, 1.3, MIN_BUTTON, "BACK", grey, id="garageBack"),
+        button3d("previous", -2.7, 0.4, MIN_BUTTON, 1.2, "<", grey, text_size=0.45),
+        button3d("next", 2.7, 0.4, MIN_BUTTON, 1.2, ">", grey, text_size=0.45),
         *upgrades,
         # The tab labels are UI texts (the garage colours them); each sits on a canvas below its
         # tab so that it hides with it.
         # The garage writes the tab labels black, and green on the open tab: the tabs are light
         # and the labels carry a dark outline, so both read.
-        button3d("paint", -1.2, -2.45, 1.9, 0.5, None, tab, children=[canvas("PaintTabUI", sort=1, children=[
-            ui_text("PaintTab", -1.2, -2.45, "PAINT", size=30, color="#000000", id="paintTabText", w=200,
+        button3d("paint", -1.2, TAB_Y, 1.9, MIN_BUTTON, None, tab, children=[canvas("PaintTabUI", sort=1, children=[
+            ui_text("PaintTab", -1.2, TAB_Y, "PAINT", size=32, color="#000000", id="paintTabText", w=200,
                     outline=TAB_OUTLINE)])]),
-        button3d("wheels", 1.2, -2.45, 1.9, 0.5, None, tab, children=[canvas("WheelsTabUI", sort=1, children=[
-            ui_text("WheelsTab", 1.2, -2.45, "WHEELS", size=30, color="#000000", id="wheelsTabText", w=200,
+        button3d("wheels", 1.2, TAB_Y, 1.9, MIN_BUTTON, None, tab, children=[canvas("WheelsTabUI", sort=1, children=[
+            ui_text("WheelsTab", 1.2, TAB_Y, "WHEELS", size=32, color="#000000", id="wheelsTabText", w=200,
                     outline=TAB_OUTLINE)])]),
         paint_panel, wheels_panel,
-        button3d("reset", -2.45, -4.85, 1.1, 0.5, "RESET", grey),
-        button3d("play", 0.75, -4.85, 2.6, 0.75, "DRIVE", green, text_size=0.3),
-        button3d("buycar", 0.75, -4.85, 2.6, 0.75, "BUY", orange, text_size=0.3, active=False),
+        button3d("reset", -2.45, BOTTOM_Y, 1.3, MIN_BUTTON, "RESET", grey),
+        button3d("play", 0.9, BOTTOM_Y, 2.6, 0.95, "DRIVE", green, text_size=0.3),
+        button3d("buycar", 0.9, BOTTOM_Y, 2.6, 0.95, "BUY", orange, text_size=0.3, active=False),
     ])
 
     texts = canvas("GarageUI", sort=1, children=[
-        ui_text("SpeedText", -0.9, 4.15, "Speed: 0%", size=32, w=380, align="MiddleLeft", id="carSpeedText"),
-        ui_text("HandlingText", -0.9, 3.6, "Handling: 0%", size=32, w=380, align="MiddleLeft", id="carHandlingText"),
-        ui_text("BrakesText", -0.9, 3.05, "Brakes: 0%", size=32, w=380, align="MiddleLeft", id="carBrakesText"),
-        ui_panel("PriceTag", 0.75, -4.05, 300, 64, [0, 0, 0, 0.6], active=False, children=[
+        ui_text("SpeedText", -0.9, stat_rows[0][1], "Speed: 0%", size=34, w=380, align="MiddleLeft", id="carSpeedText"),
+        ui_text("HandlingText", -0.9, stat_rows[1][1], "Handling: 0%", size=34, w=380, align="MiddleLeft",
+                id="carHandlingText"),
+        ui_text("BrakesText", -0.9, stat_rows[2][1], "Brakes: 0%", size=34, w=380, align="MiddleLeft", id="carBrakesText"),
+        ui_panel("PriceTag", 0.9, -3.6, 300, 64, [0, 0, 0, 0.6], active=False, children=[
             obj("PriceText", id="carPriceText", components=[
                 {"type": "UIRect", "size": [300, 64]},
                 {"type": "UIText", "text": "", "fontSize": 36, "bold": True, "color": "#FFD24A"}])]),
@@ -404,6 +424,8 @@ def garage(cars):
 
 
 POPUP_Y = -3.2   # board height of the purchase card's centre
+TAB_Y = -2.15     # the garage's PAINT and WHEELS tabs
+BOTTOM_Y = -5.15  # the bottom row of buttons: RESET, DRIVE or BUY
 
 
 def pop_up():
@@ -416,8 +438,8 @@ def pop_up():
             obj("PopUpBack", position=(0, POPUP_Y, 0.3), components=[box_renderer([5.8, 2.8, 0.05], [0.08, 0.09, 0.12])]),
             obj("PopUpHeader", position=(0, POPUP_Y + 1.3, 0.25), components=[
                 box_renderer([5.8, 0.2, 0.05], [0.95, 0.55, 0.1], emissive=True)]),
-            button3d("YES", -1.3, POPUP_Y - 0.6, 2.0, 0.7, "YES", [0.2, 0.65, 0.25], z=-0.3, text_size=0.3),
-            button3d("NO", 1.3, POPUP_Y - 0.6, 2.0, 0.7, "NO", [0.75, 0.2, 0.2], z=-0.3, text_size=0.3),
+            button3d("YES", -1.3, POPUP_Y - 0.6, 2.0, MIN_BUTTON, "YES", [0.2, 0.65, 0.25], z=-0.3, text_size=0.3),
+            button3d("NO", 1.3, POPUP_Y - 0.6, 2.0, MIN_BUTTON, "NO", [0.75, 0.2, 0.2], z=-0.3, text_size=0.3),
             canvas("PopUpUI", sort=2, children=[
                 ui_text("PopUpTitle", 0, POPUP_Y + 0.85, "BUY FOR", size=36, color="#C8D1DC"),
                 ui_text("PopUpCost", 0, POPUP_Y + 0.3, "", size=56, color="#FFD24A", id="PopUpCost")]),
@@ -435,18 +457,18 @@ def free_cash():
          "ResltPnl": ref("VidResult"), "CarSlctnMnu": ref("CarSelection"), "anim": ref("VidAdsPanel"),
          "TestAds": False}],
         children=[
-            ui_panel("VidBack", 0, 3.4, 640, 230, [0.08, 0.09, 0.12, 0.92], radius=24),
-            ui_button("VidOffer", 0, 3.7, 520, 90, "WATCH A VIDEO: +2000",
+            ui_panel("VidBack", 0, 3.4, 640, 260, [0.08, 0.09, 0.12, 0.92], radius=24),
+            ui_button("VidOffer", 0, 3.85, 520, MIN_BUTTON_PX, "WATCH A VIDEO: +2000",
                       [bind("VidAdsPanel", "RewardedVideoButton", "ShowRewardedVid")], active=False),
             ui_text("VidNone", 0, 3.75, "No video right now", size=32, color="#C8D1DC", active=False),
             obj("VidResult", position=ui_offset(0, 3.75), active=False, children=[
                 ui_text("VidResultText", 0, 0, "", size=30, w=620)]),
-            ui_button("VidClose", 0, 2.95, 240, 64, "CLOSE", [bind("VidAdsPanel", "RewardedVideoButton", "GoBack")],
+            ui_button("VidClose", 0, 2.85, 240, MIN_BUTTON_PX, "CLOSE", [bind("VidAdsPanel", "RewardedVideoButton", "GoBack")],
                       color="#555B66", size=26),
         ])
     offer = obj("FreeCash", components=[{"type": "tweens", "buttonTween": "bringToDown"}], children=[
         obj("FreeCashShade", position=(0, 0, 0.6), components=[box_renderer([16, 16, 0.02], [0, 0, 0, 0.5])]),
-        obj("FreeCashBack", position=(0, -0.35, 0.3), components=[box_renderer([5.8, 5.0, 0.05], [0.08, 0.09, 0.12])]),
+        obj("FreeCashBack", position=(0, -0.45, 0.3), components=[box_renderer([5.8, 5.2, 0.05], [0.08, 0.09, 0.12])]),
         obj("FreeCashHeader", position=(0, 2.05, 0.25), components=[
             box_renderer([5.8, 0.2, 0.05], [0.95, 0.55, 0.1], emissive=True)]),
         label("NOT ENOUGH COINS", size=0.34, color="#FFD24A", position=(0, 1.55, -0.1), name="FreeCashTitle"),
@@ -460,12 +482,12 @@ def free_cash():
             components=[{"type": "TextMesh", "text": "0", "fontSize": 48, "characterSize": 0.07,
                          "color": "#FFFFFF", "anchor": "MiddleLeft"},
                         {"type": "TotalCoins", "coinsTxt": ref("FreeCashCoins")}]),
-        button3d("WATCH", 0, -0.25, 4.0, 0.75, "WATCH A VIDEO: +1000", [0.2, 0.65, 0.25], z=-0.2, text_size=0.24),
-        button3d("GETMORE", 0, -1.15, 4.0, 0.75, "GET MORE", [0.95, 0.5, 0.08], z=-0.2, text_size=0.26),
-        button3d("BACK", 0, -2.05, 4.0, 0.75, "BACK", [0.3, 0.32, 0.36], z=-0.2, text_size=0.26),
-        label("No video could be shown", size=0.2, color="#FF8080", position=(0, -2.62, -0.1), name="NoVideo",
+        button3d("WATCH", 0, -0.15, 4.0, MIN_BUTTON, "WATCH A VIDEO: +1000", [0.2, 0.65, 0.25], z=-0.2, text_size=0.24),
+        button3d("GETMORE", 0, -1.15, 4.0, MIN_BUTTON, "GET MORE", [0.95, 0.5, 0.08], z=-0.2, text_size=0.26),
+        button3d("BACK", 0, -2.15, 4.0, MIN_BUTTON, "BACK", [0.3, 0.32, 0.36], z=-0.2, text_size=0.26),
+        label("No video could be shown", size=0.2, color="#FF8080", position=(0, -2.8, -0.1), name="NoVideo",
               active=False),
-        label("+1000 coins added", size=0.24, color="#80FF80", position=(0, -2.62, -0.1), name="VideoWathced",
+        label("+1000 coins added", size=0.24, color="#80FF80", position=(0, -2.8, -0.1), name="VideoWathced",
               active=False),
     ])
     return board_panel("InAppMenu", active=False, components=[{
@@ -480,14 +502,14 @@ def level_panel():
         button3d("city", 1.35, 1.7, 2.4, 1.5, "CITY", [0.45, 0.35, 0.6], text_size=0.28),
         button3d("desert", -1.35, -0.1, 2.4, 1.5, "DESERT", [0.8, 0.6, 0.3], text_size=0.28),
         button3d("japan", 1.35, -0.1, 2.4, 1.5, "DUNES", [0.75, 0.4, 0.3], text_size=0.28),
-        button3d("dayLight", -1.35, -1.9, 2.4, 0.6, "DAY", [0.3, 0.32, 0.36], text_size=0.22),
-        button3d("Sunny", 1.35, -1.9, 2.4, 0.6, "SUNNY", [0.3, 0.32, 0.36], text_size=0.22),
+        button3d("dayLight", -1.35, -2.05, 2.4, MIN_BUTTON, "DAY", [0.3, 0.32, 0.36], text_size=0.22),
+        button3d("Sunny", 1.35, -2.05, 2.4, MIN_BUTTON, "SUNNY", [0.3, 0.32, 0.36], text_size=0.22),
     ])
     return board_panel("LevelPanel", active=False, components=[{
         "type": "levelSelection", "buttonRenders": [ref("levelBack")], "buttonTexture": BUTTON_LOOKS,
         "uiCamera": ref("UICamera"), "carSelection": ref("CarSelection"), "LadingSpin": ref("LoadingPanel")}],
         children=[
-            button3d("back", -2.55, 5.0, 1.1, 0.5, "BACK", [0.3, 0.32, 0.36], id="levelBack"),
+            button3d("back", -2.45, 5.15, 1.3, MIN_BUTTON, "BACK", [0.3, 0.32, 0.36], id="levelBack"),
             grid,
             canvas("LevelUI", sort=1, children=[ui_text("LevelTitle", 0, 3.8, "CHOOSE A ROAD", size=48)]),
         ])
@@ -495,7 +517,7 @@ def level_panel():
 
 def loading_panel():
     return canvas("LoadingPanel", sort=10, active=False, components=[{"type": "LoadingSpin"}], children=[
-        obj("LoadingBack", components=[{"type": "UIRect", "size": list(SCREEN)},
+        obj("LoadingBack", components=[{"type": "UIRect", "size": list(SCREEN), "fillScreen": True},
                                        {"type": "UIImage", "color": [0.04, 0.05, 0.07, 1]}]),
         ui_text("LoadingText", 0, 0.3, "LOADING...", size=56, color="#FFD24A"),
         ui_text("LoadingTip", 0, -0.6, "Tilt to steer. Overtake close for a bonus.", size=28, w=680),
@@ -504,11 +526,11 @@ def loading_panel():
 
 def coin_bar():
     return canvas("CoinBar", sort=4, components=[{"type": "VornTotalCoins", "coinsTxt": ref("CoinsText")}], children=[
-        ui_panel("CoinsBack", 1.75, 5.0, 300, 64, [0, 0, 0, 0.55], children=[
-            obj("CoinsText", components=[{"type": "UIRect", "size": [280, 64]},
+        ui_panel("CoinsBack", 1.75, 5.15, 300, 80, [0, 0, 0, 0.55], children=[
+            obj("CoinsText", components=[{"type": "UIRect", "size": [280, 80]},
                                          {"type": "UIText", "text": "0", "fontSize": 36, "bold": True,
                                           "color": "#FFD24A", "alignment": "MiddleRight"}])]),
-        ui_text("CoinsLabel", 0.85, 5.0, "$", size=36, w=60, color="#FFD24A"),
+        ui_text("CoinsLabel", 0.85, 5.15, "$", size=36, w=60, color="#FFD24A"),
     ])
 
 
@@ -523,14 +545,14 @@ def main_panel_panel_form():
         ui_text("Subtitle", 0, 1.55, "four lanes, no brakes on the fun", size=28),
         obj("MainButtons", components=[{"type": "tweens", "buttonTween": "slideToRightSide"}], children=[
             ui_button("PlayButton", 0, -2.4, 420, 110, "PLAY", [bind("MenuController", c, "MainPlayBtn")], size=48),
-            ui_button("MoreButton", -1.55, -3.75, 300, 80, "MORE GAMES",
+            ui_button("MoreButton", -1.55, -3.7, 300, MIN_BUTTON_PX, "MORE GAMES",
                       [bind("MenuController", c, "OpenUrl", "developerPageUrl")], color="#555B66", size=28),
-            ui_button("RateButton", 1.55, -3.75, 300, 80, "RATE US",
+            ui_button("RateButton", 1.55, -3.7, 300, MIN_BUTTON_PX, "RATE US",
                       [bind("MenuController", c, "OpenUrl", "storePageUrl")], color="#555B66", size=28),
-            ui_button("QuitButton", 0, -4.8, 260, 70, "QUIT", [bind("MenuController", c, "BackPressFunc")],
+            ui_button("QuitButton", 0, -4.8, 260, MIN_BUTTON_PX, "QUIT", [bind("MenuController", c, "BackPressFunc")],
                       color="#7A2A2A", size=28),
         ]),
-        ui_button("FreeCoinsButton", -1.75, 5.0, 300, 64, "FREE +1000",
+        ui_button("FreeCoinsButton", -1.75, 5.15, 300, MIN_BUTTON_PX, "FREE +1000",
                   [bind("MenuController", "GetAwardedCash", "GetRewarde")], color="#2E7D32", size=28),
     ])
 
@@ -538,15 +560,15 @@ def main_panel_panel_form():
 def quit_panel():
     c = "VornMenuController"
     return canvas("QuitPanel", sort=8, active=False, children=[
-        obj("QuitShade", components=[{"type": "UIRect", "size": list(SCREEN)},
+        obj("QuitShade", components=[{"type": "UIRect", "size": list(SCREEN), "fillScreen": True},
                                      {"type": "UIImage", "color": [0, 0, 0, 0.7]}]),
         ui_panel("QuitBox", 0, 0, 600, 360, [0.1, 0.11, 0.14, 1], children=[
             obj("QuitQuestion", position=[0, 80, 0], components=[
                 {"type": "UIRect", "size": [560, 80]},
                 {"type": "UIText", "text": "Quit the game?", "fontSize": 44, "bold": True}]),
         ]),
-        ui_button("QuitYes", -1.2, -0.6, 220, 90, "YES", [bind("MenuController", c, "QuitThisGame")], color="#7A2A2A"),
-        ui_button("QuitNo", 1.2, -0.6, 220, 90, "NO", [bind("MenuController", c, "BackPressFunc")], color="#2E7D32"),
+        ui_button("QuitYes", -1.2, -0.6, 220, MIN_BUTTON_PX, "YES", [bind("MenuController", c, "QuitThisGame")], color="#7A2A2A"),
+        ui_button("QuitNo", 1.2, -0.6, 220, MIN_BUTTON_PX, "NO", [bind("MenuController", c, "BackPressFunc")], color="#2E7D32"),
     ])
 
 
@@ -571,7 +593,7 @@ def menu_scene(cars, fixture, form):
     objects = showroom(cars, fixture)
     objects.append(obj("UICamera", position=(0, BOARD_Y, BOARD_CAMERA_Z),
                        components=[{"type": "Camera", "fieldOfView": BOARD_FOV, "nearClip": 0.3, "farClip": 40,
-                                    "depth": 1, "clearDepthOnly": True}]))
+                                    "depth": 1, "clearDepthOnly": True, "referenceResolution": list(SCREEN)}]))
     handler = {"type": "MenuBackButonHandler", "buyPopUpObj": ref("PopUp"), "menuObj": ref("MainPanel"),
                "levelSelectObj": ref("LevelPanel"), "carSelectObj": ref("CarSelection")}
     if form == "panel":

@@ -34,11 +34,14 @@ TEST(OptionsTest, DefaultsWithoutFlags) {
 TEST(OptionsTest, ReadsEveryFlag) {
   std::string error;
   const std::string fixtures = kFixtures.string();
-  auto o = parseOptions(words("--headless --fps 30 --seconds 2.5 --frames 90 --scene loop --profile /tmp/p.json "
-                              "--seed 42 --script s.jsonl --autopilot --trace t.csv --events e.jsonl "
-                              "--ads fill=none,video=skipped --summary --capture a.png@1.5 --capture=b.png@3 "
-                              "--developer --quality low --content " + fixtures),
-                        "/nonexistent", error);
+  auto o =
+      parseOptions(words("--headless --fps 30 --seconds 2.5 --frames 90 --scene loop --profile /tmp/p.json "
+                         "--seed 42 --script s.jsonl --autopilot --trace t.csv --events e.jsonl "
+                         "--ads fill=none,video=skipped --summary --capture a.png@1.5 --capture=b.png@3 "
+                         "--capture paused.png@4r --size 390x844 --safe-area 59,0,34,0 "
+                         "--developer --quality low --content " +
+                         fixtures),
+                   "/nonexistent", error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->fps, 30);
@@ -53,10 +56,20 @@ TEST(OptionsTest, ReadsEveryFlag) {
   EXPECT_EQ(o->events, "e.jsonl");
   EXPECT_EQ(o->ads, "fill=none,video=skipped");
   EXPECT_TRUE(o->summary);
-  ASSERT_EQ(o->captures.size(), 2u);
+  ASSERT_EQ(o->captures.size(), 3u);
   EXPECT_EQ(o->captures[0].file, "a.png");
   EXPECT_DOUBLE_EQ(o->captures[0].seconds, 1.5);
+  EXPECT_FALSE(o->captures[0].realTime);
   EXPECT_EQ(o->captures[1].file, "b.png");
+  EXPECT_EQ(o->captures[2].file, "paused.png");
+  EXPECT_DOUBLE_EQ(o->captures[2].seconds, 4);
+  EXPECT_TRUE(o->captures[2].realTime);
+  EXPECT_EQ(o->width, 390);
+  EXPECT_EQ(o->height, 844);
+  EXPECT_EQ(o->safeArea.top, 59);
+  EXPECT_EQ(o->safeArea.right, 0);
+  EXPECT_EQ(o->safeArea.bottom, 34);
+  EXPECT_EQ(o->safeArea.left, 0);
   EXPECT_TRUE(o->developer);
   EXPECT_EQ(o->quality, "low");
   EXPECT_EQ(o->contentDir, kFixtures);  // --content after --scene still decides where the scene is looked up
@@ -73,7 +86,7 @@ TEST(OptionsTest, UsageListsEveryFlagOnItsOwnLine) {
   const std::string usage = usageText();
   for (const char* flag : {"--headless", "--fps", "--seconds", "--frames", "--scene", "--profile", "--seed", "--script",
                            "--autopilot", "--trace", "--events", "--ads", "--summary", "--capture", "--developer",
-                           "--content", "--quality", "--help", "--version"})
+                           "--content", "--quality", "--size", "--safe-area", "--help", "--version"})
     EXPECT_NE(usage.find(std::string("\n  ") + flag + " "), std::string::npos) << flag;
 }
 
@@ -107,6 +120,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"--capture shot.png", "--capture \"shot.png\""},
                       BadCase{"--capture shot.png@soon", "--capture \"shot.png@soon\""},
                       BadCase{"--capture @2", "--capture \"@2\""},
+                      BadCase{"--capture shot.png@r", "--capture \"shot.png@r\""},
+                      BadCase{"--capture shot.png@2rr", "--capture \"shot.png@2rr\""},
+                      BadCase{"--size 390", "--size \"390\""}, BadCase{"--size 390x", "--size \"390x\""},
+                      BadCase{"--size 390X844", "--size \"390X844\""}, BadCase{"--size 0x844", "--size \"0x844\""},
+                      BadCase{"--size -390x844", "--size \"-390x844\""},
+                      BadCase{"--size 390x99999", "--size \"390x99999\""},
+                      BadCase{"--safe-area 59,0,34", "--safe-area \"59,0,34\""},
+                      BadCase{"--safe-area 59,0,34,0,1", "--safe-area \"59,0,34,0,1\""},
+                      BadCase{"--safe-area 59,-1,34,0", "--safe-area \"59,-1,34,0\""},
+                      BadCase{"--safe-area 59,,34,0", "--safe-area \"59,,34,0\""},
+                      BadCase{"--size 390x844 --safe-area 500,0,400,0", "leaves no safe area on a 390x844 screen"},
                       BadCase{"--content /no/such/folder", "--content \"/no/such/folder\""},
                       BadCase{"--headless=yes", "--headless takes no value"},
                       BadCase{"--quality ultra", "--quality \"ultra\": expected high, medium, low or auto"},

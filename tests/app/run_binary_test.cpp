@@ -42,10 +42,10 @@ class RunBinaryTest : public ::testing::Test {
   void write(const std::string& name, const std::string& text) const { std::ofstream(file(name)) << text; }
 
   // Runs the program headless on the fixtures with a private profile; arguments are plain words.
-  ProgramRun run(const std::string& args) const {
-    const std::string command = std::string("'") + LANERUSH_BINARY + "' --headless --content '" +
-                                LANERUSH_FIXTURE_DIR + "' --profile '" + file("profile.json").string() + "' " + args +
-                                " > '" + file("stdout").string() + "' 2> '" + file("stderr").string() + "'";
+  ProgramRun run(const std::string& args, const std::string& content = LANERUSH_FIXTURE_DIR) const {
+    const std::string command = std::string("'") + LANERUSH_BINARY + "' --headless --content '" + content +
+                                "' --profile '" + file("profile.json").string() + "' " + args + " > '" +
+                                file("stdout").string() + "' 2> '" + file("stderr").string() + "'";
     const int status = std::system(command.c_str());
     ProgramRun r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -121,6 +121,24 @@ TEST_F(RunBinaryTest, TapOnAButtonOfTheScene) {
   write("tap.jsonl", "{\"t\": 0.2, \"tap\": \"QuitButton\"}\n{\"after\": 0.2, \"quit\": true}\n");
   const ProgramRun r = run("--scene loop --seconds 5 --script '" + file("tap.jsonl").string() + "'");
   EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+// On a small notched phone every garage button is on the screen and answers a tap by name
+// (the paint swatches at the tray's ends and the next-car arrow used to lie off its edges).
+TEST_F(RunBinaryTest, TheGarageIsTappableOnANotchedPhoneScreen) {
+  for (const char* taps : {R"({"after": 1.5, "tap": "next"})",
+                           R"({"after": 1.5, "tap": "paint"}
+{"after": 1.0, "tap": "colorRed"})",
+                           R"({"after": 1.5, "tap": "wheels"}
+{"after": 1.0, "tap": "button_WS_6"})"}) {
+    write("garage.jsonl", std::string(R"({"t": 0.5, "tap": "PlayButton"})") + "\n" + taps + "\n" +
+                              R"({"after": 0.5, "quit": true})" + "\n");
+    fs::remove(file("profile.json"));
+    const ProgramRun r = run("--scene MainMenu --size 390x844 --safe-area 59,0,34,0 --seconds 9 --script '" +
+                                 file("garage.jsonl").string() + "'",
+                             LANERUSH_CONTENT_DIR);
+    EXPECT_EQ(r.exitCode, 0) << taps << "\n" << r.err;
+  }
 }
 
 struct ExitCase {

@@ -137,6 +137,47 @@ TEST_F(ControlPanel, PauseStopsTheClockAndSwapsTheUiUntilResume) {
   EXPECT_GT(world->physicsStepCount(), steps);
 }
 
+// The player switches apps, leaves the window or turns the phone sideways: the run waits on the
+// pause menu, with no ad, until the player resumes it, also when the interruption has already
+// ended by the next frame (a browser runs no frames while its page is hidden).
+TEST_F(ControlPanel, ARunThePlayerCannotSeePausesItselfWithoutAnAdUntilResumed) {
+  struct Case {
+    const char* what;
+    int framesAway;  // frames run while interrupted
+  };
+  for (const Case& c : {Case{"away for some frames", 5}, Case{"away between two frames", 0}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(world->timeScale(), 1);
+    const std::size_t eventsBefore = events.size();
+    world->desktopApp().setInterrupted(true);
+    frames(c.framesAway);
+    world->desktopApp().setInterrupted(false);
+    frames(1);
+    EXPECT_EQ(world->timeScale(), 0);
+    EXPECT_TRUE(shown("VornPauseMenu"));
+    EXPECT_FALSE(shown("VornPauseAbleUI"));
+    for (std::size_t i = eventsBefore; i < events.size(); ++i)
+      EXPECT_NE(events[i].type, "ad") << events[i].name;
+    const auto steps = world->physicsStepCount();
+    frames(20);
+    EXPECT_EQ(world->physicsStepCount(), steps) << "it stays paused once the player is back";
+    world->find("ResumeButton")->getComponent<UIButton>()->click();
+    frames(1);
+    EXPECT_EQ(world->timeScale(), 1);
+    EXPECT_FALSE(shown("VornPauseMenu"));
+    EXPECT_GT(world->physicsStepCount(), steps);
+  }
+}
+
+TEST_F(ControlPanel, AnInterruptionAfterTheCrashLeavesTheResultsAlone) {
+  CarController::hasCrashed = true;
+  CarController::gameEnded.raise();
+  world->desktopApp().setInterrupted(true);
+  frames(3);
+  EXPECT_EQ(world->timeScale(), 1);
+  EXPECT_FALSE(shown("VornPauseMenu"));
+}
+
 TEST_F(ControlPanel, RestartFromThePauseMenuRunsTheLevelAgainUnpaused) {
   panel->PauseBtnFunc();
   panel->RaceTexture.clear();  // marks the panel of this load

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/services_impl.h"
 #include "engine/ui_system.h"
 #include "helpers.h"
 #include "platform/reflect.h"
+#include "platform/render.h"
 #include "platform/virtual_input.h"
 #include "tests/support/case_names.h"
 
@@ -38,9 +41,14 @@ class UITest : public ::testing::Test {
     // The first frame only sets the input's starting state; presses are seen from the next on.
     world.advanceFrame(kFixedStepMicros);
   }
-  void setScreen(int w, int h) {
-    world.inputState().raw().screenWidth = w;
-    world.inputState().raw().screenHeight = h;
+  void setScreen(int w, int h, int top = 0, int right = 0, int bottom = 0, int left = 0) {
+    RawInput& raw = world.inputState().raw();
+    raw.screenWidth = w;
+    raw.screenHeight = h;
+    raw.insetTop = top;
+    raw.insetRight = right;
+    raw.insetBottom = bottom;
+    raw.insetLeft = left;
     world.advanceFrame(kFixedStepMicros);
   }
   GameObject& element(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pivot, Vec2 position,
@@ -74,13 +82,14 @@ struct LayoutCase {
   int screenW, screenH;
   Vec2 anchor, pivot, position, size;
   Rect expected;
+  int insetTop = 0, insetRight = 0, insetBottom = 0, insetLeft = 0;
 };
 
 class UILayout : public UITest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(UILayout, PlacesThePivotAtTheAnchorPlusTheOffsetInScaledPixels) {
   const LayoutCase& c = GetParam();
-  setScreen(c.screenW, c.screenH);
+  setScreen(c.screenW, c.screenH, c.insetTop, c.insetRight, c.insetBottom, c.insetLeft);
   GameObject& e = element("E", *canvas, c.anchor, c.pivot, c.position, c.size);
   const Rect r = rectOf(e);
   EXPECT_NEAR(r.x, c.expected.x, 1e-3f) << c.what;
@@ -121,8 +130,112 @@ INSTANTIATE_TEST_SUITE_P(Anchors, UILayout,
                                                       {0.5f, 0.5f},
                                                       {100, 0},
                                                       {200, 200},
-                                                      {180, 590, 100, 100}}),
+                                                      {180, 590, 100, 100}},
+                                           // 390 / 720 is below 751 / 1280: the width decides.
+                                           LayoutCase{"notched phone: the top right of the safe area",
+                                                      390,
+                                                      844,
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {-10, -10},
+                                                      {100, 88},
+                                                      {330.41667f, 731.91667f, 54.16667f, 47.66667f},
+                                                      59,
+                                                      0,
+                                                      34,
+                                                      0},
+                                           LayoutCase{"landscape tablet with side insets: bottom left",
+                                                      1180,
+                                                      820,
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {10, 10},
+                                                      {100, 100},
+                                                      {46.25f, 26.25f, 62.5f, 62.5f},
+                                                      0,
+                                                      40,
+                                                      20,
+                                                      40}),
     lrtest::byWhat);
+
+TEST_F(UITest, InsetsThatCoverTheScreenLeaveAOnePixelSafeAreaInsideIt) {
+  setScreen(100, 200, 150, 80, 150, 80);
+  const Rect safe = world.inputState().safeArea();
+  EXPECT_GE(safe.x, 0);
+  EXPECT_GE(safe.y, 0);
+  EXPECT_LE(safe.x + safe.width, 100);
+  EXPECT_LE(safe.y + safe.height, 200);
+  EXPECT_EQ(safe.width, 1);
+  EXPECT_EQ(safe.height, 1);
+}
+
+TEST_F(UITest, AFillScreenElementCoversTheWholeScreenAndItsChildrenFollowTheSafeAreaScale) {
+  setScreen(390, 844, 59, 0, 34, 0);
+  GameObject& shade = element("Shade", *canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {720, 1280});
+  shade.getComponent<UIRect>()->fillScreen = true;
+  GameObject& box = element("Box", shade, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {720, 100});
+  EXPECT_EQ(rectOf(shade), (Rect{0, 0, 390, 844}));
+  EXPECT_NEAR(rectOf(box).width, 390, 1e-3f);
+}
+
+struct MatchCase {
+  CanvasScale mode;
+  float match;
+  float expectedScale;  // on a 1440 x 1280 screen with a 720 x 1280 reference
+};
+
+class CanvasScaleRule : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(CanvasScaleRule, FitTakesTheTighterAxisAndMatchBlendsTheTwo) {
+  Canvas c;
+  c.referenceResolution = {720, 1280};
+  c.scaleMode = GetParam().mode;
+  c.matchWidthOrHeight = GetParam().match;
+  const CanvasLayout l = layoutCanvas(c, {0, 0, 1440, 1280});
+  EXPECT_NEAR(l.scale, GetParam().expectedScale, 1e-4f);
+  EXPECT_EQ(l.area, (Rect{0, 0, 1440, 1280}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CanvasScaleRule,
+                         ::testing::Values(MatchCase{CanvasScale::Fit, 0, 1},
+                                           MatchCase{CanvasScale::Match, 0, 2},
+                                           MatchCase{CanvasScale::Match, 1, 1},
+                                           MatchCase{CanvasScale::Match, 0.5f, 1.41421f},
+                                           MatchCase{CanvasScale::Match, 7, 1}),
+                         [](const auto& info) {
+                           return lrtest::caseName(info.param.mode == CanvasScale::Fit ? "Fit" : "Match",
+                                                   info.param.match);
+                         });
+
+// A board camera and a canvas of the same reference resolution put the same reference offset on
+// the same screen pixel, on every screen shape: the menus label their 3D buttons with UI texts.
+TEST_F(UITest, ABoardCameraPutsAReferenceOffsetWhereTheCanvasPutsIt) {
+  GameObject& camObject = world.createObject("BoardCamera");
+  auto& cam = camObject.addComponent<Camera>();
+  cam.fieldOfView = 60;
+  cam.referenceResolution = {720, 1280};
+  const float halfHeight =
+      10 * std::tan(30 * kDegToRad);  // board units from the centre to the top at 720 x 1280
+  const float unitsPerPixel = halfHeight / 640;
+  const Vec2 offset{-255, 554};  // reference pixels from the centre
+  GameObject& label = element("Label", *canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, offset, {10, 10});
+  struct Shape {
+    int w, h, top, right, bottom, left;
+  };
+  for (const Shape s : {Shape{720, 1280, 0, 0, 0, 0}, Shape{390, 844, 59, 0, 34, 0},
+                        Shape{1180, 820, 24, 0, 20, 0}, Shape{360, 640, 0, 0, 0, 0}}) {
+    setScreen(s.w, s.h, s.top, s.right, s.bottom, s.left);
+    const Rect r = rectOf(label);
+    const Vec2 canvasPoint{r.x + r.width / 2, r.y + r.height / 2};
+    // The ray through that pixel meets the board plane 10 units ahead at the offset's board point.
+    Vec3 origin, direction;
+    const Vec2 screen{static_cast<float>(s.w), static_cast<float>(s.h)};
+    cam.screenPointToRay(canvasPoint, screen, world.inputState().safeArea(), origin, direction);
+    const Vec3 hit = origin + direction * (10 / direction.z);
+    EXPECT_NEAR(hit.x, offset.x * unitsPerPixel, 1e-3f) << s.w << "x" << s.h;
+    EXPECT_NEAR(hit.y, offset.y * unitsPerPixel, 1e-3f) << s.w << "x" << s.h;
+  }
+}
 
 TEST_F(UITest, ChildrenAreLaidOutInTheirParentsRectangle) {
   setScreen(1440, 2560);

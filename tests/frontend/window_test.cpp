@@ -8,6 +8,7 @@
 
 #include "content/game_registry.h"
 #include "engine/services_impl.h"
+#include "engine/ui_system.h"
 #include "engine/world.h"
 #include "platform/input.h"
 #include "platform/reflect.h"
@@ -169,6 +170,67 @@ TEST_F(WindowTest, CaptureWritesThePictureAtItsGameTime) {
   in.read(magic, 8);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
+}
+
+// A window of a phone's size with a notch lays its UI out exactly as a headless run of the same
+// size does, so the layout test needs no window.
+TEST_F(WindowTest, AWindowOfAPhonesSizeHasTheHeadlessScreenRects) {
+  const int w = 390, h = 844;
+  auto headless = makeWorld(LANERUSH_FIXTURE_DIR);
+  RawInput& raw = headless->inputState().raw();
+  raw.screenWidth = w;
+  raw.screenHeight = h;
+  raw.insetTop = 59;
+  raw.insetBottom = 34;
+  headless->startScene("loop");
+  headless->advanceFrame(kFrame);
+  Rect expected;
+  ASSERT_TRUE(headless->ui().screenRect(*headless->find("QuitButton"), expected));
+  headless.reset();
+
+  auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+  world->startScene("loop");
+  WindowOptions options;
+  options.width = w;
+  options.height = h;
+  options.insetTop = 59;
+  options.insetBottom = 34;
+  options.frames = 4;
+  options.fixedFrameMicros = kFrame;
+  options.sound = false;
+  Rect seen;
+  bool measured = false;
+  options.afterFrame = [&](const WindowFrame& f) {
+    if (f.frame != 4) return;
+    EXPECT_EQ(f.width, w);
+    EXPECT_EQ(f.height, h);
+    measured = world->ui().screenRect(*world->find("QuitButton"), seen);
+  };
+  EXPECT_EQ(runWindowed(*world, options, {}), 0);
+  ASSERT_TRUE(measured);
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(world->inputState().safeArea(), (Rect{0, 34, 390, 751}));
+}
+
+// The game clock stops while paused; a capture on the real clock (FILE@Sr) is still taken.
+TEST_F(WindowTest, ARealTimeCaptureIsTakenWhileTheGameIsPaused) {
+  auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+  world->startScene("loop");
+  world->setTimeScale(0);
+  const auto gameFile = std::filesystem::temp_directory_path() / "lanerush-paused-game.png";
+  const auto realFile = std::filesystem::temp_directory_path() / "lanerush-paused-real.png";
+  std::filesystem::remove(gameFile);
+  std::filesystem::remove(realFile);
+  WindowOptions options;
+  options.width = 120;
+  options.height = 200;
+  options.frames = 30;
+  options.fixedFrameMicros = kFrame;
+  options.sound = false;
+  options.captures = {{realFile, 0.25, true}, {gameFile, 0.25, false}};
+  EXPECT_EQ(runWindowed(*world, options, {}), 1) << "the capture on the stopped game clock is never reached";
+  EXPECT_TRUE(std::filesystem::exists(realFile));
+  EXPECT_FALSE(std::filesystem::exists(gameFile));
 }
 
 TEST_F(WindowTest, CaptureNeverReachedFailsTheRun) {

@@ -18,7 +18,7 @@ const { chromium } = require("playwright-core");
 const kWebDir = process.env.LANERUSH_WEB_DIR;
 const kChromium = process.env.LANERUSH_CHROMIUM;
 const kViewport = { width: 390, height: 844 };
-const kDeadlineMs = 170 * 1000;  // the whole run stays under three minutes
+const kDeadlineMs = 210 * 1000;  // the whole run stays under four minutes
 const kStarted = Date.now();
 // A fixed seed repeats the traffic; no house ads, so no card covers the screen between runs.
 const kQuery = "?seed=7&ads=fill=none";
@@ -199,9 +199,14 @@ class Phone {
     this.errors = [];
     this.log = [];
     page.on("pageerror", (error) => this.errors.push(error.message));
+    this.levels = [];  // [console level, text] of the game's log lines ("[info] ...")
+    this.lines = [];   // the same of its own lines ("lanerush: ...")
     page.on("console", (message) => {
       this.log.push(message.text());
       if (this.log.length > 400) this.log.shift();
+      if (/^\[(info|warning|error)\] /.test(message.text()) && this.levels.length < 400)
+        this.levels.push([message.type(), message.text()]);
+      if (/^lanerush: /.test(message.text()) && this.lines.length < 100) this.lines.push([message.type(), message.text()]);
     });
   }
 
@@ -475,7 +480,7 @@ async function main() {
       check(onRoad, "needs the road level");
       const state = await phone.state();
       check(state.scene === "highway" && !state.hasCrashed, "the run is not going on");
-      const file = path.join(kWebDir, "test-shot.png");
+      const file = path.join(os.tmpdir(), "lanerush-web-test-shot.png");
       const png = await phone.page.screenshot({ path: file });
       const problem = await roadProblem(phone, decodePng(png), state);
       check(!problem, problem);
@@ -582,6 +587,8 @@ async function main() {
         Object.defineProperty(document, "hidden", { value: h, configurable: true });
         document.dispatchEvent(new Event("visibilitychange"));
       }, hidden);
+      await phone.restartIfCrashed();
+      await phone.waitFor("the run going", (s) => s.timeScale === 1 && !s.hasCrashed, 8000);
       const before = await phone.state();
       await setHidden(true);
       const hiddenAt = await phone.state();
@@ -593,9 +600,64 @@ async function main() {
       check(stillHidden.frame > hiddenAt.frame, "no frames ran while hidden: cannot tell the clock stopped");
       check(stillHidden.gameTime - hiddenAt.gameTime < 0.05,
             `the game clock ran ${(stillHidden.gameTime - hiddenAt.gameTime).toFixed(2)} s while the page was hidden`);
-      const resumed = after.gameTime - stillHidden.gameTime;
-      check(resumed > 0.4 && resumed < 1.4, `after 1 s visible again the clock moved ${resumed.toFixed(2)} s`);
+      // The run waits on its pause menu until the player taps RESUME.
+      check(after.timeScale === 0 && after.gameTime - stillHidden.gameTime < 0.05,
+            `back on the page the run did not wait on the pause menu (time scale ${after.timeScale}, clock moved ${(after.gameTime - stillHidden.gameTime).toFixed(2)} s)`);
+      // The finger on the pedal is lifted, or it would stay the primary pointer and the tap a second finger.
+      await phone.liftFingers();
+      await phone.tapObject("ResumeButton");
+      await sleep(1000);
+      const resumedState = await phone.state();
+      const resumed = resumedState.gameTime - after.gameTime;
+      check(resumed > 0.4 && resumed < 1.4, `1 s after RESUME the clock moved ${resumed.toFixed(2)} s`);
       check(hiddenAt.gameTime >= before.gameTime, "the clock went backwards");
+    });
+
+    await test("a phone turned sideways pauses the run on its pause menu, and RESUME goes on", async () => {
+      check(onRoad, "needs the road level");
+      await phone.restartIfCrashed();
+      await phone.waitFor("the run going", (s) => s.timeScale === 1 && !s.hasCrashed, 8000);
+      await phone.holdAccelerator();
+      await phone.page.setViewportSize({ width: kViewport.height, height: kViewport.width });
+      await phone.waitFor("the turned phone to be seen", (s) => s.interrupted, 3000);
+      const turned = await phone.state();
+      const turnShown = await phone.page.evaluate(() => getComputedStyle(document.getElementById("turn")).display !== "none");
+      check(turnShown, "the page does not ask for the phone upright");
+      await sleep(1500);
+      const stillTurned = await phone.state();
+      check(stillTurned.timeScale === 0, `sideways, the run is not paused (time scale ${stillTurned.timeScale})`);
+      check(stillTurned.gameTime - turned.gameTime < 0.05,
+            `the game clock ran ${(stillTurned.gameTime - turned.gameTime).toFixed(2)} s with the phone sideways`);
+      check(!stillTurned.hasCrashed, "the car crashed while the phone was sideways");
+      await phone.page.setViewportSize(kViewport);
+      await sleep(800);
+      const upright = await phone.state();
+      check(upright.timeScale === 0 && upright.gameTime - stillTurned.gameTime < 0.05,
+            "upright again, the run went on before the player resumed it");
+      await phone.liftFingers();
+      await phone.tapObject("ResumeButton");
+      await sleep(1000);
+      const resumed = await phone.state();
+      check(resumed.timeScale === 1 && resumed.gameTime - upright.gameTime > 0.4,
+            `after RESUME the run did not go on (time scale ${resumed.timeScale})`);
+    });
+
+    await test("the page's safe-area insets are the game's safe area", async () => {
+      const state = await phone.state();
+      const [x, y, w, h] = state.safeArea;
+      // A desktop browser has no notch: the safe area is the whole canvas.
+      check(x === 0 && y === 0 && w === state.screenWidth && h === state.screenHeight,
+            `safe area ${JSON.stringify(state.safeArea)} on a ${state.screenWidth}x${state.screenHeight} screen without insets`);
+      const padding = await phone.page.evaluate(() => getComputedStyle(document.getElementById("safe-area")).paddingTop);
+      check(padding === "0px", `the probe reads ${padding} of inset`);
+    });
+
+    await test("the game's log lines reach the console at their own level", async () => {
+      const info = phone.levels.filter(([, text]) => text.startsWith("[info] "));
+      check(info.length > 0, "no information line of the game's log reached the console");
+      const wrong = phone.levels.filter(([type, text]) =>
+        type !== ({ "[info]": "info", "[warning]": "warning", "[error]": "error" })[text.split(" ")[0]]);
+      check(wrong.length === 0, `lines at the wrong level: ${wrong.slice(0, 3).map((l) => l.join(" ")).join(" | ")}`);
     });
 
     await test("coins earned in a run are still there after a reload", async () => {
@@ -653,8 +715,12 @@ async function main() {
           localStorage.clear();
           localStorage.setItem("lanerush.profile", '{"ints": {"TotalCoins": 5');
         });
-        await dense.start(url + kQuery);
+        // No seed in the address: the game picks one and says how to repeat it in a browser.
+        await dense.start(url + "?ads=fill=none");
         const menu = await dense.waitFor("the main menu", (s) => s.scene === "MainMenu", 40000);
+        const seedLine = dense.lines.find(([, text]) => /^lanerush: seed \d+/.test(text));
+        check(seedLine && /\(\?seed=\d+ in the address repeats this run\)/.test(seedLine[1]) && seedLine[0] === "info",
+              `the seed line is ${JSON.stringify(seedLine)}`);
         // Drawn at two pixels per CSS pixel at most, to keep phones fast.
         check(menu.screenWidth === 2 * kViewport.width && menu.screenHeight === 2 * kViewport.height,
               `the canvas is ${menu.screenWidth}x${menu.screenHeight}, expected ${2 * kViewport.width}x${2 * kViewport.height}`);
