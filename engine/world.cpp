@@ -127,7 +127,14 @@ void World::unloadScene() {
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
     if (!o->transform().parent()) roots.push_back(o.get());
-  for (GameObject* r : roots) destroyNow(*r);
+  {
+    // Taking each object out of the list as it goes would cost a search of the list per object.
+    struct Unloading {
+      bool& flag;
+      ~Unloading() { flag = false; }
+    } unloading{unloading_ = true};
+    for (GameObject* r : roots) destroyNow(*r);
+  }
   objects_.clear();
   pendingStart_.clear();
   pendingDestroy_.clear();
@@ -449,6 +456,7 @@ void World::destroyNow(GameObject& object) {
     wasVisible_.erase(d);
     resources_->forget(d);
   }
+  if (unloading_) return;
   // Children are destroyed before their parents so that each unlinks itself cleanly.
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     GameObject* n = *it;
@@ -636,6 +644,7 @@ void World::advanceFrame(std::int64_t frameMicros) {
   // 7. visibility
   checkVisibility();
   if (audio_) audio_->update(*this);
+  saveNotice_.update(*this);
 
   // 8. render
   if (renderHook) renderHook(*this);

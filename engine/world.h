@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/input_state.h"
+#include "engine/save_notice.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/services.h"
@@ -193,8 +194,10 @@ class World final : public Services, public SceneManager, public Time {
   std::unique_ptr<DesktopApp> app_;
   std::unique_ptr<SystemClock> clock_;
   AudioBackend* audio_ = nullptr;
+  SaveNotice saveNotice_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  bool unloading_ = false;  // unloadScene releases every object at once, not one by one
   std::vector<Ref<Component>> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Invocation> invocations_;
