@@ -40,6 +40,7 @@ constexpr FlagSpec kFlags[] = {
     {"--size", "WxH", "the screen size in pixels, windowed or headless (e.g. 390x844; default 540x960 windowed, 720x1280 headless)"},
     {"--safe-area", "T,R,B,L", "the screen's safe-area insets in pixels: top, right, bottom, left (default 0,0,0,0)"},
     {"--developer", nullptr, "developer mode: enables the garage's developer keys"},
+    {"--quality", "Q", "windowed: the 3D scene's resolution, high, medium, low or auto (default: auto holds 60 fps)"},
     {"--content", "DIR", "read scenes and resources from DIR (default: $LANERUSH_CONTENT, else the installed content)"},
     {"--help", nullptr, "print this text"},
     {"--version", nullptr, "print the version and exit"},
@@ -236,6 +237,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
                     ": expected TOP,RIGHT,BOTTOM,LEFT in whole pixels, 0 or more, e.g. 59,0,34,0");
     } else if (arg == "--developer") {
       options.developer = true;
+    } else if (arg == "--quality") {
+      if (value != "high" && value != "medium" && value != "low" && value != "auto")
+        return fail("--quality " + inQuotes(value) + ": expected high, medium, low or auto");
+      options.quality = value;
     } else if (arg == "--content") {
       if (value.empty()) return fail("--content needs a folder");
       std::error_code ec;

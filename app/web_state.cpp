@@ -13,6 +13,8 @@
 #include "app/summary.h"
 #include "engine/services_impl.h"
 #include "engine/world.h"
+#include "frontend/renderer.h"
+#include "frontend/web_page.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -46,6 +48,8 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
       {"screenHeight", input.screenHeight()},
       {"safeArea", {input.safeArea().x, input.safeArea().y, input.safeArea().width, input.safeArea().height}},
       {"interrupted", world.desktopApp().isInterrupted()},
+      {"sceneScale", lr::shownBrowserRenderer() ? lr::shownBrowserRenderer()->stats().sceneScale : 1.0f},
+      {"contextLost", lr::shownBrowserRenderer() && lr::shownBrowserRenderer()->isContextLost()},
   };
   // The player's car (the object tagged "Player") where the screen shows it, pixels from the bottom left.
   lr::Vec2 point;

@@ -1,51 +1,55 @@
 #include "frontend/gl.h"
 
+#include <utility>
+
 namespace lr::gfx {
 
-namespace {
-
-GLuint compile(GLenum kind, const char* source, std::string& error) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
+bool buildPrograms(const std::vector<ProgramSource>& sources, std::vector<GLuint>& out, std::string& error) {
+  out.clear();
+  struct Pending {
+    GLuint vs = 0, fs = 0, program = 0;
+  };
+  std::vector<Pending> pending(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    pending[i].vs = glCreateShader(GL_VERTEX_SHADER);
+    pending[i].fs = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(pending[i].vs, 1, &sources[i].vertex, nullptr);
+    glShaderSource(pending[i].fs, 1, &sources[i].fragment, nullptr);
+    glCompileShader(pending[i].vs);
+    glCompileShader(pending[i].fs);
+  }
+  for (Pending& p : pending) {
+    p.program = glCreateProgram();
+    glAttachShader(p.program, p.vs);
+    glAttachShader(p.program, p.fs);
+    glLinkProgram(p.program);
+  }
+  // The first question about a result waits for it; by now every job has been handed over.
+  for (std::size_t i = 0; i < pending.size() && error.empty(); ++i) {
+    GLint ok = 0;
+    glGetProgramiv(pending[i].program, GL_LINK_STATUS, &ok);
+    if (ok) continue;
     char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-    glDeleteShader(shader);
-    return 0;
+    for (auto [shader, kind] : {std::pair{pending[i].vs, "vertex shader: "}, std::pair{pending[i].fs, "fragment shader: "}}) {
+      GLint compiled = 0;
+      glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+      if (compiled) continue;
+      glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+      error = std::string(sources[i].name) + " program: " + kind + log;
+      break;
+    }
+    if (error.empty()) {
+      glGetProgramInfoLog(pending[i].program, sizeof log - 1, nullptr, log);
+      error = std::string(sources[i].name) + " program: link: " + log;
+    }
   }
-  return shader;
-}
-
-}  // namespace
-
-GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
-  if (!vs) return 0;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
+  for (Pending& p : pending) {
+    glDeleteShader(p.vs);
+    glDeleteShader(p.fs);
+    if (!error.empty()) glDeleteProgram(p.program);
+    else out.push_back(p.program);
   }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
-    error = std::string("link: ") + log;
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  return error.empty();
 }
 
 GLuint uploadTexture(int width, int height, const void* rgba, bool repeat, bool mipmaps) {
@@ -90,9 +94,15 @@ std::string drainGlErrors() {
   return out;
 }
 
-DynamicBuffer::~DynamicBuffer() {
-  if (vbo_) glDeleteBuffers(1, &vbo_);
-  if (vao_) glDeleteVertexArrays(1, &vao_);
+DynamicBuffer::~DynamicBuffer() { release(true); }
+
+void DynamicBuffer::release(bool deleteObjects) {
+  if (deleteObjects) {
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+  }
+  vbo_ = vao_ = 0;
+  capacity_ = 0;
 }
 
 void DynamicBuffer::create(const std::vector<int>& floatsPerAttribute) {

@@ -9,8 +9,18 @@
 
 namespace lr::gfx {
 
-// A linked program; 0 when building failed (the reason in `error`).
-GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+struct ProgramSource {
+  const char* name;  // for the error message ("mesh program: ...")
+  const char* vertex;
+  const char* fragment;
+};
+
+// Builds every program of the list in one go: all shaders are compiled first, then all programs
+// linked, and only then are the results asked for, so that a driver that compiles in the
+// background (KHR_parallel_shader_compile, or any that defers the work) does them all at once
+// instead of waiting on each in turn. `out` gets one program per source; on failure every program
+// is deleted, `out` is empty and `error` names the program and the driver's message.
+bool buildPrograms(const std::vector<ProgramSource>& sources, std::vector<GLuint>& out, std::string& error);
 
 // Uploads an RGBA8 picture (rows from the top) with mipmaps; repeat or clamp at the edges.
 GLuint uploadTexture(int width, int height, const void* rgba, bool repeat, bool mipmaps = true);
@@ -34,6 +44,8 @@ class DynamicBuffer {
   int upload(const std::vector<float>& data);
   void bind() const;
   int floatsPerVertex() const { return stride_; }
+  // Drops the GL objects: deleted when the context still lives, forgotten when it was lost.
+  void release(bool deleteObjects);
 
  private:
   GLuint vao_ = 0, vbo_ = 0;

@@ -32,10 +32,17 @@ GLuint uploadFontAtlas(const Font& font) {
 
 }  // namespace
 
-TextureCache::~TextureCache() {
-  for (auto& [key, t] : byKey_) glDeleteTextures(1, &t.id);
-  for (auto& [key, g] : given_) glDeleteTextures(1, &g.texture.id);
-  if (white_.id) glDeleteTextures(1, &white_.id);
+TextureCache::~TextureCache() { release(true); }
+
+void TextureCache::release(bool deleteObjects) {
+  if (deleteObjects) {
+    for (auto& [key, t] : byKey_) glDeleteTextures(1, &t.id);
+    for (auto& [key, g] : given_) glDeleteTextures(1, &g.texture.id);
+    if (white_.id) glDeleteTextures(1, &white_.id);
+  }
+  byKey_.clear();
+  given_.clear();
+  white_ = {};
 }
 
 const GpuTexture& TextureCache::white() {
@@ -102,16 +109,25 @@ bool FontSet::load(const std::filesystem::path& contentDir, std::string& error) 
     if (!missing.empty()) missing += "; ";
     missing += why;
   }
-  regularTexture = uploadFontAtlas(regular);
-  boldTexture = uploadFontAtlas(bold);
   error = missing;
   return missing.empty();
 }
 
-FontSet::~FontSet() {
-  if (regularTexture) glDeleteTextures(1, &regularTexture);
-  if (boldTexture) glDeleteTextures(1, &boldTexture);
+void FontSet::upload() {
+  release(true);
+  regularTexture = uploadFontAtlas(regular);
+  boldTexture = uploadFontAtlas(bold);
 }
+
+void FontSet::release(bool deleteObjects) {
+  if (deleteObjects) {
+    if (regularTexture) glDeleteTextures(1, &regularTexture);
+    if (boldTexture) glDeleteTextures(1, &boldTexture);
+  }
+  regularTexture = boldTexture = 0;
+}
+
+FontSet::~FontSet() { release(true); }
 
 const Mat4& Placements::of(const GameObject& object) {
   if (auto it = cache_.find(&object); it != cache_.end()) return it->second;

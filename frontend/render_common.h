@@ -35,6 +35,9 @@ class TextureCache {
   const GpuTexture& get(const std::shared_ptr<Texture>& texture, Log& log);
   const GpuTexture& byName(const std::string& name, Log& log);
   const GpuTexture& white();
+  // Drops every GL texture (deleted when the context still lives, forgotten when it was lost);
+  // each is made again from its source the next time it is asked for.
+  void release(bool deleteObjects);
 
  private:
   const GpuTexture& procedural(const std::string& name, Color tint, Log& log);
@@ -59,9 +62,13 @@ struct FontSet {
     return (wantBold && bold.loaded()) || !regular.loaded() ? boldTexture : regularTexture;
   }
   // Reads the baked atlases of DejaVu Sans and DejaVu Sans Bold from the content folder (or, when
-  // an atlas is not there, bakes it from the font file) and uploads them; false with `error`
+  // an atlas is not there, bakes it from the font file); CPU work, once. False with `error`
   // naming what is missing.
   bool load(const std::filesystem::path& contentDir, std::string& error);
+  // Puts the atlases on the GPU (again after a lost context), replacing what was there.
+  void upload();
+  // Drops the atlases' GL textures: deleted when the context still lives, forgotten when lost.
+  void release(bool deleteObjects);
   ~FontSet();
 };
 

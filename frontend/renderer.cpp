@@ -24,22 +24,52 @@ namespace {
 constexpr std::int64_t kMeshIdleFrames = 900;  // a mesh unused this long is freed
 constexpr float kShadowAlpha = 0.55f;
 constexpr float kMaxShadowSize = 8;  // units: larger renderers cast no blob
+constexpr int kSkyWidth = 2048, kSkyHeight = 512;  // the sky panorama, texels
+constexpr int kDomeSegments = 64, kDomeRows = 64;
+
+// Per copy of a mesh: model matrix (16 floats), normal matrix (9), ground height (1); vertex
+// attributes 3 to 10 of the mesh program.
+constexpr int kInstanceFloats = 26;
+constexpr GLuint kFirstInstanceAttribute = 3;
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::vector<SubMesh> subMeshes;
   Bounds bounds;
   std::int64_t lastUsed = 0;
+  int vertexCount = 0;
 };
 
 struct MeshUniforms {
-  GLint model, viewProj, normalMatrix, texture, color, texOffset, surface, emissive, glow, gloss, lightDir, lightColor,
-      ambient, skyTop, skyGround, cameraPos, fogColor, fog, groundY;
+  GLint viewProj, texture, color, texOffset, surface, emissive, glow, gloss, lightDir, lightColor, ambient, skyTop,
+      skyGround, cameraPos, viewForward, fogColor, fog;
 };
 
-struct SkyUniforms {
-  GLint inverseViewProj, top, horizon, ground, fogColor, hillColor, style, sunDir, sunColor;
+struct SkyBakeUniforms {
+  GLint top, horizon, ground, fogColor, hillColor, style, sunDir, sunColor;
 };
+
+// What one sub-mesh is drawn with: copies of a mesh whose sub-meshes all look the same are drawn
+// together.
+struct SubLook {
+  GLuint texture = 0;
+  bool surface = false;
+  Color color;
+  Vec2 offset;
+  bool unlit = false;
+  bool transparent = false;
+  float glow = 0, gloss = 0;
+  bool operator==(const SubLook& o) const {
+    return texture == o.texture && surface == o.surface && color.r == o.color.r && color.g == o.color.g &&
+           color.b == o.color.b && color.a == o.color.a && offset.x == o.offset.x && offset.y == o.offset.y &&
+           unlit == o.unlit && transparent == o.transparent && glow == o.glow && gloss == o.gloss;
+  }
+};
+
+template <typename T>
+void appendBytes(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
 
 struct EffectUniforms {
   GLint viewProj, texture, mode, cameraPos, fogColor, fog, fogAmount;
@@ -78,25 +108,41 @@ struct Frustum {
 }  // namespace
 
 struct FrameRenderer::Impl {
-  GLuint meshProgram = 0, skyProgram = 0, effectProgram = 0;
+  // GL objects, all made by createGpu() and dropped by releaseGpu().
+  GLuint meshProgram = 0, skyBakeProgram = 0, skyDomeProgram = 0, effectProgram = 0, blitProgram = 0;
   MeshUniforms mu{};
-  SkyUniforms su{};
+  SkyBakeUniforms su{};
   EffectUniforms eu{};
+  GLint domeViewProj = -1, domeSky = -1, blitScene = -1;
   GLuint emptyVao = 0;
+  GLuint instanceVbo = 0;
+  GLuint domeVao = 0, domeVbo = 0, domeIbo = 0;
+  GLsizei domeIndexCount = 0;
+  GLuint skyTexture = 0, skyFbo = 0;
+  std::string skyKey;  // the look the panorama was painted for
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
+  bool sceneTargetBroken = false;
   DynamicBuffer effects;
   TextureCache textures;
   FontSet fonts;
   UiRenderer ui;
+  std::unordered_map<std::string, GpuMesh> meshes;
+  bool contextLost = true;  // until createGpu() has run
+
+  Quality quality = Quality::Auto;
+  AutoScale autoScale;
+
   Placements placements;
   TrailTracker trails;
   ParticleTracker particles;
   CrashBurst crashBurst;
-  std::unordered_map<std::string, GpuMesh> meshes;
   RenderStats stats;
   std::int64_t frame = 0;
   bool fontsTried = false;
   std::string fontProblem;
   bool fontProblemReported = false;
+  bool targetProblemReported = false;
   const World* lastWorld = nullptr;
   std::string lastScene;
 
@@ -109,6 +155,15 @@ struct FrameRenderer::Impl {
     float groundY;
     Bounds world;    // world-space box round the mesh
     bool rides;      // carried by a rigid body (a car on the road)
+    std::vector<SubLook> looks;  // one per sub-mesh
+    bool anyTransparent = false;
+    int slot = 0;                // its instance in this camera's instance buffer
+  };
+  struct Batch {
+    GpuMesh* mesh;
+    bool mirrored;
+    std::vector<std::size_t> items;
+    int first = 0;  // instance slot of the first item
   };
   std::vector<Renderer*> shownRenderers;
   std::vector<TrailRenderer*> shownTrails;
@@ -116,13 +171,41 @@ struct FrameRenderer::Impl {
   std::vector<TextMesh*> shownTexts;
   std::vector<Camera*> cameras;
   SceneLook look;
+  std::vector<float> instanceData;
+  SubLook boundLook;
+  bool lookBound = false;
 
-  ~Impl() {
-    for (auto& [key, m] : meshes) freeMesh(m);
-    if (meshProgram) glDeleteProgram(meshProgram);
-    if (skyProgram) glDeleteProgram(skyProgram);
-    if (effectProgram) glDeleteProgram(effectProgram);
-    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+  ~Impl() { releaseGpu(!contextLost); }
+
+  void releaseGpu(bool deleteObjects) {
+    if (deleteObjects) {
+      for (auto& [key, m] : meshes) freeMesh(m);
+      for (GLuint p : {meshProgram, skyBakeProgram, skyDomeProgram, effectProgram, blitProgram})
+        if (p) glDeleteProgram(p);
+      for (GLuint a : {emptyVao, domeVao})
+        if (a) glDeleteVertexArrays(1, &a);
+      for (GLuint b : {instanceVbo, domeVbo, domeIbo})
+        if (b) glDeleteBuffers(1, &b);
+      for (GLuint t : {skyTexture, sceneColor})
+        if (t) glDeleteTextures(1, &t);
+      for (GLuint f : {skyFbo, sceneFbo})
+        if (f) glDeleteFramebuffers(1, &f);
+      if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    }
+    meshes.clear();
+    meshProgram = skyBakeProgram = skyDomeProgram = effectProgram = blitProgram = 0;
+    emptyVao = domeVao = instanceVbo = domeVbo = domeIbo = 0;
+    skyTexture = sceneColor = skyFbo = sceneFbo = sceneDepth = 0;
+    domeIndexCount = 0;
+    skyKey.clear();
+    sceneWidth = sceneHeight = 0;
+    sceneTargetBroken = false;
+    lookBound = false;
+    textures.release(deleteObjects);
+    fonts.release(deleteObjects);
+    ui.release(deleteObjects);
+    effects.release(deleteObjects);
+    contextLost = true;
   }
 
   static void freeMesh(GpuMesh& m) {
@@ -131,32 +214,175 @@ struct FrameRenderer::Impl {
     glDeleteVertexArrays(1, &m.vao);
   }
 
-  bool init(std::string& error) {
-    meshProgram = buildProgram(shaders::kMeshVertex, shaders::kMeshFragment, error);
-    if (!meshProgram) return (error = "mesh program: " + error), false;
-    skyProgram = buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, error);
-    if (!skyProgram) return (error = "sky program: " + error), false;
-    effectProgram = buildProgram(shaders::kEffectVertex, shaders::kEffectFragment, error);
-    if (!effectProgram) return (error = "effect program: " + error), false;
-    if (!ui.init(error)) return false;
+  bool init(std::string& error) { return rebuild(error); }
+
+  bool rebuild(std::string& error) {
+    releaseGpu(!contextLost);
+    if (!createGpu(error)) {
+      releaseGpu(true);
+      return false;
+    }
+    contextLost = false;
+    return true;
+  }
+
+  // The one place every GL resource is made. Meshes and textures follow when they are drawn.
+  bool createGpu(std::string& error) {
+    std::vector<GLuint> programs;
+    std::vector<ProgramSource> sources = {{"mesh", shaders::kMeshVertex, shaders::kMeshFragment},
+                                          {"sky panorama", shaders::kSkyBakeVertex, shaders::kSkyBakeFragment},
+                                          {"sky", shaders::kSkyDomeVertex, shaders::kSkyDomeFragment},
+                                          {"effect", shaders::kEffectVertex, shaders::kEffectFragment},
+                                          {"scene", shaders::kBlitVertex, shaders::kBlitFragment}};
+    const std::vector<std::string> uiSources = UiRenderer::fragmentSources();
+    for (const std::string& fragment : uiSources) sources.push_back({"UI", shaders::kUiVertex, fragment.c_str()});
+    if (!buildPrograms(sources, programs, error)) return false;
+    meshProgram = programs[0];
+    skyBakeProgram = programs[1];
+    skyDomeProgram = programs[2];
+    effectProgram = programs[3];
+    blitProgram = programs[4];
+    ui.init(std::vector<GLuint>(programs.begin() + 5, programs.end()));
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    mu = {u(meshProgram, "uModel"),      u(meshProgram, "uViewProj"),  u(meshProgram, "uNormalMatrix"),
-          u(meshProgram, "uTexture"),    u(meshProgram, "uColor"),     u(meshProgram, "uTexOffset"),
-          u(meshProgram, "uSurface"),    u(meshProgram, "uEmissive"),  u(meshProgram, "uGlow"),
-          u(meshProgram, "uGloss"),      u(meshProgram, "uLightDir"),  u(meshProgram, "uLightColor"),
-          u(meshProgram, "uAmbient"),    u(meshProgram, "uSkyTop"),    u(meshProgram, "uSkyGround"),
-          u(meshProgram, "uCameraPos"),  u(meshProgram, "uFogColor"),  u(meshProgram, "uFog"),
-          u(meshProgram, "uGroundY")};
-    su = {u(skyProgram, "uInverseViewProj"), u(skyProgram, "uTop"),      u(skyProgram, "uHorizon"),
-          u(skyProgram, "uGround"),          u(skyProgram, "uFogColor"), u(skyProgram, "uHillColor"),
-          u(skyProgram, "uStyle"),           u(skyProgram, "uSunDir"),   u(skyProgram, "uSunColor")};
+    mu = {u(meshProgram, "uViewProj"),   u(meshProgram, "uTexture"),   u(meshProgram, "uColor"),
+          u(meshProgram, "uTexOffset"),  u(meshProgram, "uSurface"),   u(meshProgram, "uEmissive"),
+          u(meshProgram, "uGlow"),       u(meshProgram, "uGloss"),     u(meshProgram, "uLightDir"),
+          u(meshProgram, "uLightColor"), u(meshProgram, "uAmbient"),   u(meshProgram, "uSkyTop"),
+          u(meshProgram, "uSkyGround"),  u(meshProgram, "uCameraPos"), u(meshProgram, "uViewForward"),
+          u(meshProgram, "uFogColor"),   u(meshProgram, "uFog")};
+    su = {u(skyBakeProgram, "uTop"),      u(skyBakeProgram, "uHorizon"), u(skyBakeProgram, "uGround"),
+          u(skyBakeProgram, "uFogColor"), u(skyBakeProgram, "uHillColor"), u(skyBakeProgram, "uStyle"),
+          u(skyBakeProgram, "uSunDir"),   u(skyBakeProgram, "uSunColor")};
     eu = {u(effectProgram, "uViewProj"), u(effectProgram, "uTexture"), u(effectProgram, "uMode"),
           u(effectProgram, "uCameraPos"), u(effectProgram, "uFogColor"), u(effectProgram, "uFog"),
           u(effectProgram, "uFogAmount")};
+    domeViewProj = u(skyDomeProgram, "uViewProj");
+    domeSky = u(skyDomeProgram, "uSky");
+    blitScene = u(blitProgram, "uScene");
     glGenVertexArrays(1, &emptyVao);
+    glGenBuffers(1, &instanceVbo);
     effects.create({3, 2, 4});
+    fonts.upload();  // nothing before the first frame has read them
+    createDome();
     return true;
   }
+
+  // A sphere of directions round the camera, with the panorama's coordinates at each vertex.
+  void createDome() {
+    std::vector<float> vertices;
+    std::vector<std::uint16_t> indices;
+    for (int row = 0; row <= kDomeRows; ++row) {
+      const float v = static_cast<float>(row) / kDomeRows;
+      const float t = v * 2 - 1;
+      const float elevation = (t < 0 ? -1.0f : 1.0f) * t * t * 90.0f * kPi / 180.0f;
+      for (int seg = 0; seg <= kDomeSegments; ++seg) {
+        const float u = static_cast<float>(seg) / kDomeSegments;
+        const float azimuth = (u - 0.5f) * 2 * kPi;
+        vertices.insert(vertices.end(), {std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
+                                         std::cos(elevation) * std::cos(azimuth), u, v});
+      }
+    }
+    for (int row = 0; row < kDomeRows; ++row)
+      for (int seg = 0; seg < kDomeSegments; ++seg) {
+        const auto a = static_cast<std::uint16_t>(row * (kDomeSegments + 1) + seg);
+        const auto b = static_cast<std::uint16_t>(a + kDomeSegments + 1);
+        indices.insert(indices.end(), {a, b, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 1), b,
+                                       static_cast<std::uint16_t>(b + 1)});
+      }
+    domeIndexCount = static_cast<GLsizei>(indices.size());
+    glGenVertexArrays(1, &domeVao);
+    glGenBuffers(1, &domeVbo);
+    glGenBuffers(1, &domeIbo);
+    glBindVertexArray(domeVao);
+    glBindBuffer(GL_ARRAY_BUFFER, domeVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+  }
+
+  // Paints the sky panorama when the scene's look has changed since it was last painted.
+  void updateSky() {
+    const SkySettings& s = look.sky;
+    std::string key;
+    for (const Color& c : {s.top, s.horizon, s.ground, s.fogColor, s.horizonColor, look.lightColor})
+      for (float f : {c.r, c.g, c.b}) appendBytes(key, f);
+    for (float f : {look.toSun.x, look.toSun.y, look.toSun.z}) appendBytes(key, f);
+    appendBytes(key, s.horizonStyle);
+    if (key == skyKey && skyTexture) return;
+    skyKey = key;
+    if (!skyTexture) {
+      glGenTextures(1, &skyTexture);
+      glBindTexture(GL_TEXTURE_2D, skyTexture);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSkyWidth, kSkyHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glGenFramebuffers(1, &skyFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, skyFbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, skyTexture, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, skyFbo);
+    glViewport(0, 0, kSkyWidth, kSkyHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyBakeProgram);
+    glUniform3f(su.top, s.top.r, s.top.g, s.top.b);
+    glUniform3f(su.horizon, s.horizon.r, s.horizon.g, s.horizon.b);
+    glUniform3f(su.ground, s.ground.r, s.ground.g, s.ground.b);
+    glUniform3f(su.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
+    glUniform3f(su.hillColor, s.horizonColor.r, s.horizonColor.g, s.horizonColor.b);
+    glUniform1i(su.style, s.horizonStyle);
+    glUniform3f(su.sunDir, look.toSun.x, look.toSun.y, look.toSun.z);
+    glUniform3f(su.sunColor, look.lightColor.r, look.lightColor.g, look.lightColor.b);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  // The off-screen picture of the scene at (width, height); false when the driver refuses it.
+  bool useSceneTarget(int width, int height, Log& log) {
+    if (sceneTargetBroken) return false;
+    if (!sceneFbo) {
+      glGenFramebuffers(1, &sceneFbo);
+      glGenTextures(1, &sceneColor);
+      glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    if (width != sceneWidth || height != sceneHeight) {
+      glBindTexture(GL_TEXTURE_2D, sceneColor);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+      sceneWidth = width;
+      sceneHeight = height;
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        sceneTargetBroken = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!targetProblemReported) log.warning("the scene is drawn at full resolution: the driver has no off-screen picture for it");
+        targetProblemReported = true;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  float currentScale() const { return quality == Quality::Auto ? autoScale.scale() : fixedScaleOf(quality); }
 
   GpuMesh* meshFor(const Renderer& r) {
     std::string key = meshKey(r.parts);
@@ -166,6 +392,7 @@ struct FrameRenderer::Impl {
       GpuMesh m;
       m.subMeshes = data.subMeshes;
       m.bounds = data.bounds;
+      m.vertexCount = static_cast<int>(data.vertices.size());
       glGenVertexArrays(1, &m.vao);
       glGenBuffers(1, &m.vbo);
       glGenBuffers(1, &m.ibo);
@@ -183,6 +410,10 @@ struct FrameRenderer::Impl {
       glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
       glEnableVertexAttribArray(2);
       glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, u)));
+      for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+      }
       glBindVertexArray(0);
       it = meshes.emplace(std::move(key), m).first;
     }
@@ -265,7 +496,7 @@ struct FrameRenderer::Impl {
     return worldBounds.min.y;
   }
 
-  void setLook(const Camera& cam, Vec3 eye) {
+  void setLook(const Camera& cam, Vec3 eye, Vec3 forward) {
     const SkySettings& s = look.sky;
     glUniform3f(mu.lightDir, look.toSun.x, look.toSun.y, look.toSun.z);
     glUniform3f(mu.lightColor, look.lightColor.r, look.lightColor.g, look.lightColor.b);
@@ -273,66 +504,102 @@ struct FrameRenderer::Impl {
     glUniform3f(mu.skyTop, s.top.r, s.top.g, s.top.b);
     glUniform3f(mu.skyGround, s.ground.r, s.ground.g, s.ground.b);
     glUniform3f(mu.cameraPos, eye.x, eye.y, eye.z);
+    glUniform3f(mu.viewForward, forward.x, forward.y, forward.z);
     glUniform3f(mu.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
     glUniform2f(mu.fog, s.fogStart, std::min(s.fogEnd, cam.farClip));
     glUniform1i(mu.texture, 0);
+    lookBound = false;
   }
 
-  void drawItem(World& world, const Item& item, bool transparentPass) {
-    const Mat4& m = item.model;
-    glUniformMatrix4fv(mu.model, 1, GL_FALSE, m.data());
-    glUniform1f(mu.groundY, item.groundY);
-    // Normals go through the inverse transpose of the upper 3x3.
-    const Mat4 inv = m.inverse();
-    const float nm[9] = {inv.at(0, 0), inv.at(0, 1), inv.at(0, 2), inv.at(1, 0), inv.at(1, 1),
-                         inv.at(1, 2), inv.at(2, 0), inv.at(2, 1), inv.at(2, 2)};
-    glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, nm);
-    glFrontFace(m.det3() < 0 ? GL_CCW : GL_CW);
-    glBindVertexArray(item.mesh->vao);
+  // The looks of a renderer's sub-meshes, from its materials.
+  void looksOf(World& world, Item& item) {
+    static const Material fallback("Default", {0.7f, 0.7f, 0.72f, 1});
     const auto& mats = item.renderer->sharedMaterials();
+    item.looks.clear();
     for (const SubMesh& sub : item.mesh->subMeshes) {
       const Material* mat = nullptr;
       if (!mats.empty()) mat = mats[std::min(static_cast<std::size_t>(sub.material), mats.size() - 1)].get();
-      static const Material fallback("Default", {0.7f, 0.7f, 0.72f, 1});
       if (!mat) mat = &fallback;
-      const Color c = mat->color();
-      const MaterialLook look = lookOf(*mat);
-      if (look.transparent != transparentPass) continue;
+      const MaterialLook ml = gfx::lookOf(*mat);
       const GpuTexture& tex = textures.get(mat->mainTexture(), world.log());
-      glBindTexture(GL_TEXTURE_2D, tex.id);
-      const Vec2 off = mat->mainTexture() ? mat->textureOffset("_MainTex") : Vec2{};
-      glUniform4f(mu.color, c.r, c.g, c.b, c.a);
-      glUniform2f(mu.texOffset, off.x, off.y);
-      glUniform1i(mu.surface, tex.kind == SurfaceKind::Surface ? 1 : 0);
-      glUniform1f(mu.emissive, look.unlit ? 1.0f : 0.0f);
-      glUniform1f(mu.glow, look.glow);
-      glUniform1f(mu.gloss, Clamp01(mat->gloss));
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sub.firstIndex) * sizeof(std::uint32_t)));
+      SubLook l;
+      l.texture = tex.id;
+      l.surface = tex.kind == SurfaceKind::Surface;
+      l.color = mat->color();
+      l.offset = mat->mainTexture() ? mat->textureOffset("_MainTex") : Vec2{};
+      l.unlit = ml.unlit;
+      l.transparent = ml.transparent;
+      l.glow = ml.glow;
+      l.gloss = Clamp01(mat->gloss);
+      item.anyTransparent = item.anyTransparent || l.transparent;
+      item.looks.push_back(l);
+    }
+  }
+
+  void bindLook(const SubLook& l) {
+    if (lookBound && l == boundLook) return;
+    if (!lookBound || l.texture != boundLook.texture) glBindTexture(GL_TEXTURE_2D, l.texture);
+    glUniform4f(mu.color, l.color.r, l.color.g, l.color.b, l.color.a);
+    glUniform2f(mu.texOffset, l.offset.x, l.offset.y);
+    glUniform1i(mu.surface, l.surface ? 1 : 0);
+    glUniform1f(mu.emissive, l.unlit ? 1.0f : 0.0f);
+    glUniform1f(mu.glow, l.glow);
+    glUniform1f(mu.gloss, l.gloss);
+    boundLook = l;
+    lookBound = true;
+  }
+
+  static void appendInstance(std::vector<float>& out, const Item& item) {
+    const Mat4& m = item.model;
+    out.insert(out.end(), m.m.begin(), m.m.end());
+    // Normals go through the inverse transpose of the upper 3x3: its columns are the rows of the
+    // inverse.
+    const Mat4 inv = m.inverse();
+    for (int c = 0; c < 3; ++c)
+      for (int r = 0; r < 3; ++r) out.push_back(inv.at(c, r));
+    out.push_back(item.groundY);
+  }
+
+  // Points a mesh's instance attributes at the copies from `slot` on.
+  void bindInstances(const GpuMesh& mesh, int slot) {
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+    const std::size_t base = static_cast<std::size_t>(slot) * kInstanceFloats * sizeof(float);
+    auto at = [&](std::size_t floats) { return reinterpret_cast<const void*>(base + floats * sizeof(float)); };
+    for (GLuint i = 0; i < 4; ++i)
+      glVertexAttribPointer(kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, stride, at(i * 4));
+    for (GLuint i = 0; i < 3; ++i)
+      glVertexAttribPointer(kFirstInstanceAttribute + 4 + i, 3, GL_FLOAT, GL_FALSE, stride, at(16 + i * 3));
+    glVertexAttribPointer(kFirstInstanceAttribute + 7, 1, GL_FLOAT, GL_FALSE, stride, at(25));
+  }
+
+  void drawSubMeshes(const GpuMesh& mesh, const std::vector<SubLook>& looks, bool transparentPass, int count) {
+    for (std::size_t i = 0; i < mesh.subMeshes.size(); ++i) {
+      const SubMesh& sub = mesh.subMeshes[i];
+      if (looks[i].transparent != transparentPass) continue;
+      bindLook(looks[i]);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sub.firstIndex) * sizeof(std::uint32_t)),
+                              count);
       ++stats.drawCalls;
     }
   }
 
   void drawSky(const Mat4& viewProj) {
-    const SkySettings& s = look.sky;
-    glUseProgram(skyProgram);
-    const Mat4 inv = viewProj.inverse();
-    glUniformMatrix4fv(su.inverseViewProj, 1, GL_FALSE, inv.data());
-    glUniform3f(su.top, s.top.r, s.top.g, s.top.b);
-    glUniform3f(su.horizon, s.horizon.r, s.horizon.g, s.horizon.b);
-    glUniform3f(su.ground, s.ground.r, s.ground.g, s.ground.b);
-    glUniform3f(su.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
-    glUniform3f(su.hillColor, s.horizonColor.r, s.horizonColor.g, s.horizonColor.b);
-    glUniform1i(su.style, s.horizonStyle);
-    glUniform3f(su.sunDir, look.toSun.x, look.toSun.y, look.toSun.z);
-    glUniform3f(su.sunColor, look.lightColor.r, look.lightColor.g, look.lightColor.b);
+    glUseProgram(skyDomeProgram);
+    glUniformMatrix4fv(domeViewProj, 1, GL_FALSE, viewProj.data());
+    glUniform1i(domeSky, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, skyTexture);
+    lookBound = false;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(domeVao);
+    glDrawElements(GL_TRIANGLES, domeIndexCount, GL_UNSIGNED_SHORT, nullptr);
     glDepthMask(GL_TRUE);
     ++stats.drawCalls;
   }
@@ -347,8 +614,10 @@ struct FrameRenderer::Impl {
     ++stats.drawCalls;
   }
 
-  void textMeshes(const Vec3 eye, std::vector<std::pair<float, std::vector<float>>>& out) {
+  // Every 3D text of the frame, far to near, in one list of triangles.
+  void textMeshes(const Vec3 eye, std::vector<float>& out) {
     if (!fonts.loaded()) return;
+    std::vector<std::pair<float, std::vector<float>>> texts;
     for (TextMesh* tm : shownTexts) {
       const Font& font = fonts.pick(tm->bold);
       const float em = static_cast<float>(tm->fontSize) * tm->characterSize / 10.0f;
@@ -363,11 +632,13 @@ struct FrameRenderer::Impl {
         appendQuad(verts, c);
       }
       const Vec3 at = m.transformPoint({0, 0, 0});
-      out.emplace_back((at - eye).length(), std::move(verts));
+      texts.emplace_back((at - eye).length(), std::move(verts));
     }
+    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [dist, verts] : texts) out.insert(out.end(), verts.begin(), verts.end());
   }
 
-  void drawCamera(World& world, Camera& cam, int width, int height) {
+  void drawCamera(World& world, Camera& cam, int width, int height, float aspect) {
     ++stats.cameras;
     const Transform& ct = cam.transform();
     // The app may draw the main view from elsewhere (a replay's orbit) or shake it (a crash);
@@ -377,7 +648,6 @@ struct FrameRenderer::Impl {
     Vec3 eye = mainView && shown.overrideView ? shown.eye : ct.position();
     const Quat rot = mainView && shown.overrideView ? shown.rotation : ct.rotation();
     if (mainView) eye = eye + shown.shake;
-    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     const float nearClip = std::max(cam.nearClip, 0.01f), farClip = std::max(cam.farClip, cam.nearClip + 1);
     Mat4 proj = Mat4::perspective(Clamp(cam.fieldOfView, 1, 179), aspect, nearClip, farClip);
     if (cam.referenceResolution.x > 0 && cam.referenceResolution.y > 0) {
@@ -415,7 +685,7 @@ struct FrameRenderer::Impl {
       for (int i = 0; i < 8; ++i)
         wb.add(m.transformPoint({i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z}));
       const bool rides = ridesABody(*r);
-      items.push_back({r, mesh, m, (centre - eye).length(), groundUnder(*r, wb), wb, rides});
+      items.push_back({r, mesh, m, (centre - eye).length(), groundUnder(*r, wb), wb, rides, {}, false, 0});
     }
     for (const Item& item : items) {
       // Blob shadows are for things the size of a car; scenery stands in its own shade.
@@ -452,9 +722,48 @@ struct FrameRenderer::Impl {
     }
     stats.meshesDrawn += static_cast<int>(items.size());
 
+    // Near to far, and copies of one mesh with the same materials together: a batch is drawn
+    // where its nearest copy stands, its copies near to far, so the depth test still saves most
+    // of the hidden pixels.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    std::vector<Batch> batches;
+    std::unordered_map<std::string, std::size_t> batchOf;
+    std::string key;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      Item& item = items[i];
+      looksOf(world, item);
+      const bool mirrored = item.model.det3() < 0;
+      key.clear();
+      appendBytes(key, item.mesh);
+      appendBytes(key, mirrored);
+      for (const SubLook& l : item.looks) {
+        appendBytes(key, l.texture);
+        appendBytes(key, l.surface);
+        for (float f : {l.color.r, l.color.g, l.color.b, l.color.a, l.offset.x, l.offset.y, l.glow, l.gloss})
+          appendBytes(key, f);
+        appendBytes(key, l.unlit);
+        appendBytes(key, l.transparent);
+      }
+      auto [it, added] = batchOf.try_emplace(key, batches.size());
+      if (added) batches.push_back({item.mesh, mirrored, {}, 0});
+      batches[it->second].items.push_back(i);
+    }
+    instanceData.clear();
+    int slot = 0;
+    for (Batch& batch : batches) {
+      batch.first = slot;
+      for (std::size_t i : batch.items) {
+        items[i].slot = slot++;
+        appendInstance(instanceData, items[i]);
+      }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)), instanceData.data(),
+                 GL_STREAM_DRAW);
+
     glUseProgram(meshProgram);
     glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, viewProj.data());
-    setLook(cam, eye);
+    setLook(cam, eye, rot.rotate({0, 0, 1}));
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -462,8 +771,14 @@ struct FrameRenderer::Impl {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    for (const Item& item : items) drawItem(world, item, false);
+    for (const Batch& batch : batches) {
+      const Item& first = items[batch.items.front()];
+      bindInstances(*batch.mesh, batch.first);
+      glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
+      drawSubMeshes(*batch.mesh, first.looks, false, static_cast<int>(batch.items.size()));
+      ++stats.batches;
+      stats.vertices += batch.mesh->vertexCount * static_cast<int>(batch.items.size());
+    }
     // The sky fills only what the opaque meshes left uncovered (it lies at the far plane).
     if (!cam.clearDepthOnly) drawSky(viewProj);
 
@@ -488,18 +803,20 @@ struct FrameRenderer::Impl {
 
     // See-through meshes, far to near.
     glUseProgram(meshProgram);
+    lookBound = false;
     glEnable(GL_CULL_FACE);
-    for (auto it = items.rbegin(); it != items.rend(); ++it) drawItem(world, *it, true);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      if (!it->anyTransparent) continue;
+      bindInstances(*it->mesh, it->slot);
+      glFrontFace(it->model.det3() < 0 ? GL_CCW : GL_CW);
+      drawSubMeshes(*it->mesh, it->looks, true, 1);
+    }
     glDisable(GL_CULL_FACE);
 
     glUseProgram(effectProgram);
-    std::vector<std::pair<float, std::vector<float>>> texts;
-    textMeshes(eye, texts);
-    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [dist, verts] : texts) {
-      glBindTexture(GL_TEXTURE_2D, fonts.texture(true));
-      drawEffects(verts, 1, fonts.texture(true), 1);
-    }
+    std::vector<float> textVerts;
+    textMeshes(eye, textVerts);
+    drawEffects(textVerts, 1, fonts.texture(true), 1);
     // Flames glow: added light, not fogged into grey.
     std::vector<float> particleVerts;
     const Vec3 camRight = rot.rotate({1, 0, 0}), camUp = rot.rotate({0, 1, 0});
@@ -515,9 +832,11 @@ struct FrameRenderer::Impl {
   }
 
   void render(World& world, int width, int height) {
+    if (contextLost) return;
     if (!fontsTried) {  // the fonts come from the world's content folder
       fontsTried = true;
       if (std::string fontError; !fonts.load(world.config().contentDir, fontError)) fontProblem = fontError;
+      fonts.upload();
     }
     ++frame;
     stats = RenderStats{};
@@ -541,13 +860,57 @@ struct FrameRenderer::Impl {
 
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (cameras.empty()) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    float scale = currentScale();
+    int sceneW = width, sceneH = height;
+    bool offscreen = false;
+    if (!cameras.empty()) {
+      updateSky();
+      if (scale < 0.999f) {
+        sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+        sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+        offscreen = useSceneTarget(sceneW, sceneH, world.log());
+      }
+      if (!offscreen) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        sceneW = width;
+        sceneH = height;
+        scale = 1;
+      }
+      // The first camera clears what it draws on, unless it keeps the picture beneath.
+      if (cameras.front()->clearDepthOnly) {
+        glViewport(0, 0, sceneW, sceneH);
+        glClearColor(0.05f, 0.06f, 0.08f, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      }
+    } else {
+      scale = 1;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, width, height);
       glClearColor(0.05f, 0.06f, 0.08f, 1);
       glDepthMask(GL_TRUE);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (Camera* cam : cameras) drawCamera(world, *cam, width, height);
+    for (Camera* cam : cameras) drawCamera(world, *cam, sceneW, sceneH, aspect);
+    if (offscreen) {
+      // The scene's picture, stretched over the screen with filtering; the UI goes on top.
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(blitProgram);
+      glUniform1i(blitScene, 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, sceneColor);
+      glBindVertexArray(emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats.drawCalls;
+    }
+    stats.sceneScale = scale;
+    stats.sceneWidth = sceneW;
+    stats.sceneHeight = sceneH;
     ui.render(world, width, height, textures, fonts, stats);
     glBindVertexArray(0);
 
@@ -568,5 +931,19 @@ FrameRenderer::~FrameRenderer() = default;
 bool FrameRenderer::init(std::string& error) { return impl_->init(error); }
 void FrameRenderer::render(World& world, int width, int height) { impl_->render(world, width, height); }
 const RenderStats& FrameRenderer::stats() const { return impl_->stats; }
+
+void FrameRenderer::setQuality(Quality quality) {
+  if (quality == impl_->quality) return;
+  if (quality == Quality::Auto) impl_->autoScale.reset(fixedScaleOf(impl_->quality));
+  impl_->quality = quality;
+}
+Quality FrameRenderer::quality() const { return impl_->quality; }
+float FrameRenderer::sceneScale() const { return impl_->currentScale(); }
+void FrameRenderer::addFrameTime(double seconds) {
+  if (impl_->quality == Quality::Auto && !impl_->contextLost) impl_->autoScale.addFrame(seconds);
+}
+void FrameRenderer::loseContext() { impl_->releaseGpu(false); }
+bool FrameRenderer::isContextLost() const { return impl_->contextLost; }
+bool FrameRenderer::rebuildGpuResources(std::string& error) { return impl_->rebuild(error); }
 
 }  // namespace lr::gfx

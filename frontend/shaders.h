@@ -3,48 +3,84 @@
 
 namespace lr::gfx::shaders {
 
-// Lit meshes: one directional light, sky ambient from above and below, gloss highlight and a
-// faint sky reflection, linear fog. Surface textures keep their painted (alpha < 1) parts untinted.
+// Lit meshes, one draw for every copy of a mesh with the same materials: each copy's placement
+// (model matrix, normal matrix, height of the ground under it) comes with the instance. The light
+// is worked out per vertex (the models are low-poly with flat faces, so this costs nothing in
+// looks): one directional light, sky ambient from above and below, a soft fill, darkening near the
+// ground, a gloss highlight and a faint sky reflection. Fog grows linearly with the depth along
+// the view (so it too is exact per vertex). Per pixel there is only the texture, the material
+// colour and the fog's blend. Surface textures keep their painted (alpha < 1) parts untinted.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in float aGroundY;  // height of the ground under the object
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv;
-  gl_Position = uViewProj * world;
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(#version 300 es
-precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform vec2 uTexOffset;
-uniform int uSurface;      // 1: a surface texture (painted parts untinted)
 uniform float uEmissive;   // 1: unlit
 uniform float uGlow;       // extra brightness of lit lamps
 uniform float uGloss;
-uniform float uGroundY;    // height of the ground under the object
 uniform vec3 uLightDir;    // towards the sun
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyGround;
 uniform vec3 uCameraPos;
+uniform vec3 uViewForward;  // the camera's forward axis
+uniform vec2 uFog;          // start, end (depth along the view)
+out highp vec2 vUv;
+out vec3 vLight;           // multiplies the surface colour
+out vec3 vAdd;             // highlight and reflection, added
+out float vFog;            // 0 before the fog's start, 1 at its end (clamped per pixel)
+void main() {
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+  vec3 toCamera = uCameraPos - world.xyz;
+  vec3 v = toCamera / max(length(toCamera), 1e-4);
+  vFog = (dot(-toCamera, uViewForward) - uFog.x) / max(uFog.y - uFog.x, 0.001);
+  vUv = aUv;
+  if (uEmissive > 0.5) {
+    vLight = vec3(1.0 + uGlow);
+    vAdd = vec3(0.0);
+  } else {
+    float ndl = max(dot(n, uLightDir), 0.0);
+    float up = n.y * 0.5 + 0.5;
+    // Sky light from above, bounce from below, and a soft fill from the side away from the sun
+    // so that faces in shade still read as different faces.
+    vec3 ambient = uAmbient * (0.62 + 0.5 * up) + mix(uSkyGround, uSkyTop, up) * 0.1;
+    vec3 fillDir = normalize(vec3(-uLightDir.x, 0.35, -uLightDir.z));
+    float fill = max(dot(n, fillDir), 0.0) * 0.22;
+    // Surfaces near the ground are a little darker (the ground hides part of the sky).
+    float ao = mix(0.72, 1.0, clamp((world.y - aGroundY) / 0.9 + max(n.y, 0.0), 0.0, 1.0));
+    vLight = ambient * ao + uLightColor * (ndl * 0.9 + fill) + vec3(uGlow);
+    vec3 h = normalize(uLightDir + v);
+    float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uGloss) * uGloss * step(0.0, dot(n, uLightDir));
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0) * uGloss;
+    vec3 r = reflect(-v, n);
+    vec3 env = mix(uSkyGround, uSkyTop, clamp(r.y * 0.5 + 0.5, 0.0, 1.0));
+    vAdd = uLightColor * specular * 0.45 + env * (0.05 * uGloss + 0.3 * fresnel);
+  }
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+in vec3 vLight;
+in vec3 vAdd;
+in float vFog;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform highp vec2 uTexOffset;
+uniform int uSurface;      // 1: a surface texture (painted parts untinted)
 uniform vec3 uFogColor;
-uniform vec2 uFog;         // start, end
 out vec4 fragColor;
 void main() {
   vec4 t = texture(uTexture, vUv + uTexOffset);
@@ -59,54 +95,27 @@ void main() {
     // A picture on an opaque surface (a 3D button) is cut out where the picture is clear.
     if (uColor.a >= 0.999 && t.a < 0.5) discard;
   }
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 toCamera = uCameraPos - vWorld;
-  float dist = length(toCamera);
-  vec3 v = toCamera / max(dist, 1e-4);
-  vec3 color;
-  if (uEmissive > 0.5) {
-    color = albedo * (1.0 + uGlow);
-  } else {
-    float ndl = max(dot(n, uLightDir), 0.0);
-    float up = n.y * 0.5 + 0.5;
-    // Sky light from above, bounce from below, and a soft fill from the side away from the sun
-    // so that faces in shade still read as different faces.
-    vec3 ambient = uAmbient * (0.62 + 0.5 * up) + mix(uSkyGround, uSkyTop, up) * 0.1;
-    vec3 fillDir = normalize(vec3(-uLightDir.x, 0.35, -uLightDir.z));
-    float fill = max(dot(n, fillDir), 0.0) * 0.22;
-    // Surfaces near the ground are a little darker (the ground hides part of the sky).
-    float ao = mix(0.72, 1.0, clamp((vWorld.y - uGroundY) / 0.9 + max(n.y, 0.0), 0.0, 1.0));
-    color = albedo * (ambient * ao + uLightColor * (ndl * 0.9 + fill));
-    vec3 h = normalize(uLightDir + v);
-    float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uGloss) * uGloss * step(0.0, dot(n, uLightDir));
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0) * uGloss;
-    vec3 r = reflect(-v, n);
-    vec3 env = mix(uSkyGround, uSkyTop, clamp(r.y * 0.5 + 0.5, 0.0, 1.0));
-    color += uLightColor * specular * 0.45 + env * (0.05 * uGloss + 0.3 * fresnel);
-    color += albedo * uGlow;
-  }
-  float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  color = mix(color, uFogColor, fog);
-  fragColor = vec4(color, alpha);
+  fragColor = vec4(mix(albedo * vLight + vAdd, uFogColor, clamp(vFog, 0.0, 1.0)), alpha);
 }
 )";
 
-// The sky behind everything: a gradient from the horizon up, the ground colour below, distant
-// hills, dunes or peaks on the horizon, and a glow round the sun.
-inline constexpr const char* kSkyVertex = R"(#version 300 es
+// The sky: a gradient from the horizon up, the ground colour below, distant hills, dunes or peaks
+// on the horizon, and a glow round the sun. It depends on the direction only, so it is painted
+// once per look into a panorama (kSkyBake*: u the azimuth, v the elevation, finer near the
+// horizon) and the frame draws a dome round the camera that only looks the panorama up
+// (kSkyDome*).
+inline constexpr const char* kSkyBakeVertex = R"(#version 300 es
 const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-out vec2 vNdc;
+out vec2 vUv;
 void main() {
-  vNdc = corners[gl_VertexID];
-  gl_Position = vec4(vNdc, 1.0, 1.0);  // depth 1: the far plane, behind every mesh
+  vUv = corners[gl_VertexID] * 0.5 + 0.5;
+  gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0);
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 300 es
+inline constexpr const char* kSkyBakeFragment = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
+in vec2 vUv;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -124,11 +133,11 @@ float ridge(float az, int style, float seed) {
   return -90.0;
 }
 void main() {
-  vec4 a = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float elev = degrees(asin(clamp(dir.y, -1.0, 1.0)));
-  float az = atan(dir.x, dir.z);
+  float t = vUv.y * 2.0 - 1.0;
+  float elev = sign(t) * t * t * 90.0;                 // degrees
+  float az = (vUv.x - 0.5) * 6.28318530718;            // radians, atan(x, z) of the direction
+  float e = radians(elev);
+  vec3 dir = vec3(cos(e) * sin(az), sin(e), cos(e) * cos(az));
   vec3 color;
   if (elev >= 0.0) color = mix(uHorizon, uTop, pow(clamp(elev / 70.0, 0.0, 1.0), 0.55));
   else color = mix(uFogColor, uGround, clamp(-elev / 6.0, 0.0, 1.0));
@@ -144,6 +153,44 @@ void main() {
   color = mix(color, uFogColor, exp(-abs(elev) * 0.9) * 0.5);
   fragColor = vec4(color, 1.0);
 }
+)";
+
+inline constexpr const char* kSkyDomeVertex = R"(#version 300 es
+layout(location = 0) in vec3 aDirection;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uViewProj;
+out highp vec2 vUv;
+void main() {
+  vUv = aUv;
+  vec4 p = uViewProj * vec4(aDirection, 0.0);  // a direction: the camera's position plays no part
+  gl_Position = p.xyww;                        // depth 1: the far plane, behind every mesh
+}
+)";
+
+inline constexpr const char* kSkyDomeFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+uniform sampler2D uSky;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uSky, vUv).rgb, 1.0); }
+)";
+
+// The 3D scene's picture, drawn at its own resolution, stretched over the screen with filtering.
+inline constexpr const char* kBlitVertex = R"(#version 300 es
+const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+out vec2 vUv;
+void main() {
+  vUv = corners[gl_VertexID] * 0.5 + 0.5;
+  gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kBlitFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
 // Unlit effects in the world: blob shadows, trails, particles and 3D text (distance field).
@@ -215,7 +262,18 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFragment = R"(#version 300 es
+// One program per kind of UI element (kUiKinds, chosen by UI_KIND, defined before this text): a
+// software or mobile GPU pays for every branch of a shader on every pixel, so a picture does not
+// carry the button's three rounded boxes.
+//   0 picture: params.w 0
+//   1 rounded flat shape or picture: params.w 1
+//   2 text (distance field): params.w 4, params.x outline width in field units
+//   3 panel: soft shadow, light rim, gentle gradient: params.w 2
+//   4 button, raised (params.w 3) or pressed (params.w 5)
+// Shapes: uv is the pixel offset from the rectangle's centre, params.xy its half size, params.z
+// the corner radius.
+inline constexpr int kUiKinds = 5;
+inline constexpr const char* kUiFragmentBody = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
@@ -228,64 +286,59 @@ float roundBox(vec2 p, vec2 halfSize, float r) {
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 void main() {
-  int mode = int(vParams.w + 0.5);
-  if (mode == 0) {                       // picture
-    fragColor = texture(uTexture, vUv) * vColor;
-    return;
+#if UI_KIND == 0
+  fragColor = texture(uTexture, vUv) * vColor;
+#elif UI_KIND == 2
+  float d = texture(uTexture, vUv).r;
+  float w = max(fwidth(d), 1e-3) * 0.7;
+  float fill = smoothstep(0.5 - w, 0.5 + w, d);
+  float outline = vParams.x;
+  if (outline > 0.0) {
+    float outer = smoothstep(0.5 - outline - w, 0.5 - outline + w, d);
+    vec4 edge = vec4(vColor2.rgb, vColor2.a * outer);
+    fragColor = mix(edge, vColor, fill);
+    fragColor.a = max(edge.a, vColor.a * fill);
+  } else {
+    fragColor = vec4(vColor.rgb, vColor.a * fill);
   }
-  if (mode == 4) {                       // text: params.x outline width in field units
-    float d = texture(uTexture, vUv).r;
-    float w = max(fwidth(d), 1e-3) * 0.7;
-    float fill = smoothstep(0.5 - w, 0.5 + w, d);
-    float outline = vParams.x;
-    if (outline > 0.0) {
-      float outer = smoothstep(0.5 - outline - w, 0.5 - outline + w, d);
-      vec4 edge = vec4(vColor2.rgb, vColor2.a * outer);
-      fragColor = mix(edge, vColor, fill);
-      fragColor.a = max(edge.a, vColor.a * fill);
-    } else {
-      fragColor = vec4(vColor.rgb, vColor.a * fill);
-    }
-    return;
-  }
-  // Shapes: uv is the pixel offset from the rectangle's centre, params.xy its half size,
-  // params.z the corner radius.
+#else
   vec2 p = vUv;
   vec2 halfSize = vParams.xy;
   float r = min(vParams.z, min(halfSize.x, halfSize.y));
   float d = roundBox(p, halfSize, r);
   float inside = 1.0 - smoothstep(-0.75, 0.75, d);
-  float t = clamp(0.5 - p.y / (2.0 * halfSize.y), 0.0, 1.0);   // 0 at the top, 1 at the bottom
   vec4 c = vColor;
-  if (mode == 2) {                       // panel: soft shadow, light rim, gentle gradient
-    float shadow = (1.0 - smoothstep(-4.0, 14.0, roundBox(p + vec2(0.0, 6.0), halfSize, r))) * 0.35 * c.a;
-    c.rgb *= 1.08 - 0.16 * t;
-    float rim = 1.0 - smoothstep(0.0, 2.0, abs(d + 1.5));
-    c.rgb = mix(c.rgb, vec3(1.0), rim * 0.25);
-    vec4 body = vec4(c.rgb, c.a * inside);
-    fragColor = vec4(body.rgb, body.a + shadow * (1.0 - body.a));
-    fragColor.rgb = body.a > 0.0 ? body.rgb : vec3(0.0);
-    fragColor.rgb *= body.a / max(fragColor.a, 1e-4);
-    return;
-  }
-  if (mode == 3 || mode == 5) {          // button (5: pressed)
-    bool pressed = mode == 5;
-    float lip = pressed ? 0.0 : 5.0;
-    float dBody = roundBox(p + vec2(0.0, lip * 0.5), halfSize - vec2(0.0, lip * 0.5), r);
-    float body = 1.0 - smoothstep(-0.75, 0.75, dBody);
-    float shade = pressed ? 0.78 + 0.1 * t : 1.12 - 0.26 * t;
-    vec3 top = c.rgb * shade;
-    float gloss = (1.0 - smoothstep(0.0, 0.45, t)) * (pressed ? 0.0 : 0.18);
-    top = mix(top, vec3(1.0), gloss);
-    vec3 rgb = mix(c.rgb * 0.55, top, body);
-    float shadow = (1.0 - smoothstep(-2.0, 8.0, roundBox(p + vec2(0.0, 4.0), halfSize, r))) * 0.3 * c.a;
-    float a = c.a * inside;
-    fragColor = vec4(rgb, a + shadow * (1.0 - a));
-    fragColor.rgb *= a / max(fragColor.a, 1e-4);
-    return;
-  }
+#if UI_KIND == 1
   vec4 tex = texture(uTexture, (p / (2.0 * halfSize)) * vec2(1.0, -1.0) + 0.5);
-  fragColor = vec4(c.rgb * tex.rgb, c.a * tex.a * inside);   // mode 1: rounded, flat
+  fragColor = vec4(c.rgb * tex.rgb, c.a * tex.a * inside);
+#else
+  float t = clamp(0.5 - p.y / (2.0 * halfSize.y), 0.0, 1.0);   // 0 at the top, 1 at the bottom
+#if UI_KIND == 3
+  float shadow = (1.0 - smoothstep(-4.0, 14.0, roundBox(p + vec2(0.0, 6.0), halfSize, r))) * 0.35 * c.a;
+  c.rgb *= 1.08 - 0.16 * t;
+  float rim = 1.0 - smoothstep(0.0, 2.0, abs(d + 1.5));
+  c.rgb = mix(c.rgb, vec3(1.0), rim * 0.25);
+  vec4 body = vec4(c.rgb, c.a * inside);
+  fragColor = vec4(body.rgb, body.a + shadow * (1.0 - body.a));
+  fragColor.rgb = body.a > 0.0 ? body.rgb : vec3(0.0);
+  fragColor.rgb *= body.a / max(fragColor.a, 1e-4);
+#else
+  bool pressed = vParams.w > 4.0;
+  float lip = pressed ? 0.0 : 5.0;
+  float dBody = roundBox(p + vec2(0.0, lip * 0.5), halfSize - vec2(0.0, lip * 0.5), r);
+  float body = 1.0 - smoothstep(-0.75, 0.75, dBody);
+  float shade = pressed ? 0.78 + 0.1 * t : 1.12 - 0.26 * t;
+  vec3 top = c.rgb * shade;
+  float gloss = (1.0 - smoothstep(0.0, 0.45, t)) * (pressed ? 0.0 : 0.18);
+  top = mix(top, vec3(1.0), gloss);
+  vec3 rgb = mix(c.rgb * 0.55, top, body);
+  float shadow = (1.0 - smoothstep(-2.0, 8.0, roundBox(p + vec2(0.0, 4.0), halfSize, r))) * 0.3 * c.a;
+  float a = c.a * inside;
+  fragColor = vec4(rgb, a + shadow * (1.0 - a));
+  fragColor.rgb *= a / max(fragColor.a, 1e-4);
+#endif
+#endif
+#endif
 }
 )";
 

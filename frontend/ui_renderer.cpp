@@ -18,6 +18,17 @@ namespace lr::gfx {
 namespace {
 constexpr float kShapeMargin = 16;  // pixels round a shape for its shadow
 
+// The program (shaders::kUiFragmentBody's UI_KIND) of a quad's mode.
+int kindOf(int mode) {
+  switch (mode) {
+    case 0: return 0;
+    case 1: return 1;
+    case 4: return 2;
+    case 2: return 3;
+    default: return 4;
+  }
+}
+
 Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 float luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
@@ -28,27 +39,41 @@ bool hasCanvasAncestor(const GameObject& o) {
 }
 }  // namespace
 
-bool UiRenderer::init(std::string& error) {
-  program_ = buildProgram(shaders::kUiVertex, shaders::kUiFragment, error);
-  if (!program_) {
-    error = "UI program: " + error;
-    return false;
-  }
-  projection_ = glGetUniformLocation(program_, "uProjection");
-  texture_ = glGetUniformLocation(program_, "uTexture");
-  buffer_.create({2, 2, 4, 4, 4});
-  return true;
+std::vector<std::string> UiRenderer::fragmentSources() {
+  std::vector<std::string> out;
+  for (int kind = 0; kind < shaders::kUiKinds; ++kind)
+    out.push_back("#version 300 es\n#define UI_KIND " + std::to_string(kind) + "\n" + shaders::kUiFragmentBody);
+  return out;
 }
 
-UiRenderer::~UiRenderer() {
-  if (program_) glDeleteProgram(program_);
+void UiRenderer::init(const std::vector<GLuint>& programs) {
+  programs_ = programs;
+  projections_.clear();
+  textures_.clear();
+  for (GLuint p : programs_) {
+    projections_.push_back(glGetUniformLocation(p, "uProjection"));
+    textures_.push_back(glGetUniformLocation(p, "uTexture"));
+  }
+  buffer_.create({2, 2, 4, 4, 4});
 }
+
+void UiRenderer::release(bool deleteObjects) {
+  if (deleteObjects)
+    for (GLuint p : programs_) glDeleteProgram(p);
+  programs_.clear();
+  buffer_.release(deleteObjects);
+  boundTexture_ = 0;
+}
+
+UiRenderer::~UiRenderer() { release(true); }
 
 void UiRenderer::quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color c2, float p0, float p1, float p2,
                       int mode) {
-  if (texture != boundTexture_) {
+  const int kind = kindOf(mode);
+  if (texture != boundTexture_ || kind != kind_) {
     flush();
     boundTexture_ = texture;
+    kind_ = kind;
   }
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
   const float m = static_cast<float>(mode);
@@ -75,6 +100,7 @@ void UiRenderer::shape(GLuint white, Rect r, Color c, float radius, int mode) {
 
 void UiRenderer::flush() {
   if (vertices_.empty()) return;
+  glUseProgram(programs_[static_cast<std::size_t>(kind_)]);
   const int count = buffer_.upload(vertices_);
   glBindTexture(GL_TEXTURE_2D, boundTexture_);
   glDrawArrays(GL_TRIANGLES, 0, count);
@@ -266,10 +292,12 @@ void UiRenderer::render(World& world, int width, int height, TextureCache& textu
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
   const Mat4 proj = Mat4::ortho(0, static_cast<float>(width), 0, static_cast<float>(height));
-  glUniformMatrix4fv(projection_, 1, GL_FALSE, proj.data());
-  glUniform1i(texture_, 0);
+  for (std::size_t i = 0; i < programs_.size(); ++i) {
+    glUseProgram(programs_[i]);
+    glUniformMatrix4fv(projections_[i], 1, GL_FALSE, proj.data());
+    glUniform1i(textures_[i], 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   boundTexture_ = 0;
 

@@ -2,6 +2,7 @@
 // the local ad provider's card. Internal to frontend/.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "frontend/ad_card.h"
@@ -21,7 +22,13 @@ struct RenderStats;
 
 class UiRenderer {
  public:
-  bool init(std::string& error);
+  // The sources of the UI's programs, one per kind of element (shaders::kUiKinds).
+  static std::vector<std::string> fragmentSources();
+  // Takes over the programs built from shaders::kUiVertex and fragmentSources(), in that order,
+  // and makes the vertex buffer.
+  void init(const std::vector<GLuint>& programs);
+  // Drops the GL objects: deleted when the context still lives, forgotten when it was lost.
+  void release(bool deleteObjects);
   ~UiRenderer();
   void render(World& world, int width, int height, TextureCache& textures, const FontSet& fonts, RenderStats& stats);
 
@@ -43,11 +50,12 @@ class UiRenderer {
 
   float fade_ = 1;  // alpha factor of the screens being drawn
   float fps_ = 0;   // the readout's smoothed frame rate
-  GLuint program_ = 0;
-  GLint projection_ = -1, texture_ = -1;
+  std::vector<GLuint> programs_;
+  std::vector<GLint> projections_, textures_;
   DynamicBuffer buffer_;
   std::vector<float> vertices_;
   GLuint boundTexture_ = 0;
+  int kind_ = 0;  // of the vertices waiting to be drawn
   int drawCalls_ = 0;
 };
 

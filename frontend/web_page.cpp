@@ -14,12 +14,15 @@
 
 #include "engine/services_impl.h"
 #include "engine/world.h"
+#include "frontend/renderer.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 
 namespace lr {
 
 namespace {
+
+const gfx::FrameRenderer* shownRenderer = nullptr;  // for Module.lanerushState()
 
 // The page's side, in JavaScript (kept as written: not C++ layout).
 // clang-format off
@@ -71,7 +74,15 @@ EM_JS(void, lrPageListen, (void* page), {
     target.addEventListener(type, handler, options);
     listeners.push([target, type, handler, options]);
   }
+  // Without preventDefault the browser never gives a lost context back.
+  function onContextLost(event) {
+    event.preventDefault();
+    Module["_lr_web_context"](page, 1);
+  }
+  function onContextRestored() { Module["_lr_web_context"](page, 0); }
   for (var type in kinds) listen(window, type, onTouch, {capture: true, passive: false});
+  listen(canvas, "webglcontextlost", onContextLost, false);
+  listen(canvas, "webglcontextrestored", onContextRestored, false);
   listen(window, "devicemotion", onMotion, false);
   listen(document, "visibilitychange", onVisibility, false);
   if (sideways.addEventListener) listen(sideways, "change", onOrientation, false);
@@ -181,7 +192,10 @@ PageTouchEvent touchEventOf(int kind) {
 
 BrowserPage::BrowserPage() : phoneOrTablet_(lrPageHasTouch() != 0) { lrPageListen(this); }
 
-BrowserPage::~BrowserPage() { lrPageForget(); }
+BrowserPage::~BrowserPage() {
+  shownRenderer = nullptr;
+  lrPageForget();
+}
 
 void BrowserPage::touchEvent(double pageId, int event, double x, double y) {
   touches_.onEvent(static_cast<std::int64_t>(pageId), touchEventOf(event),
@@ -243,10 +257,22 @@ void BrowserPage::writeInput(RawInput& raw) {
 
 void BrowserPage::vibrate(int millis) { lrPageVibrate(millis); }
 
+void BrowserPage::contextChanged(bool lost) {
+  if (lost) wasLost_ = true;  // the first frame after the return has length 0 too
+  else contextRestored_ = contextLost_;
+  contextLost_ = lost;
+}
+
+bool BrowserPage::takeContextRestored() {
+  const bool restored = contextRestored_;
+  contextRestored_ = false;
+  return restored;
+}
+
 std::int64_t BrowserPage::frameMicros(std::int64_t measuredMicros) {
-  if (hidden_ || sideways_) return 0;
-  if (wasHidden_) {
-    wasHidden_ = false;
+  if (hidden_ || sideways_ || contextLost_) return 0;
+  if (wasHidden_ || wasLost_) {
+    wasHidden_ = wasLost_ = false;
     return 0;
   }
   return measuredMicros;
@@ -275,6 +301,10 @@ void readBrowserGamepad(gfx::DeviceSnapshot& snapshot) {
   }
   gfx::applyPads(pads, snapshot);
 }
+
+void BrowserPage::showRenderer(const gfx::FrameRenderer* renderer) { shownRenderer = renderer; }
+
+const gfx::FrameRenderer* shownBrowserRenderer() { return shownRenderer; }
 
 void BrowserPage::attach(World& world) {
   lrPageExpose(&world);
@@ -308,6 +338,10 @@ EMSCRIPTEN_KEEPALIVE void lr_web_sideways(void* page, int sideways) {
 
 EMSCRIPTEN_KEEPALIVE void lr_web_visibility(void* page, int hidden) {
   static_cast<lr::BrowserPage*>(page)->visibilityChanged(hidden != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void lr_web_context(void* page, int lost) {
+  static_cast<lr::BrowserPage*>(page)->contextChanged(lost != 0);
 }
 
 // The screen point (pixels, origin bottom left) of the active object of that name, as the screen

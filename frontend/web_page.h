@@ -10,6 +10,10 @@
 // - While the page is hidden (another tab, the screen off) the browser stops calling frames; the
 //   sound is suspended, and the first frame after the return has length 0, so the game clock
 //   stops rather than jumping ahead.
+// - When the browser takes the canvas's WebGL context away (phones do on app switches and under
+//   memory pressure), the page asks for it back; meanwhile nothing is drawn and the game clock
+//   stops, and once it is back the window rebuilds every GL resource and the game goes on where
+//   it was.
 // - A phone turned on its side (the page then asks for it upright) counts as the page being away:
 //   the game clock stops and a run pauses itself (interrupted()).
 // - The page's safe-area insets (env(safe-area-inset-*): a notch, a home bar) are the game's
@@ -37,6 +41,9 @@
 namespace lr {
 
 class World;
+namespace gfx {
+class FrameRenderer;
+}
 
 class BrowserPage {
  public:
@@ -54,9 +61,13 @@ class BrowserPage {
   void writeInput(RawInput& raw);
   // Asks the device to vibrate for `millis` (navigator.vibrate, where the browser has it).
   void vibrate(int millis);
-  // The length to give this frame: 0 for the first frame after the page was hidden, otherwise
-  // `measuredMicros`.
+  // The length to give this frame: 0 while the page is hidden or its GL context lost, and for the
+  // first frame after either, otherwise `measuredMicros`.
   std::int64_t frameMicros(std::int64_t measuredMicros);
+  // The canvas's WebGL context is lost (and not yet given back).
+  bool contextLost() const { return contextLost_; }
+  // True once after the context came back: every GL resource must be made again.
+  bool takeContextRestored();
   // Gives the canvas (and GLFW's view of the window) the pixel size of its place on the page.
   void fitCanvas();
   // Returns at the browser's next animation frame (the frame loop's only pause).
@@ -66,11 +77,14 @@ class BrowserPage {
   // Connects the page to `world`: links open in a new tab, and the read-only views of the game
   // (Module.lanerushState, Module.lanerushScreenPoint) are there until this page object is gone.
   void attach(World& world);
+  // The renderer whose scene scale Module.lanerushState() reports (none: 1).
+  void showRenderer(const gfx::FrameRenderer* renderer);
 
   // Called by the page's listeners.
   void touchEvent(double pageId, int event, double x, double y);
   void motionEvent(double x, double y, double z, int screenAngle);
   void visibilityChanged(bool hidden);
+  void contextChanged(bool lost);
   void sidewaysChanged(bool sideways);
   // The player cannot see or play the game: the page is hidden or the phone is on its side.
   bool interrupted() const { return hidden_ || wasHidden_ || sideways_; }
@@ -88,8 +102,14 @@ class BrowserPage {
   bool hidden_ = false;
   bool wasHidden_ = false;
   bool sideways_ = false;
+  bool contextLost_ = false;
+  bool wasLost_ = false;
+  bool contextRestored_ = false;
   bool phoneOrTablet_ = false;
 };
+
+// The renderer a live BrowserPage shows (BrowserPage::showRenderer), or null.
+const gfx::FrameRenderer* shownBrowserRenderer();
 
 // Every connected gamepad of the browser's standard layout, as the desktop reads them
 // (frontend/gamepads.h): right trigger accelerates, left trigger brakes, B is Back, the left stick tilts.

@@ -31,7 +31,10 @@ namespace lr {
 
 namespace {
 
-constexpr double kMaxFrameSeconds = 0.1;  // a longer stall (a drag of the window) counts as this long
+constexpr double kLoadFrameSeconds = 1.0 / 60;  // the game time of the frame after a scene load
+#ifdef __EMSCRIPTEN__
+constexpr std::int64_t kBrowserErrorCheckFrames = 60;
+#endif
 
 std::string glfwProblem;
 
@@ -170,10 +173,20 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
 #ifndef __EMSCRIPTEN__  // browser build: frames follow the page's animation frames
   glfwSwapInterval(options.fpsCap > 0 || options.fixedFrameMicros > 0 ? 0 : 1);
 #endif
+#ifndef __EMSCRIPTEN__  // browser build: the browser compiles shaders on its own threads anyway
+  // Where the driver compiles shaders on threads of its own, let it use as many as it likes: the
+  // renderer hands over every program before it asks for any result.
+  if (glfwExtensionSupported("GL_KHR_parallel_shader_compile")) {
+    using MaxShaderCompilerThreads = void (*)(unsigned int);
+    if (auto maxThreads = reinterpret_cast<MaxShaderCompilerThreads>(glfwGetProcAddress("glMaxShaderCompilerThreadsKHR")))
+      maxThreads(0xFFFFFFFFu);
+  }
+#endif
 
   int result = 0;
   {
     gfx::FrameRenderer renderer;
+    renderer.setQuality(options.quality);
     std::string error;
     if (!renderer.init(error)) {
       std::cerr << "lanerush: the renderer cannot start: " << error << '\n';
@@ -183,15 +196,24 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
     if (options.sound) audio = createOpenAlBackend(world.log());
     world.setAudioBackend(audio.get());
     // The hooks point into this frame of the stack; they go before it does, however it ends.
+    // A scene load stalls the frame after it; that stall is the loading, not the game's time.
+    bool sceneLoaded = false;
+    auto loadedBefore = world.sceneLoadedHook;
+    world.sceneLoadedHook = [&sceneLoaded, loadedBefore](World& w, const std::string& name) {
+      sceneLoaded = true;
+      if (loadedBefore) loadedBefore(w, name);
+    };
     struct Unhook {
       World& world;
+      std::function<void(World&, const std::string&)> loadedBefore;
       ~Unhook() {
+        world.sceneLoadedHook = loadedBefore;
         world.renderHook = nullptr;
         world.desktopApp().captureHook = nullptr;
         world.desktopApp().resolutionHook = nullptr;
         world.setAudioBackend(nullptr);
       }
-    } unhook{world};
+    } unhook{world, loadedBefore};
 
     int fbw = options.width, fbh = options.height;
     glfwGetFramebufferSize(window, &fbw, &fbh);
@@ -214,9 +236,11 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
     gfx::DeviceInput devices;
     bool cardPressed = false;
     bool pausedBefore = false;
+    bool pausedFrame = false;
     std::int64_t frames = 0;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    gfx::FrameClock clock;
     const auto framePeriod =
         options.fpsCap > 0 ? std::chrono::duration<double>(1.0 / options.fpsCap) : std::chrono::duration<double>(0);
 
@@ -225,6 +249,7 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
       BrowserPage page;
       std::uint32_t vibrated = world.presentation().vibrateSerial;
       page.attach(world);
+      page.showRenderer(&renderer);
 #endif
       while (!glfwWindowShouldClose(window) && !world.quitRequested()) {
 #ifdef __EMSCRIPTEN__  // browser build: hand the page back to the browser until its next frame
@@ -244,15 +269,41 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
         pausedBefore = background;
 
         const auto now = Clock::now();
-        const double real = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameSeconds);
+        double measured = std::chrono::duration<double>(now - last).count();
         last = now;
-        std::int64_t micros = options.fixedFrameMicros > 0 ? options.fixedFrameMicros
-                                                           : std::llround(real * 1e6);
+        // The first two frames measure the start-up and the first drawing (every mesh and texture
+        // made), a frame after a pause the pause itself.
+        const bool loading = sceneLoaded || frames <= 1;
+        if (!loading && !background && !pausedFrame) renderer.addFrameTime(measured);
+        if (loading) measured = std::min(measured, kLoadFrameSeconds);
+        sceneLoaded = false;
+        std::int64_t micros = options.fixedFrameMicros > 0 ? options.fixedFrameMicros : clock.frameMicros(measured);
+        if (clock.takeSlowdownNotice())
+          world.log().warning("the game runs slower than real time: frame " + std::to_string(frames + 1) + " took " +
+                              std::to_string(static_cast<int>(measured * 1000)) + " ms, more than the " +
+                              std::to_string(gfx::FrameClock::maxFrameMicros() / 1000) +
+                              " ms that the game clock catches up in one frame");
+        const double real = std::min(measured, static_cast<double>(gfx::FrameClock::maxFrameMicros()) / 1e6);
         if (background) micros = 0;
-#ifdef __EMSCRIPTEN__  // browser build: the clock stops while the page is hidden
+#ifdef __EMSCRIPTEN__  // browser build: the clock stops while the page is hidden or its GL context is lost
         const bool pageAway = page.interrupted();
         micros = page.frameMicros(micros);
+        if (page.contextLost() && !renderer.isContextLost()) {
+          renderer.loseContext();
+          world.log().info("the GL context is lost: drawing stops until the browser gives it back");
+        }
+        if (page.takeContextRestored()) {
+          std::string why;
+          const auto rebuildStart = Clock::now();
+          if (renderer.rebuildGpuResources(why))
+            world.log().info("the GL context is back: every GL resource was built anew in " +
+                             std::to_string(static_cast<int>(std::chrono::duration<double>(Clock::now() - rebuildStart).count() * 1000)) +
+                             " ms");
+          else world.log().error("the GL context is back but the renderer cannot start again: " + why);
+          gfx::drainGlErrors();
+        }
 #endif
+        pausedFrame = micros == 0;
 
 #ifdef __EMSCRIPTEN__  // browser build: the page hidden or the phone on its side
         world.desktopApp().setInterrupted(background || pageAway);
@@ -315,7 +366,14 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
         for (const auto& file : requested) savePicture(file, fbw, fbh, world.log());
         requested.clear();
 
-        WindowFrame report{frames, fbw, fbh, gfx::drainGlErrors()};
+        // Asking a browser for GL errors waits until its GPU process has done all the work sent so
+        // far, so it would stop the page and the GPU from working side by side: there the errors
+        // are collected once a second's worth of frames.
+        bool checkErrors = !renderer.isContextLost();
+#ifdef __EMSCRIPTEN__  // browser build: glGetError is a round trip to the GPU process
+        checkErrors = checkErrors && frames % kBrowserErrorCheckFrames == 0;
+#endif
+        WindowFrame report{frames, fbw, fbh, checkErrors ? gfx::drainGlErrors() : std::string(), &renderer};
         if (!report.glErrors.empty()) world.log().error("GL errors in frame " + std::to_string(frames) + ": " + report.glErrors);
         if (options.afterFrame) options.afterFrame(report);
 

@@ -4,7 +4,12 @@
 //
 // Controls: Up Arrow or Right Control accelerates, Down Arrow or Space brakes, Escape is Back,
 // G takes a screenshot, Left/Right (or A/D) tilt the emulated device smoothly to -/+0.5 g and back,
-// F11 toggles full screen, the mouse is the primary pointer. A gamepad: right trigger accelerates,
+// F11 toggles full screen, the mouse is the primary pointer.
+//
+// The game clock follows real time: a frame lasts as long as it really took, up to the 0.34 s that
+// the engine's 17 physics steps a frame can catch up (gfx::FrameClock). Only a device too slow for
+// about 3 frames a second, or a stall, makes the game run slower than real time; the log says so
+// the first time. A gamepad: right trigger accelerates,
 // left trigger brakes, the left stick tilts, B is Back. While the window is minimised or has lost
 // focus the game clock stops (frames of length 0), as a phone app does in the background.
 //
@@ -18,9 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "frontend/render_quality.h"
+
 namespace lr {
 
 class World;
+namespace gfx {
+class FrameRenderer;
+}
 
 // A picture of the window saved when the game clock (World::time()) reaches `gameSeconds`, or
 // when `realTime` is set, when the unscaled clock (World::unscaledTime(), which runs on while
@@ -37,6 +47,7 @@ struct WindowFrame {
   std::int64_t frame = 0;     // frames run so far, this one included
   int width = 0, height = 0;  // framebuffer pixels
   std::string glErrors;       // GL errors raised while drawing this frame, empty when none
+  gfx::FrameRenderer* renderer = nullptr;  // the window's renderer (its stats, its quality)
 };
 
 struct WindowOptions {
@@ -54,6 +65,7 @@ struct WindowOptions {
   // (repeatable tests and benchmarks); the window then never pauses in the background.
   std::int64_t fixedFrameMicros = 0;
   bool sound = true;         // open the sound device (none: the game runs silently)
+  gfx::Quality quality = gfx::Quality::Auto;  // the 3D scene's resolution (--quality)
   std::function<void(const WindowFrame&)> afterFrame;
 };
 

@@ -28,6 +28,7 @@ TEST(OptionsTest, DefaultsWithoutFlags) {
   EXPECT_FALSE(o->seed);
   EXPECT_TRUE(o->scene.empty());
   EXPECT_EQ(o->contentDir, kFixtures);
+  EXPECT_EQ(o->quality, "auto");
 }
 
 TEST(OptionsTest, ReadsEveryFlag) {
@@ -38,7 +39,7 @@ TEST(OptionsTest, ReadsEveryFlag) {
                          "--seed 42 --script s.jsonl --autopilot --trace t.csv --events e.jsonl "
                          "--ads fill=none,video=skipped --summary --capture a.png@1.5 --capture=b.png@3 "
                          "--capture paused.png@4r --size 390x844 --safe-area 59,0,34,0 "
-                         "--developer --content " +
+                         "--developer --quality low --content " +
                          fixtures),
                    "/nonexistent", error);
   ASSERT_TRUE(o) << error;
@@ -70,6 +71,7 @@ TEST(OptionsTest, ReadsEveryFlag) {
   EXPECT_EQ(o->safeArea.bottom, 34);
   EXPECT_EQ(o->safeArea.left, 0);
   EXPECT_TRUE(o->developer);
+  EXPECT_EQ(o->quality, "low");
   EXPECT_EQ(o->contentDir, kFixtures);  // --content after --scene still decides where the scene is looked up
 }
 
@@ -84,7 +86,7 @@ TEST(OptionsTest, UsageListsEveryFlagOnItsOwnLine) {
   const std::string usage = usageText();
   for (const char* flag : {"--headless", "--fps", "--seconds", "--frames", "--scene", "--profile", "--seed", "--script",
                            "--autopilot", "--trace", "--events", "--ads", "--summary", "--capture", "--developer",
-                           "--content", "--size", "--safe-area", "--help", "--version"})
+                           "--content", "--quality", "--size", "--safe-area", "--help", "--version"})
     EXPECT_NE(usage.find(std::string("\n  ") + flag + " "), std::string::npos) << flag;
 }
 
@@ -131,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"--size 390x844 --safe-area 500,0,400,0", "leaves no safe area on a 390x844 screen"},
                       BadCase{"--content /no/such/folder", "--content \"/no/such/folder\""},
                       BadCase{"--headless=yes", "--headless takes no value"},
+                      BadCase{"--quality ultra", "--quality \"ultra\": expected high, medium, low or auto"},
+                      BadCase{"--quality High", "--quality \"High\""},
                       BadCase{"--fps 30 --fps 60", "--fps is given more than once"}),
     [](const auto& info) { return lrtest::caseName(info.param.args); });
 

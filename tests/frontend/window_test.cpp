@@ -16,6 +16,7 @@
 
 #if defined(LANERUSH_HAVE_FRONTEND)
 #include "frontend/capture.h"
+#include "frontend/renderer.h"
 #include "frontend/window.h"
 #endif
 
@@ -30,6 +31,7 @@ namespace {
 #if defined(LANERUSH_HAVE_FRONTEND)
 
 constexpr std::int64_t kFrame = 16667;
+using gfx::Quality;
 
 std::unique_ptr<World> makeWorld(const std::filesystem::path& contentDir) {
   registerGameComponents(ComponentRegistry::global());
@@ -62,9 +64,11 @@ class WindowTest : public ::testing::Test {
 
   // Runs `frames` frames of a scene in the window, checking every frame for GL errors; returns the
   // picture of the last frame.
-  std::vector<std::uint8_t> runScene(World& world, int frames, std::function<void(const WindowFrame&)> each = {}) {
+  std::vector<std::uint8_t> runScene(World& world, int frames, std::function<void(const WindowFrame&)> each = {},
+                                     Quality quality = Quality::Auto) {
     std::vector<std::uint8_t> picture;
     WindowOptions options;
+    options.quality = quality;
     options.width = 270;
     options.height = 480;
     options.frames = frames;
@@ -88,6 +92,63 @@ TEST_F(WindowTest, FixtureSceneDrawsAPictureWithoutGlErrors) {
   // Sky, road, the crate and the button: far from one flat colour.
   EXPECT_GT(brightnessSpread(picture), 12.0);
   EXPECT_EQ(world->engineLog().errorCount(), 0);
+}
+
+TEST_F(WindowTest, EveryGlResourceRebuiltMidRunDrawsTheSamePicture) {
+  // The path a lost browser context takes: every GL object is deleted and made again. Anything it
+  // forgets (a program, the font atlas, a texture, a mesh, the sky, the scene's picture) is drawn
+  // from a deleted object, and the picture differs from a run that never rebuilt.
+  for (Quality quality : {Quality::High, Quality::Low}) {
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (bool rebuild : {false, true}) {
+      auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+      world->startScene("loop");
+      WindowOptions options;
+      options.width = 270;
+      options.height = 480;
+      options.frames = 12;
+      options.fixedFrameMicros = kFrame;
+      options.sound = false;
+      options.quality = quality;
+      std::vector<std::uint8_t> picture;
+      options.afterFrame = [&](const WindowFrame& f) {
+        EXPECT_EQ(f.glErrors, "") << "frame " << f.frame;
+        if (rebuild && f.frame == 6) {
+          std::string error;
+          EXPECT_TRUE(f.renderer->rebuildGpuResources(error)) << error;
+        }
+        if (f.frame == options.frames) picture = gfx::readFramebuffer(f.width, f.height);
+      };
+      EXPECT_EQ(runWindowed(*world, options, {}), 0);
+      pictures.push_back(picture);
+    }
+    ASSERT_FALSE(pictures[0].empty());
+    EXPECT_GT(brightnessSpread(pictures[0]), 12.0);
+    EXPECT_TRUE(pictures[0] == pictures[1]) << gfx::qualityName(quality) << ": the rebuilt renderer draws another picture";
+  }
+}
+
+TEST_F(WindowTest, QualityDrawsTheSceneAtItsScaleAndTheScreenAtFullSize) {
+  struct Case {
+    Quality quality;
+    int sceneWidth, sceneHeight;
+  };
+  for (const Case& c : {Case{Quality::High, 270, 480}, Case{Quality::Medium, 189, 336}, Case{Quality::Low, 135, 240}}) {
+    auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+    world->startScene("loop");
+    gfx::RenderStats stats;
+    std::vector<std::uint8_t> picture;
+    std::size_t screenBytes = 0;
+    runScene(*world, 8, [&](const WindowFrame& f) {
+      stats = f.renderer->stats();
+      screenBytes = static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height) * 4;
+      if (f.frame == 8) picture = gfx::readFramebuffer(f.width, f.height);
+    }, c.quality);
+    EXPECT_EQ(stats.sceneWidth, c.sceneWidth) << gfx::qualityName(c.quality);
+    EXPECT_EQ(stats.sceneHeight, c.sceneHeight) << gfx::qualityName(c.quality);
+    ASSERT_EQ(picture.size(), screenBytes);
+    EXPECT_GT(brightnessSpread(picture), 12.0) << gfx::qualityName(c.quality) << ": the stretched scene is missing";
+  }
 }
 
 TEST_F(WindowTest, CaptureWritesThePictureAtItsGameTime) {

@@ -153,6 +153,39 @@ function regionStats(picture, x0, y0, x1, y1) {
   };
 }
 
+// What is wrong with a picture of a run, or null when it shows the road, the car and the display:
+// the display up top, the car in the middle of the road, grey asphalt with white lane markings.
+async function roadProblem(phone, picture, state) {
+  if (state.scene !== "highway" || state.hasCrashed) return "the run is not going on";
+  const whole = regionStats(picture, 0, 0, picture.width, picture.height);
+  if (!(whole.colours > 40 && whole.spread > 12)) return `the picture is blank (${whole.colours} colours, spread ${whole.spread.toFixed(1)})`;
+  const speed = await phone.cssPointOf("VornSpeed");
+  if (!speed) return "the speed display is not on screen";
+  const speedArea = regionStats(picture, speed.x - 40, speed.y - 18, speed.x + 40, speed.y + 18);
+  if (!(speedArea.spread > 25)) return `no text is drawn on the speed display (${JSON.stringify(speedArea)})`;
+  if (!state.playerOnScreen) return "the player's car is not on screen";
+  const car = await phone.toCss(state.playerOnScreen);
+  const carArea = regionStats(picture, car.x - 50, car.y - 30, car.x + 50, car.y + 30);
+  const roadTop = Math.min(car.y + 120, picture.height - 220);
+  const road = regionStats(picture, 0, roadTop, picture.width, roadTop + 60);
+  const [r, g, b] = road.rgb;
+  if (!(Math.max(r, g, b) - Math.min(r, g, b) < 30 && road.mean > 50 && road.mean < 210))
+    return `below the car the picture is not grey road (${JSON.stringify(road)})`;
+  // White lane markings somewhere between the display and the pedals, beside the car.
+  let marking = 0;
+  for (let y = Math.round(speed.y + 60); y < picture.height - 200; ++y)
+    for (let x = 0; x < picture.width; ++x) {
+      if (Math.abs(x - car.x) < 90 && Math.abs(y - car.y) < 90) continue;
+      const i = (y * picture.width + x) * 3;
+      if (Math.min(picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]) > 200) ++marking;
+    }
+  if (!(marking > 150)) return `no lane markings on the road (${marking} white pixels)`;
+  const difference = carArea.rgb.reduce((sum, v, i) => sum + Math.abs(v - road.rgb[i]), 0);
+  if (!(difference > 60 || carArea.spread > 25))
+    return `where the car should be the picture looks like the road (${JSON.stringify(carArea)} against ${JSON.stringify(road)})`;
+  return null;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Driving the page like a player.
 
@@ -362,6 +395,47 @@ async function main() {
   let coinsAfterRun = null;
 
   try {
+    await test("a road at 390x844 with three pixels per CSS pixel: frames a second, and the game clock keeps real time", async () => {
+      // A measured figure, printed; only a rate below 10 frames a second fails (that is a fault:
+      // the game would be unplayable), the aim is 60. Measured first, while no other page of the
+      // suite is drawing.
+      const dense = await openPhone(browser, 3);
+      try {
+        await dense.start(url + kQuery + "&scene=highway");
+        await dense.waitFor("the highway level", (s) => s.scene === "highway", 40000);
+        await sleep(3000);  // the first frames make every mesh and texture; the scale settles
+        // Four seconds of frames; a second measurement only when the first is below the fault line,
+        // so a moment of load elsewhere on the machine does not fail the suite.
+        const measure = async () => {
+          const first = await dense.state();
+          const startedAt = Date.now();
+          await sleep(4000);
+          const last = await dense.state();
+          const seconds = (Date.now() - startedAt) / 1000;
+          return {
+            last, seconds,
+            fps: (last.frame - first.frame) / seconds,
+            clock: (last.gameTime - first.gameTime) / (last.realTime - first.realTime),
+            pageSeconds: last.realTime - first.realTime,
+          };
+        };
+        let m = await measure();
+        if (m.fps < 10) m = await measure();
+        const { last, seconds, fps, clock, pageSeconds } = m;
+        console.log(`     figure: ${fps.toFixed(1)} frames a second at 390x844, 3 pixels per CSS pixel (canvas ` +
+                    `${last.screenWidth}x${last.screenHeight}, scene drawn at ${last.sceneScale} of it); the game ` +
+                    `clock ran ${clock.toFixed(2)} s a second`);
+        check(fps >= 10, `${fps.toFixed(1)} frames a second: below 10 the game cannot be played`);
+        // At 3 frames a second and more a frame's time is caught up in full: the clock keeps real time.
+        check(Math.abs(pageSeconds / seconds - 1) < 0.15,
+              `the game's real clock ran ${pageSeconds.toFixed(2)} s in ${seconds.toFixed(2)} s`);
+        check(last.timeScale !== 1 || clock > 0.95, `the game clock ran only ${clock.toFixed(2)} s a second at ${fps.toFixed(1)} frames a second`);
+        check(dense.errors.length === 0, `page errors: ${dense.errors.slice(0, 3).join(" | ")}`);
+      } finally {
+        await dense.context.close();
+      }
+    });
+
     await test("the page loads, reports a phone and reaches the main menu", async () => {
       await phone.start(url + kQuery);
       const menu = await phone.waitFor("the main menu", (s) => s.scene === "MainMenu", 40000);
@@ -408,35 +482,59 @@ async function main() {
       check(state.scene === "highway" && !state.hasCrashed, "the run is not going on");
       const file = path.join(os.tmpdir(), "lanerush-web-test-shot.png");
       const png = await phone.page.screenshot({ path: file });
-      const picture = decodePng(png);
-      const whole = regionStats(picture, 0, 0, picture.width, picture.height);
-      check(whole.colours > 40 && whole.spread > 12, `the picture is blank (${whole.colours} colours, spread ${whole.spread.toFixed(1)})`);
-      // The display is up top; the car sits in the middle of the road, which is grey asphalt with
-      // white lane markings.
-      const speed = await phone.cssPointOf("VornSpeed");
-      check(speed, "the speed display is not on screen");
-      const speedArea = regionStats(picture, speed.x - 40, speed.y - 18, speed.x + 40, speed.y + 18);
-      check(speedArea.spread > 25, `no text is drawn on the speed display (${JSON.stringify(speedArea)})`);
-      check(state.playerOnScreen, "the player's car is not on screen");
-      const car = await phone.toCss(state.playerOnScreen);
-      const carArea = regionStats(picture, car.x - 50, car.y - 30, car.x + 50, car.y + 30);
-      const roadTop = Math.min(car.y + 120, picture.height - 220);
-      const road = regionStats(picture, 0, roadTop, picture.width, roadTop + 60);
-      const [r, g, b] = road.rgb;
-      check(Math.max(r, g, b) - Math.min(r, g, b) < 30 && road.mean > 50 && road.mean < 210,
-            `below the car the picture is not grey road (${JSON.stringify(road)})`);
-      // White lane markings somewhere between the display and the pedals, beside the car.
-      let marking = 0;
-      for (let y = Math.round(speed.y + 60); y < picture.height - 200; ++y)
-        for (let x = 0; x < picture.width; ++x) {
-          if (Math.abs(x - car.x) < 90 && Math.abs(y - car.y) < 90) continue;
-          const i = (y * picture.width + x) * 3;
-          if (Math.min(picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]) > 200) ++marking;
-        }
-      check(marking > 150, `no lane markings on the road (${marking} white pixels)`);
-      const difference = carArea.rgb.reduce((sum, v, i) => sum + Math.abs(v - road.rgb[i]), 0);
-      check(difference > 60 || carArea.spread > 25,
-            `where the car should be the picture looks like the road (${JSON.stringify(carArea)} against ${JSON.stringify(road)})`);
+      const problem = await roadProblem(phone, decodePng(png), state);
+      check(!problem, problem);
+    });
+
+    await test("after the WebGL context is lost and given back, the road is drawn again within a second", async () => {
+      check(onRoad, "needs the road level");
+      await phone.restartIfCrashed();
+      // The extension that lets a page lose its context on purpose, as a phone does on an app
+      // switch or under memory pressure.
+      const offered = await phone.page.evaluate(() => {
+        const gl = Module.canvas.getContext("webgl2");
+        const extension = gl && gl.getExtension("WEBGL_lose_context");
+        if (!extension) return false;
+        window.lanerushLoseContext = extension;
+        extension.loseContext();
+        return true;
+      });
+      check(offered, "the browser offers no WEBGL_lose_context");
+      await phone.page.waitForFunction(() => Module.canvas.getContext("webgl2").isContextLost(), null, { timeout: 3000 });
+      await sleep(100);
+      const lostAt = await phone.state();
+      await sleep(800);
+      const stillLost = await phone.state();
+      check(stillLost.frame > lostAt.frame, "no frames ran while the context was lost: the page is stuck");
+      check(stillLost.gameTime - lostAt.gameTime < 0.05,
+            `the game clock ran ${(stillLost.gameTime - lostAt.gameTime).toFixed(2)} s while nothing could be drawn`);
+      const restoredAt = Date.now();
+      await phone.page.evaluate(() => window.lanerushLoseContext.restoreContext());
+      // The browser gives the context back when it likes (Chromium after about half a second);
+      // from then on the page has to draw the road again. The picture is taken once a frame has
+      // been drawn with the rebuilt renderer, and must show the road within a second of the
+      // request.
+      let drawn = null;
+      for (;;) {
+        const s = await phone.state();
+        if (!s.contextLost && drawn === null) drawn = s.frame;
+        if (drawn !== null && s.frame > drawn) break;
+        if (Date.now() - restoredAt > 5000) break;
+        await sleep(15);
+      }
+      const elapsed = Date.now() - restoredAt;
+      check(drawn !== null, "the renderer never started again after the context came back");
+      const png = await phone.page.screenshot();
+      const problem = await roadProblem(phone, decodePng(png), await phone.state());
+      fs.writeFileSync(path.join(os.tmpdir(), "lanerush-context-restored.png"), png);
+      console.log(`     figure: the road was drawn again ${elapsed} ms after the page asked for the context back`);
+      check(!problem, `after the context came back the road is not drawn: ${problem}`);
+      check(elapsed <= 1000, `the road was drawn again ${elapsed} ms after the context was asked back`);
+      const goesOn = await phone.state();
+      await sleep(500);
+      const later = await phone.state();
+      check(later.gameTime - goesOn.gameTime > 0.2, "the game does not go on after the context came back");
+      check(!phone.log.some((line) => /renderer cannot start again/.test(line)), "the renderer did not start again");
     });
 
     await test("device-motion readings steer the car to the matching side, in either sign convention", async () => {

@@ -1,0 +1,190 @@
+#include "frontend/render_quality.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/world.h"
+
+namespace lr::gfx {
+
+namespace {
+constexpr int kFramesSkippedAfterChange = 3;  // the new picture is allocated, caches warm up
+constexpr double kJitter = 1.15;              // frames held by the display wobble this much
+constexpr double kPinned = 0.05;              // a median this close to the budget: held by the display
+constexpr double kHeadroom = 0.9;             // a step up must be expected to fit in this much
+}  // namespace
+
+std::optional<Quality> parseQuality(std::string_view name) {
+  if (name == "high") return Quality::High;
+  if (name == "medium") return Quality::Medium;
+  if (name == "low") return Quality::Low;
+  if (name == "auto") return Quality::Auto;
+  return std::nullopt;
+}
+
+const char* qualityName(Quality quality) {
+  switch (quality) {
+    case Quality::High:
+      return "high";
+    case Quality::Medium:
+      return "medium";
+    case Quality::Low:
+      return "low";
+    case Quality::Auto:
+      return "auto";
+  }
+  return "auto";
+}
+
+float fixedScaleOf(Quality quality) {
+  switch (quality) {
+    case Quality::Medium:
+      return 0.7f;
+    case Quality::Low:
+      return 0.5f;
+    case Quality::High:
+    case Quality::Auto:
+      return 1.0f;
+  }
+  return 1.0f;
+}
+
+AutoScale::AutoScale(AutoScaleConfig config) : config_(config), scale_(config.maxScale) {
+  const int steps = stepIndex(config_.maxScale) + 1;
+  blockedUntil_.assign(static_cast<std::size_t>(std::max(steps, 1)), 0);
+  backoff_.assign(blockedUntil_.size(), config_.firstBackoffWindows);
+  reset(config_.maxScale);
+}
+
+int AutoScale::stepIndex(float scale) const {
+  return std::max(0, static_cast<int>(std::lround((scale - config_.minScale) / config_.step)));
+}
+
+void AutoScale::reset(float scale) {
+  scale_ = std::clamp(scale, config_.minScale, config_.maxScale);
+  window_.clear();
+  settling_ = false;
+  probing_ = false;
+  steadyWindows_ = 0;
+  std::fill(blockedUntil_.begin(), blockedUntil_.end(), 0);
+  std::fill(backoff_.begin(), backoff_.end(), config_.firstBackoffWindows);
+  lastIndex_ = otherIndex_ = -1;
+}
+
+bool AutoScale::setScale(float scale) {
+  scale = std::clamp(scale, config_.minScale, config_.maxScale);
+  // Kept on the grid of steps, so that repeated steps never drift.
+  scale = config_.minScale + static_cast<float>(stepIndex(scale)) * config_.step;
+  scale = std::min(scale, config_.maxScale);
+  if (std::fabs(scale - scale_) < 1e-4f) return false;
+  scale_ = scale;
+  steadyWindows_ = 0;
+  settling_ = true;
+  window_.clear();
+  return true;
+}
+
+bool AutoScale::addFrame(double seconds) {
+  if (settling_) {
+    // The first frames after a change are not measured.
+    if (static_cast<int>(window_.size()) + 1 < kFramesSkippedAfterChange) {
+      window_.push_back(seconds);
+      return false;
+    }
+    window_.clear();
+    settling_ = false;
+    return false;
+  }
+  window_.push_back(seconds);
+  if (static_cast<int>(window_.size()) < config_.windowFrames) return false;
+  const float before = scale_;
+  judge();
+  window_.clear();
+  return std::fabs(before - scale_) > 1e-4f;
+}
+
+void AutoScale::judge() {
+  ++windowsJudged_;
+  std::vector<double> sorted = window_;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  const double p90 = sorted[sorted.size() * 9 / 10];
+  const double budget = config_.budgetSeconds;
+  const bool pinned = std::fabs(median - budget) <= kPinned * budget;
+  const bool tooSlow = p90 > kJitter * budget || (!pinned && p90 > budget);
+  const int here = stepIndex(scale_);
+  // What a frame would take at another scale: a fixed part plus one that grows with the pixels,
+  // fitted to the last window judged at another scale; with nothing to fit, as if every cost grew.
+  if (lastIndex_ >= 0 && lastIndex_ != here) {
+    otherIndex_ = lastIndex_;
+    otherTime_ = lastTime_;
+  }
+  lastIndex_ = here;
+  lastTime_ = p90;
+  const int other = otherIndex_ != here ? otherIndex_ : -1;
+  const double otherTime = otherTime_;
+  auto predict = [&](float scale) {
+    const double s2 = static_cast<double>(scale) * scale, here2 = static_cast<double>(scale_) * scale_;
+    const double pessimistic = p90 * s2 / here2;
+    if (other < 0) return pessimistic;
+    const double so = config_.minScale + other * config_.step;
+    const double k = (p90 - otherTime) / (here2 - so * so);
+    const double fixed = p90 - k * here2;
+    if (!(k > 0) || fixed < 0) return pessimistic;
+    return std::max(p90, fixed + k * s2);
+  };
+
+  auto block = [&](int index) {
+    auto i = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(blockedUntil_.size()) - 1));
+    blockedUntil_[i] = windowsJudged_ + backoff_[i];
+    backoff_[i] = std::min(backoff_[i] * 2, config_.maxBackoffWindows);
+  };
+  auto blocked = [&](int index) {
+    auto i = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(blockedUntil_.size()) - 1));
+    return windowsJudged_ < blockedUntil_[i];
+  };
+
+  if (tooSlow) {
+    block(here);
+    if (probing_) {
+      probing_ = false;
+      setScale(probedFrom_);
+      return;
+    }
+    // As many steps down as the measured time asks for, if every cost shrank with the pixels.
+    const double wanted = scale_ * std::sqrt(kHeadroom * budget / p90);
+    const int steps = std::max(1, static_cast<int>(std::ceil((scale_ - wanted) / config_.step - 1e-3)));
+    setScale(scale_ - static_cast<float>(steps) * config_.step);
+    return;
+  }
+  probing_ = false;  // the scale held for a whole window
+  if (scale_ >= config_.maxScale - 1e-4f) return;
+  const float next = std::min(config_.maxScale, scale_ + config_.step);
+  if (blocked(here + 1)) {
+    steadyWindows_ = 0;
+    return;
+  }
+  steadyWindows_ = pinned ? steadyWindows_ + 1 : 0;
+  if (predict(next) <= kHeadroom * budget || steadyWindows_ >= config_.probeAfterWindows) {
+    probedFrom_ = scale_;
+    setScale(next);
+    probing_ = true;
+  }
+}
+
+std::int64_t FrameClock::maxFrameMicros() { return kMaxStepsPerFrame * kFixedStepMicros; }
+
+std::int64_t FrameClock::frameMicros(double realSeconds) {
+  const auto micros = static_cast<std::int64_t>(std::llround(std::max(realSeconds, 0.0) * 1e6));
+  if (micros <= maxFrameMicros()) return micros;
+  slowed_ = true;
+  return maxFrameMicros();
+}
+
+bool FrameClock::takeSlowdownNotice() {
+  if (!slowed_ || noticed_) return false;
+  noticed_ = true;
+  return true;
+}
+
+}  // namespace lr::gfx

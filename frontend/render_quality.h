@@ -1,0 +1,98 @@
+// How many pixels the 3D scene is drawn with, and how the window's game clock follows real time.
+// Pure logic (no GL), so both are tested without a display.
+//
+// The scene is drawn into an off-screen picture of `scale` times the screen's size in each
+// direction and stretched over the screen with filtering; the screen UI and text are always drawn
+// at the screen's own resolution on top. `high` draws every pixel, `medium` and `low` fewer;
+// `auto` (the default) lets AutoScale pick the scale within its bounds so that frames keep to
+// 60 a second.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace lr::gfx {
+
+enum class Quality { High, Medium, Low, Auto };
+
+// "high", "medium", "low" or "auto"; nullopt for anything else.
+std::optional<Quality> parseQuality(std::string_view name);
+const char* qualityName(Quality quality);
+
+// The scale of the scene's picture at a fixed quality (High 1, Medium 0.7, Low 0.5); Auto starts
+// at High.
+float fixedScaleOf(Quality quality);
+
+struct AutoScaleConfig {
+  double budgetSeconds = 1.0 / 60;  // the frame time to hold
+  float minScale = 0.5f;
+  float maxScale = 1.0f;
+  float step = 0.1f;             // the scale moves in steps of this size
+  int windowFrames = 30;         // frames judged together (half a second at 60 fps)
+  int probeAfterWindows = 8;     // steady windows at the budget before a higher scale is tried
+  int firstBackoffWindows = 10;  // a scale that failed is not tried again for this long,
+  int maxBackoffWindows = 160;   // doubling with every failure up to this
+};
+
+// Picks the scene scale from the frames' real durations (the time from one frame to the next, as
+// the player sees it). Frames are judged in windows, never one by one, and the first window after
+// a change is not judged at all (it pays for the change itself):
+// - a window whose 90th percentile is over the budget (with a margin for the display's jitter)
+//   steps down, at once by as many steps as the measured time asks for;
+// - a window fast enough that the next step up is expected to fit in the budget steps up one
+//   step (the expectation: a fixed cost and one that grows with the pixel count, fitted to the
+//   windows measured at two scales; before there are two, every cost is taken to grow);
+// - a run of steady windows just at the budget (the display's refresh holds the frames there, so
+//   the headroom cannot be seen) tries one step up;
+// - a step up that fails at once is undone, and that scale waits a growing number of windows
+//   before it is tried again, so the scale never swings to and fro.
+class AutoScale {
+ public:
+  explicit AutoScale(AutoScaleConfig config = {});
+  // One frame's real duration; true when this frame changed the scale.
+  bool addFrame(double seconds);
+  float scale() const { return scale_; }
+  const AutoScaleConfig& config() const { return config_; }
+  // Starts again at `scale` (clamped to the bounds) with nothing learnt.
+  void reset(float scale);
+
+ private:
+  void judge();
+  bool setScale(float scale);
+  int stepIndex(float scale) const;
+
+  AutoScaleConfig config_;
+  float scale_;
+  std::vector<double> window_;
+  bool settling_ = false;  // the window after a change is not judged
+  bool probing_ = false;   // the last change was a step up not yet proven
+  float probedFrom_ = 1;
+  int steadyWindows_ = 0;
+  std::int64_t windowsJudged_ = 0;
+  std::vector<std::int64_t> blockedUntil_;  // per step index: windows before it may be tried again
+  std::vector<int> backoff_;                // per step index: the next wait after a failure
+  int lastIndex_ = -1;                      // the step of the last window judged, and its time
+  double lastTime_ = 0;
+  int otherIndex_ = -1;  // the last window judged at another step
+  double otherTime_ = 0;
+};
+
+// The window's clock: the real time a frame took becomes the frame's game time, in whole
+// microseconds. The game keeps real time as long as the engine can catch up, that is up to
+// kMaxStepsPerFrame physics steps (0.34 s) a frame; a longer frame (a stall, a very slow device)
+// counts as that long, so the game runs slower than real time from there on.
+class FrameClock {
+ public:
+  std::int64_t frameMicros(double realSeconds);
+  // True once: the first time a frame had to be cut short (the window says so in the log).
+  bool takeSlowdownNotice();
+  static std::int64_t maxFrameMicros();
+
+ private:
+  bool slowed_ = false;
+  bool noticed_ = false;
+};
+
+}  // namespace lr::gfx

@@ -1,0 +1,120 @@
+// The scene's resolution scale (fixed qualities and the automatic one) and the window's clock.
+#include "frontend/render_quality.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace lr::gfx {
+namespace {
+
+TEST(QualityTest, NamesReadBackAndOthersAreRefused) {
+  for (Quality q : {Quality::High, Quality::Medium, Quality::Low, Quality::Auto}) {
+    ASSERT_TRUE(parseQuality(qualityName(q)).has_value()) << qualityName(q);
+    EXPECT_EQ(*parseQuality(qualityName(q)), q);
+  }
+  for (const char* bad : {"", "High", "ultra", "auto ", "0.5"})
+    EXPECT_FALSE(parseQuality(bad).has_value()) << bad;
+  EXPECT_EQ(fixedScaleOf(Quality::High), 1.0f);
+  EXPECT_GT(fixedScaleOf(Quality::Medium), fixedScaleOf(Quality::Low));
+  EXPECT_LT(fixedScaleOf(Quality::Medium), 1.0f);
+}
+
+constexpr double kBudget = 1.0 / 60;
+
+// Runs `frames` frames whose duration depends on the scale; returns the number of changes.
+int play(AutoScale& scale, int frames, const std::function<double(float)>& frameTime) {
+  int changes = 0;
+  for (int i = 0; i < frames; ++i) changes += scale.addFrame(frameTime(scale.scale())) ? 1 : 0;
+  return changes;
+}
+
+TEST(AutoScaleTest, StaysWithinItsBoundsWhateverTheFramesTake) {
+  AutoScale slow;
+  play(slow, 2000, [](float) { return 0.2; });
+  EXPECT_FLOAT_EQ(slow.scale(), slow.config().minScale);
+  AutoScale fast;
+  fast.reset(0.5f);
+  play(fast, 2000, [](float) { return 0.002; });
+  EXPECT_FLOAT_EQ(fast.scale(), fast.config().maxScale);
+}
+
+TEST(AutoScaleTest, ASlowDeviceStepsDownAtOnceByWhatTheFrameTimeAsksFor) {
+  // Every cost grows with the pixels: 30 ms at full scale, so about 0.7 fits in 85 % of the budget.
+  AutoScale scale;
+  int frames = 0;
+  while (scale.scale() > 0.99f && frames < 100) {
+    scale.addFrame(0.030 * scale.scale() * scale.scale());
+    ++frames;
+  }
+  EXPECT_EQ(frames, scale.config().windowFrames) << "judged once a window is full, not frame by frame";
+  EXPECT_NEAR(scale.scale(), 0.7f, 1e-4f);
+}
+
+TEST(AutoScaleTest, ALongStallInAGoodWindowChangesNothing) {
+  AutoScale scale;
+  int changes = 0;
+  for (int i = 0; i < 300; ++i) changes += scale.addFrame(i % 30 == 7 ? 0.5 : 0.015) ? 1 : 0;
+  EXPECT_EQ(changes, 0);
+  EXPECT_FLOAT_EQ(scale.scale(), 1.0f);
+}
+
+TEST(AutoScaleTest, SettlesOnTheLargestScaleThatHoldsTheBudgetWithoutSwinging) {
+  // A fixed cost plus one that grows with the pixels: 0.7 takes 14 ms, 0.8 takes 17 ms.
+  const auto cost = [](float s) { return 0.004 + 0.020 * static_cast<double>(s) * s; };
+  for (float start : {0.5f, 1.0f}) {
+    AutoScale scale;
+    scale.reset(start);
+    const int early = play(scale, 600, cost);
+    EXPECT_NEAR(scale.scale(), 0.7f, 1e-4f) << "from " << start;
+    EXPECT_LE(early, 4) << "from " << start;
+    // A minute later it has tried the next step now and then, each time for a short while only.
+    int framesAtTarget = 0, changes = 0;
+    for (int i = 0; i < 3600; ++i) {
+      changes += scale.addFrame(cost(scale.scale())) ? 1 : 0;
+      framesAtTarget += std::fabs(scale.scale() - 0.7f) < 1e-4f ? 1 : 0;
+    }
+    EXPECT_LE(changes, 8) << "from " << start;
+    EXPECT_GT(framesAtTarget, 3600 * 9 / 10) << "from " << start;
+  }
+}
+
+TEST(AutoScaleTest, FramesHeldByTheDisplayAreProbedRarelyAndFailedStepsWaitLonger) {
+  // The display holds every frame at 60 a second up to 0.8; above it frames miss the refresh.
+  const auto vsync = [](float s) { return s <= 0.8f + 1e-4f ? kBudget : 2 * kBudget; };
+  AutoScale scale;
+  scale.reset(0.8f);
+  int probes = 0;
+  float before = scale.scale();
+  for (int i = 0; i < 60 * 120; ++i) {  // two minutes
+    scale.addFrame(vsync(scale.scale()));
+    if (scale.scale() > before + 1e-4f) ++probes;
+    before = scale.scale();
+  }
+  EXPECT_GE(probes, 1) << "headroom held back by the display is looked for";
+  EXPECT_LE(probes, 6) << "each failed probe waits twice as long as the last";
+  EXPECT_NEAR(scale.scale(), 0.8f, 1e-4f);
+}
+
+TEST(FrameClockTest, KeepsRealTimeUpToTheCatchUpCapAndSaysOnceWhenItSlowsDown) {
+  FrameClock clock;
+  struct Case {
+    double real;
+    std::int64_t micros;
+    bool notice;
+  };
+  const Case cases[] = {
+      {0.0, 0, false},       {0.016667, 16667, false}, {0.1, 100000, false},  // 10 fps: real time
+      {0.34, 340000, false}, {0.5, 340000, true},      {2.0, 340000, false},  // capped; noticed once
+      {0.02, 20000, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(clock.frameMicros(c.real), c.micros) << c.real;
+    EXPECT_EQ(clock.takeSlowdownNotice(), c.notice) << c.real;
+  }
+  EXPECT_EQ(FrameClock::maxFrameMicros(), 340000);
+}
+
+}  // namespace
+}  // namespace lr::gfx
