@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
       window.insetBottom = options.safeArea.bottom;
       window.insetLeft = options.safeArea.left;
       window.quality = gfx::parseQuality(options.quality).value_or(gfx::Quality::Auto);
+      window.qualityFixed = !options.quality.empty();
       const int code = runWindowed(session.world(), window, [&session] { session.beforeFrame(); });
 #ifdef __EMSCRIPTEN__  // browser build: no headless fallback (see above)
       session.windowEnded(code);

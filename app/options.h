@@ -43,7 +43,9 @@ struct Options {
   bool developer = false;               // the garage's developer keys
   int width = 0, height = 0;            // --size WxH; 0: the back end's own (720x1280 headless)
   SafeAreaInsets safeArea;              // --safe-area; zero on the desktop unless given
-  std::string quality = "auto";         // the 3D scene's resolution: high, medium, low or auto
+  // The 3D scene's resolution: high, medium, low or auto; empty when not given, and then the
+  // player's graphics setting decides (auto when there is none).
+  std::string quality;
   std::filesystem::path contentDir;     // the content folder in use (--content or the built-in one)
   bool help = false;
   bool version = false;  // --version: print the version and exit

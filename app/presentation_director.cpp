@@ -47,6 +47,7 @@ void PresentationDirector::updateSettings(const RunFigures& f) {
   p.volumes = {static_cast<float>(s.effectsVolume) / 100.0f, static_cast<float>(s.engineVolume) / 100.0f,
                static_cast<float>(s.musicVolume) / 100.0f, s.mute};
   p.renderScale = resolutionScaleOf(s.quality);
+  p.quality = std::string(qualityName(s.quality));
   p.showFps = s.showFps;
   p.steerZones =
       world_.inputState().steering().touch && isRoadLevel(world_.activeSceneName()) && !f.hasCrashed;

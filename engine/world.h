@@ -98,6 +98,7 @@ struct Presentation {
   // Graphics: the 3D scene's internal resolution scale (from the quality setting) and the
   // frame-rate readout.
   float renderScale = 1;
+  std::string quality = "auto";  // the graphics setting by name: "auto", "high", "medium" or "low"
   bool showFps = false;
   // A buzz of the device (crash, checkpoint): a new serial asks for `vibrateMillis`.
   std::uint32_t vibrateSerial = 0;

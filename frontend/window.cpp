@@ -217,7 +217,13 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
 
     int fbw = options.width, fbh = options.height;
     glfwGetFramebufferSize(window, &fbw, &fbh);
-    world.renderHook = [&renderer, &fbw, &fbh](World& w) { renderer.render(w, fbw, fbh); };
+    const bool qualityFixed = options.qualityFixed;
+    world.renderHook = [&renderer, &fbw, &fbh, qualityFixed](World& w) {
+      // The player's graphics setting, applied the frame after it changes (unless --quality fixed it).
+      if (!qualityFixed)
+        if (const auto chosen = gfx::parseQuality(w.presentation().quality)) renderer.setQuality(*chosen);
+      renderer.render(w, fbw, fbh);
+    };
     std::vector<std::filesystem::path> requested;
     world.desktopApp().captureHook = [&requested](const std::filesystem::path& file) {
       requested.push_back(file);  // written once this frame has been drawn

@@ -66,6 +66,7 @@ struct WindowOptions {
   std::int64_t fixedFrameMicros = 0;
   bool sound = true;         // open the sound device (none: the game runs silently)
   gfx::Quality quality = gfx::Quality::Auto;  // the 3D scene's resolution (--quality)
+  bool qualityFixed = false;  // --quality was given: the player's graphics setting does not apply
   std::function<void(const WindowFrame&)> afterFrame;
 };
 

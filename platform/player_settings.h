@@ -74,7 +74,7 @@ inline std::string_view qualityName(Quality q) {
 // The 3D scene's internal resolution scale of a quality (auto starts at full scale; the renderer
 // may lower it to hold the frame rate).
 inline float resolutionScaleOf(Quality q) {
-  return q == Quality::Medium ? 0.75f : q == Quality::Low ? 0.5f : 1.0f;
+  return q == Quality::Medium ? 0.7f : q == Quality::Low ? 0.5f : 1.0f;
 }
 
 }  // namespace lr

@@ -28,7 +28,7 @@ TEST(OptionsTest, DefaultsWithoutFlags) {
   EXPECT_FALSE(o->seed);
   EXPECT_TRUE(o->scene.empty());
   EXPECT_EQ(o->contentDir, kFixtures);
-  EXPECT_EQ(o->quality, "auto");
+  EXPECT_TRUE(o->quality.empty()) << "no --quality: the player's graphics setting decides";
 }
 
 TEST(OptionsTest, ReadsEveryFlag) {

@@ -99,7 +99,7 @@ TEST_F(SettingsTest, EachSettingChangesWhatItNamesAndSurvivesARestart) {
     EXPECT_NEAR(world.input().acceleration().x, 0.15f, 1e-5);  // 0.1 g past neutral, at 150 %
 
     // Quality: the resolution scale, cycling auto -> high -> medium -> low -> auto.
-    const float scales[] = {1.0f, 0.75f, 0.5f, 1.0f};
+    const float scales[] = {1.0f, 0.7f, 0.5f, 1.0f};
     EXPECT_EQ(p.renderScale, 1.0f);
     for (float scale : scales) {
       panel.Change("quality");
