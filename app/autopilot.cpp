@@ -1,7 +1,9 @@
 #include "app/autopilot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/math.h"
@@ -516,10 +518,21 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
 
   DriveDecision d;
   auto act = [&](const Scored& chosen, bool brake) {
-    d.targetX = chosen.way.firstAt > 0 ? hold : chosen.way.first;
+    const Way& w = chosen.way;
+    d.targetX = w.firstAt > 0 ? hold : w.first;
     d.brake = brake;
     d.accelerate = true;  // held while braking too: the traffic keeps its pace
     d.clearFor = chosen.outcome.clear() ? t.horizon : chosen.outcome.contactAt;
+    if (w.firstAt > 0) {
+      d.laterX = w.first;
+      d.laterAt = w.firstAt;
+      d.finalX = w.second;
+      d.finalAt = w.secondAt;
+    } else {
+      d.laterX = d.finalX = w.second;
+      d.laterAt = d.finalAt = w.secondAt;
+    }
+    d.settled = !brake && w.brakeFor == 0 && chosen.outcome.clear() && chosen.outcome.risk == 0;
     return d;
   };
   if (best.outcome.contactAt >= t.patience && !best.outcome.offRoad) return act(best, false);
@@ -551,6 +564,29 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   for (const Scored& b : braking)
     if (b.way.brakeFrom == 0 && lastResort(b) > lastResort(*last)) last = &b;
   return act(*last, last->way.brakeFor > 0);
+}
+
+bool wayStaysClear(const DriveSituation& s, const DriveDecision& plan, float elapsed, const DriveTuning& t) {
+  if (!plan.settled) return false;
+  const Planner planner(s, t);
+  // What is left of the way, seen from now.
+  const float hold = plan.targetAfter(elapsed);
+  Way way{hold};
+  if (elapsed < plan.laterAt) {
+    way.first = plan.laterX;
+    way.firstAt = plan.laterAt - elapsed;
+    way.second = plan.finalX;
+    way.secondAt = plan.finalAt - elapsed;
+  } else if (elapsed < plan.finalAt) {
+    way.first = plan.finalX;
+    way.firstAt = plan.finalAt - elapsed;
+  }
+  if (std::isinf(way.firstAt)) way = Way{hold};
+  const Profile p = planner.profile(0, 0);
+  Track track;
+  planner.line(way, p, hold, nullptr, track);
+  const Outcome o = planner.judge(track, p);
+  return o.clear() && o.risk == 0;
 }
 
 // ---- lanes ----
@@ -693,6 +729,7 @@ void Autopilot::release() {
 
 void Autopilot::reset() {
   framesWithCar_ = 0;
+  hasPlan_ = false;
   tracked_.clear();
   hasHeldTarget_ = false;
   vx_ = vz_ = cruiseSpeed_ = 0;
@@ -781,6 +818,10 @@ void Autopilot::beforeFrame() {
   situation.playerYawWidth = yawWidth_;
 
   std::vector<Tracked> seen;
+  // What a settled way was planned on: the cars about, which of them move sideways and which
+  // indicators are lit.
+  std::uint64_t watched = 1469598103934665603ull;
+  auto watch = [&watched](std::uint64_t v) { watched = (watched ^ v) * 1099511628211ull; };
   for (GameObject* traffic : world_.findAllWithTag("trafficCar")) {
     const Body body = bodyOf(*traffic, defaults.playerHalfWidth + 0.1f, 2.5f);
     // Indicator lamps: small lights on the car that show only while lit.
@@ -821,6 +862,10 @@ void Autopilot::beforeFrame() {
       }
     }
     if (!known) current.vz = 0;  // not seen moving yet: taken as standing
+    watch(reinterpret_cast<std::uintptr_t>(traffic));
+    watch(static_cast<std::uint64_t>(std::fabs(current.vx) >= kStillSideways) * 2 +
+          (current.changedLane ? 1 : 0));
+    watch(static_cast<std::uint64_t>(signal + 1) | (lamps ? 4u : 0u));
     seen.push_back(current);
     situation.traffic.push_back({body.x, body.z, current.vx, current.vz, current.az, !current.changedLane,
                                  lamps, signal, body.halfWidth, body.halfLength});
@@ -837,12 +882,25 @@ void Autopilot::beforeFrame() {
     raw.keys[static_cast<std::size_t>(Key::DownArrow)] = false;
     raw.acceleration.x = kLeastTilt;
   } else {
-    const DriveDecision decision = planDrive(situation);
+    for (float lane : laneCentres_) watch(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(lane)));
+    // A settled way is followed until it is due to be planned again, what it was planned on
+    // changes, or it no longer stays clear as the traffic is seen now.
+    const bool followPlan = hasPlan_ && plan_.settled && watched == watched_ &&
+                            now - plannedAt_ < kReplanSeconds &&
+                            wayStaysClear(situation, plan_, static_cast<float>(now - plannedAt_));
+    if (!followPlan) {
+      plan_ = planDrive(situation);
+      hasPlan_ = true;
+      plannedAt_ = now;
+      watched_ = watched;
+    }
+    const DriveDecision& decision = plan_;
+    const float target = decision.targetAfter(static_cast<float>(now - plannedAt_));
     raw.keys[static_cast<std::size_t>(Key::UpArrow)] = decision.accelerate;
     raw.keys[static_cast<std::size_t>(Key::DownArrow)] = decision.brake;
-    raw.acceleration.x = steeringTilt(own.x, decision.targetX, vx_, vz_);
+    raw.acceleration.x = steeringTilt(own.x, target, vx_, vz_);
     wasAccelerating_ = decision.accelerate && !decision.brake;
-    heldTarget_ = decision.targetX;
+    heldTarget_ = target;
     hasHeldTarget_ = true;
   }
   holding_ = true;

@@ -4,19 +4,24 @@
 // Arrow keys as pedals and the tilt (x acceleration) as steering. It knows nothing of the game's
 // own figures.
 //
-// It keeps the accelerator down. On every new look it tries each way it could drive for the next
+// It keeps the accelerator down. When it plans, it tries each way it could drive for the next
 // few seconds: to any lane now or a moment later, then perhaps to another, with and without the
 // brake. It foresees the traffic as it is seen to move (a car that slides sideways ends in the next
 // lane, cars that run into each other stop) and allows for cars that may still change lanes. Of
 // the ways that stay clear it takes the one with the most clear road after, the most cars passed
 // close beside and the fewest lane changes; it brakes only when no way stays clear without, and
-// then as late as still helps. On the splash and menu scenes, and wherever it sees no player car,
-// it does nothing.
+// then as late as still helps. A way that stays clear throughout, with no car about that may cut
+// in, is followed for a short while (kReplanSeconds) before it plans again, unless what it watches
+// changes first: a car appears or goes, starts or stops moving sideways or lights an indicator.
+// A way that does not stay clear, or needs the brake, is planned again on every new look. On the
+// splash and menu scenes, and wherever it sees no player car, it does nothing.
 //
 // The decisions are pure functions (planDrive, steeringTilt) and the lane finder a plain class, so
 // that they can be tested without a world.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,9 @@ struct TrafficSighting {
 };
 
 constexpr float kThrottleSpeedStep = 3;  // units/s
+// Seconds a settled way is followed before the autopilot plans again (when nothing it watches
+// changed before).
+constexpr double kReplanSeconds = 0.3;
 
 struct DriveSituation {
   float playerX = 0, playerZ = 0;    // the centre of the own car's body, world units
@@ -96,11 +104,27 @@ struct DriveDecision {
   bool accelerate = true;  // the accelerator (held while braking too, so the traffic keeps its pace)
   bool brake = false;
   float clearFor = 0;  // seconds the chosen way stays clear (the horizon when it stays clear throughout)
+  // The rest of the chosen way: steer to laterX from laterAt seconds on, then to finalX from
+  // finalAt on (infinity: no such change).
+  float laterX = 0, laterAt = std::numeric_limits<float>::infinity();
+  float finalX = 0, finalAt = std::numeric_limits<float>::infinity();
+  // The way stays clear throughout the look ahead without the brake and meets no car that may
+  // cut in: it can be followed for a while without looking for another.
+  bool settled = false;
+  // The x to steer to `after` seconds into the way.
+  float targetAfter(float after) const {
+    return after < laterAt ? targetX : (after < finalAt ? laterX : finalX);
+  }
 };
 
 // Chooses where to steer and whether to brake. Targets are lane centres only (the held line while
 // no lanes are known), so the car never steers towards the road's edge.
 DriveDecision planDrive(const DriveSituation& situation, const DriveTuning& tuning = {});
+
+// Whether what is left of a settled way, `elapsed` seconds after it was planned, still stays clear
+// throughout the look ahead (and meets no car that may cut in) as the traffic is seen now.
+bool wayStaysClear(const DriveSituation& situation, const DriveDecision& plan, float elapsed,
+                   const DriveTuning& tuning = {});
 
 // The sideways speed, units per second, that steers from x (moving sideways at vx) to targetX, at
 // most maxSideSpeed either way.
@@ -175,6 +199,11 @@ class Autopilot {
   float heldTarget_ = 0;
   bool hasHeldTarget_ = false;
   std::vector<Tracked> tracked_;
+  // The way being followed: planned at plannedAt (simulation seconds) from what `watched` sums up.
+  DriveDecision plan_;
+  bool hasPlan_ = false;
+  double plannedAt_ = 0;
+  std::uint64_t watched_ = 0;
   LaneMap lanes_;
   std::vector<float> laneCentres_;  // lanes_.lanes(startX_) since the last sighting
 };

@@ -1,6 +1,8 @@
 #include "app/game_loop.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -110,7 +112,10 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
 #else
   const std::filesystem::path profile = options.profile.empty() ? FileSettingsStore::defaultPath() : options.profile;
   auto fileStore = std::make_unique<FileSettingsStore>(profile);
-  const FileSettingsStore* profileStore = fileStore.get();
+  FileSettingsStore* profileStore = fileStore.get();
+  // A folder, a FIFO or a device at the profile path is a mistake on the command line: refused
+  // before anything runs, and nothing there is touched.
+  if (!profileStore->refusal().empty()) throw SessionError(kExitUsage, "--profile: " + profileStore->refusal());
 #endif
   Parts* self = &p;
   config.store = std::make_unique<ObservedStore>(std::move(fileStore), [self](std::string_view key) {
@@ -153,14 +158,17 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
 #ifdef __EMSCRIPTEN__  // browser build: the profile lives in the page's local storage
   profileStore->setLog(&world.log());
   if (!profileStore->openProblem().empty()) world.log().warning(profileStore->openProblem());
-#else
-  if (!profileStore->quarantined().empty())
-    world.log().warning("the profile " + profile.string() + " could not be read; it was kept as " +
-                        profileStore->quarantined().string() + " and the game starts with an empty profile");
 #endif
 
   if (!options.events.empty() && !world.eventLog().open(options.events))
-    throw SessionError(kExitUsage, "--events: cannot write " + options.events.string());
+    throw SessionError(kExitUsage, "--events: cannot write " + options.events.string() + " (" +
+                                       world.eventLog().failure() + ")");
+#ifndef __EMSCRIPTEN__
+  // What opening the profile found (dropped values, a file kept aside) goes to the game's log,
+  // and with it to the events; later save failures go there as they happen.
+  profileStore->setLog(&world.log());
+  for (const std::string& warning : profileStore->openWarnings()) world.log().warning(warning);
+#endif
 
   if (script) {
     p.scriptTarget = std::make_unique<WorldScriptTarget>(world);
@@ -263,19 +271,29 @@ void GameSession::windowEnded(int code) {
 int GameSession::finish(std::ostream& out) {
   Parts& p = *parts_;
   World& world = *p.world;
-  if (!p.trace.close()) {
-    std::cerr << "lanerush: --trace: writing " << p.options.trace.string() << " failed\n";
+  // Every output is checked: a run whose record was lost must not pass for a good one.
+  const auto failedOutput = [&p](const std::string& what) {
+    std::cerr << "lanerush: " << what << '\n';
     if (p.exitCode == kExitOk) p.exitCode = kExitError;
-  }
+  };
+  if (std::string reason; !p.trace.close(&reason))
+    failedOutput("--trace: writing " + p.options.trace.string() + " failed (" + reason + ")");
   world.eventLog().flush();
+  if (!world.eventLog().failure().empty())
+    failedOutput("--events: writing " + p.options.events.string() + " failed (" + world.eventLog().failure() +
+                 ")");
   if (p.script && p.exitCode != kExitScriptRuntime)
     if (const std::string pending = p.script->pendingDescription(); !pending.empty())
       std::cerr << "lanerush: --script: " << pending << " when the run ended\n";
   if (p.options.summary) {
     const RunFigures figures = p.summary.figures(readRunFigures());
     const int coins = world.store().getInt(kTotalCoinsKey, 0);
+    errno = 0;
     out << summaryJson(world.activeSceneName(), gameClock(world), figures, coins) << '\n';
     out.flush();
+    if (!out)
+      failedOutput(std::string("--summary: writing the standard output failed (") +
+                   (errno ? std::strerror(errno) : "the write failed") + ")");
   }
   const EngineLog& log = world.engineLog();
   std::cerr << "lanerush: the log holds " << log.warningCount() << " warning(s) and " << log.errorCount()

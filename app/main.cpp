@@ -7,6 +7,7 @@
 #include "app/content_location.h"
 #include "app/game_loop.h"
 #include "app/options.h"
+#include "engine/services_impl.h"
 #include "engine/world.h"
 
 #if defined(LANERUSH_HAVE_FRONTEND) && LANERUSH_HAVE_FRONTEND
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     }
 #endif
     if (windowed) {
+      session.world().desktopApp().opensPrograms = true;  // links open in a browser only here
 #ifdef LANERUSH_BAKED_DIR  // the build's baked textures (frontend/textures.h); the browser paints them
       if (std::string why; !gfx::useBakedTextures(bakedDir() / "textures.bake", why))
         std::cerr << "lanerush: " << why << "; the textures are painted instead\n";
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
 #else
       if (code != 0 && session.world().frameCount() == 0) {
         std::cerr << "lanerush: no window could be opened; running headless\n";
+        session.world().desktopApp().opensPrograms = false;
         windowed = false;
       } else {
         session.windowEnded(code);

@@ -34,6 +34,9 @@ class ObservedStore final : public SettingsStore {
     written(key);
   }
   void deleteAll() override { inner_->deleteAll(); }
+  void beginBatch(std::string_view action) override { inner_->beginBatch(action); }
+  void endBatch() override { inner_->endBatch(); }
+  bool isSaveFailing() const override { return inner_->isSaveFailing(); }
   SettingsStore& inner() { return *inner_; }
 
  private:

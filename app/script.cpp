@@ -1,12 +1,15 @@
 #include "app/script.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "engine/bounded_json.h"
 
 namespace lr {
 
@@ -35,7 +38,8 @@ struct LineParser {
   }
 
   double number(const char* field, const json& value) const {
-    if (!value.is_number()) fail(std::string("\"") + field + "\" must be a number, got " + value.dump());
+    if (!value.is_number())
+      fail(std::string("\"") + field + "\" must be a number, got " + jsonExcerpt(value));
     const double v = value.get<double>();
     if (!std::isfinite(v)) fail(std::string("\"") + field + "\" must be a finite number");
     return v;
@@ -43,18 +47,19 @@ struct LineParser {
 
   double seconds(const char* field) const {
     const double v = number(field, object.at(field));
-    if (v < 0) fail(std::string("\"") + field + "\" must not be negative, got " + object.at(field).dump());
+    if (v < 0)
+      fail(std::string("\"") + field + "\" must not be negative, got " + jsonExcerpt(object.at(field)));
     return v;
   }
 
   std::string text(const char* field, const json& value) const {
-    if (!value.is_string()) fail(std::string("\"") + field + "\" must be a text, got " + value.dump());
+    if (!value.is_string()) fail(std::string("\"") + field + "\" must be a text, got " + jsonExcerpt(value));
     return value.get<std::string>();
   }
 
   bool flag(const char* field, const char* what) const {
     const json& v = require(field, what);
-    if (!v.is_boolean()) fail(std::string("\"") + field + "\" must be true or false, got " + v.dump());
+    if (!v.is_boolean()) fail(std::string("\"") + field + "\" must be true or false, got " + jsonExcerpt(v));
     return v.get<bool>();
   }
 
@@ -84,28 +89,22 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(first, last - first + 1));
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is what helps.
-std::string jsonMessage(const std::exception& e) {
-  std::string what = e.what();
-  if (what.rfind("[json.exception.", 0) == 0)
-    if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-  return what;
-}
-
 ScriptLine parseLine(const std::string& file, int lineNumber, const std::string& text) {
   json object;
   try {
-    object = json::parse(text);
-  } catch (const json::exception& e) {
-    throw ScriptError(file + ":" + std::to_string(lineNumber) + ": malformed JSON: " + jsonMessage(e));
+    object = parseBoundedJson(text);
+  } catch (const JsonInputError& e) {
+    // A script line is one line: its column is what places the mistake.
+    const std::string column = e.column() > 0 ? "column " + std::to_string(e.column()) + ": " : "";
+    throw ScriptError(file + ":" + std::to_string(lineNumber) + ": malformed JSON: " + column + e.detail());
   }
   const LineParser p{file, lineNumber, object};
-  if (!object.is_object()) p.fail("expected a JSON object, got " + object.dump());
+  if (!object.is_object()) p.fail("expected a JSON object, got " + jsonExcerpt(object));
 
   for (auto it = object.begin(); it != object.end(); ++it) {
     bool known = false;
     for (const char* f : kKnownFields) known = known || it.key() == f;
-    if (!known) p.fail("unknown field \"" + it.key() + "\"");
+    if (!known) p.fail("unknown field \"" + textExcerpt(it.key()) + "\"");
   }
 
   ScriptLine line;
@@ -133,7 +132,7 @@ ScriptLine parseLine(const std::string& file, int lineNumber, const std::string&
     line.when = ScriptLine::When::Wait;
     for (auto it = object.begin(); it != object.end(); ++it)
       if (it.key() != "wait" && it.key() != "name" && it.key() != "type")
-        p.fail("\"" + it.key() + "\" does not belong to a \"wait\" line");
+        p.fail("\"" + textExcerpt(it.key()) + "\" does not belong to a \"wait\" line");
     const std::string kind = p.text("wait", object["wait"]);
     if (kind == "scene") {
       line.waitFor = ScriptLine::WaitFor::Scene;
@@ -146,7 +145,7 @@ ScriptLine parseLine(const std::string& file, int lineNumber, const std::string&
       if (line.waitType.empty()) p.fail("\"type\" of an event wait must not be empty");
       if (object.contains("name")) line.waitName = p.text("name", object["name"]);
     } else {
-      p.fail("unknown wait \"" + kind + "\" (expected \"scene\" or \"event\")");
+      p.fail("unknown wait \"" + textExcerpt(kind) + "\" (expected \"scene\" or \"event\")");
     }
     return line;
   }
@@ -157,22 +156,24 @@ ScriptLine parseLine(const std::string& file, int lineNumber, const std::string&
   if (action == "key") {
     const std::string name = p.text("key", object["key"]);
     Key key{};
-    if (!keyFromName(name, key)) p.fail("unknown key \"" + name + "\"");
+    if (!keyFromName(name, key)) p.fail("unknown key \"" + textExcerpt(name) + "\"");
     line.action = script::KeyAction{key, p.flag("down", "true to press the key, false to release it")};
   } else if (action == "tilt") {
     line.action = script::TiltAction{static_cast<float>(p.number("tilt", object["tilt"]))};
   } else if (action == "touch") {
     const json& id = object["touch"];
     if (!id.is_number_integer() || id.get<long long>() < 0 || id.get<long long>() > 1000)
-      p.fail("\"touch\" must be a finger number from 0 to 1000, got " + id.dump());
+      p.fail("\"touch\" must be a finger number from 0 to 1000, got " + jsonExcerpt(id));
     const std::string phaseName = p.text("phase", p.require("phase", "began, moved, stationary, ended or canceled"));
     TouchPhase phase{};
     if (!parsePhase(phaseName, phase))
-      p.fail("unknown touch phase \"" + phaseName + "\" (expected began, moved, stationary, ended or canceled)");
+      p.fail("unknown touch phase \"" + textExcerpt(phaseName) +
+             "\" (expected began, moved, stationary, ended or canceled)");
     line.action = script::TouchAction{static_cast<int>(id.get<long long>()), phase, p.point("the touch position")};
   } else if (action == "pointer") {
     const std::string state = p.text("pointer", object["pointer"]);
-    if (state != "down" && state != "up") p.fail("\"pointer\" must be \"down\" or \"up\", got \"" + state + "\"");
+    if (state != "down" && state != "up")
+      p.fail("\"pointer\" must be \"down\" or \"up\", got \"" + textExcerpt(state) + "\"");
     script::PointerAction a{state == "down", false, {}};
     if (a.down || object.contains("x") || object.contains("y")) {
       a.position = p.point("the pointer position");
@@ -185,11 +186,12 @@ ScriptLine parseLine(const std::string& file, int lineNumber, const std::string&
     line.action = script::TapAction{name};
   } else if (action == "button") {
     const std::string name = p.text("button", object["button"]);
-    if (name != "Race" && name != "Brake") p.fail("unknown button \"" + name + "\" (expected \"Race\" or \"Brake\")");
+    if (name != "Race" && name != "Brake")
+      p.fail("unknown button \"" + textExcerpt(name) + "\" (expected \"Race\" or \"Brake\")");
     line.action = script::ButtonAction{name, p.flag("down", "true to press the button, false to release it")};
   } else if (action == "quit") {
     const json& v = object["quit"];
-    if (!v.is_boolean() || !v.get<bool>()) p.fail("\"quit\" must be true, got " + v.dump());
+    if (!v.is_boolean() || !v.get<bool>()) p.fail("\"quit\" must be true, got " + jsonExcerpt(v));
     line.action = script::QuitAction{};
   }
 
@@ -220,8 +222,12 @@ Script parseScript(std::string_view text, const std::string& file) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     ++lineNumber;
-    const std::string line = trimmed(text.substr(start, end - start));
+    const std::string_view raw = text.substr(start, end - start);
     start = end + 1;
+    if (const auto nul = raw.find('\0'); nul != std::string_view::npos)
+      throw ScriptError(file + ":" + std::to_string(lineNumber) + ": column " + std::to_string(nul + 1) +
+                        ": a NUL byte (a script is text)");
+    const std::string line = trimmed(raw);
     if (line.empty() || line[0] == '#' || line.rfind("//", 0) == 0) continue;
     ScriptLine parsed = parseLine(file, lineNumber, line);
     if (auto* touch = std::get_if<script::TouchAction>(&parsed.action)) {
@@ -242,8 +248,13 @@ Script parseScript(std::string_view text, const std::string& file) {
 }
 
 Script loadScript(const std::filesystem::path& path) {
+  // A folder opens as a stream that reads nothing: it would run as an empty script.
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec) throw ScriptError(path.string() + ": cannot be read (" + ec.message() + ")");
+  if (!std::filesystem::is_regular_file(status)) throw ScriptError(path.string() + ": not a regular file");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError(path.string() + ": cannot be read");
+  if (!in) throw ScriptError(path.string() + ": cannot be read (" + std::strerror(errno) + ")");
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) throw ScriptError(path.string() + ": cannot be read");

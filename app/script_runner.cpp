@@ -1,5 +1,6 @@
 #include "app/script_runner.h"
 
+#include "engine/bounded_json.h"
 #include "engine/world.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
@@ -90,9 +91,11 @@ bool ScriptRunner::apply(const ScriptLine& line) {
     Vec2 point;
     switch (target_.tapPoint(a->name, point)) {
       case ScriptTarget::TapResult::NoObject:
-        throw ScriptRuntimeError(where(line) + ": tap \"" + a->name + "\": no active object has that name");
+        throw ScriptRuntimeError(where(line) + ": tap \"" + textExcerpt(a->name) +
+                                 "\": no active object has that name");
       case ScriptTarget::TapResult::NotOnScreen:
-        throw ScriptRuntimeError(where(line) + ": tap \"" + a->name + "\": the object is not on the screen");
+        throw ScriptRuntimeError(where(line) + ": tap \"" + textExcerpt(a->name) +
+                                 "\": the object is not on the screen");
       case ScriptTarget::TapResult::Found:
         break;
     }
@@ -160,13 +163,14 @@ std::string ScriptRunner::pendingDescription() const {
   if (!line || quit_) return {};
   switch (line->when) {
     case ScriptLine::When::Wait:
-      if (line->waitFor == ScriptLine::WaitFor::Scene) return where(*line) + ": still waiting for scene \"" + line->waitName + "\"";
-      return where(*line) + ": still waiting for a \"" + line->waitType + "\" event" +
-             (line->waitName.empty() ? "" : " named \"" + line->waitName + "\"");
+      if (line->waitFor == ScriptLine::WaitFor::Scene)
+        return where(*line) + ": still waiting for scene \"" + textExcerpt(line->waitName) + "\"";
+      return where(*line) + ": still waiting for a \"" + textExcerpt(line->waitType) + "\" event" +
+             (line->waitName.empty() ? "" : " named \"" + textExcerpt(line->waitName) + "\"");
     case ScriptLine::When::At:
-      return where(*line) + ": not reached (due at " + std::to_string(line->seconds) + " s)";
+      return where(*line) + ": not reached (due at " + shortNumber(line->seconds) + " s)";
     case ScriptLine::When::After:
-      return where(*line) + ": not reached (due " + std::to_string(line->seconds) + " s after the line before)";
+      return where(*line) + ": not reached (due " + shortNumber(line->seconds) + " s after the line before)";
     case ScriptLine::When::Next:
       return where(*line) + ": not reached";
   }

@@ -1,8 +1,10 @@
 #include "app/trace.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace lr {
 
@@ -32,9 +34,10 @@ std::string shortestNumber(double value) { return shortest(value); }
 
 bool TraceWriter::open(const std::filesystem::path& path, std::string& error) {
   path_ = path;
+  errno = 0;
   out_.open(path, std::ios::binary | std::ios::trunc);
   if (!out_) {
-    error = "--trace: cannot write " + path.string();
+    error = "--trace: cannot write " + path.string() + " (" + std::strerror(errno) + ")";
     return false;
   }
   out_ << kHeader << '\n';
@@ -70,15 +73,26 @@ std::string TraceWriter::formatRow(std::string_view scene, const RunFigures& f, 
 }
 
 void TraceWriter::writeRow(std::string_view scene, const RunFigures& figures, std::int64_t step) {
-  if (out_.is_open()) out_ << formatRow(scene, figures, step) << '\n';
+  if (!out_.is_open()) return;
+  errno = 0;
+  out_ << formatRow(scene, figures, step) << '\n';
+  if (!out_ && failure_.empty()) failure_ = errno ? std::strerror(errno) : "the write failed";
 }
 
-bool TraceWriter::close() {
+bool TraceWriter::close(std::string* reason) {
   if (!out_.is_open()) return true;
+  errno = 0;
   out_.flush();
-  const bool ok = static_cast<bool>(out_);
+  bool ok = static_cast<bool>(out_);
+  if (!ok && failure_.empty()) failure_ = errno ? std::strerror(errno) : "the write failed";
+  errno = 0;
   out_.close();
-  return ok && !out_.fail();
+  if (out_.fail() && ok) {
+    ok = false;
+    failure_ = errno ? std::strerror(errno) : "closing failed";
+  }
+  if (!ok && reason) *reason = failure_;
+  return ok;
 }
 
 }  // namespace lr

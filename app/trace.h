@@ -30,14 +30,15 @@ class TraceWriter {
   bool isOpen() const { return out_.is_open(); }
   // One row for the physics step that has just ended (1 for the first step).
   void writeRow(std::string_view scene, const RunFigures& figures, std::int64_t step);
-  // Flushes and closes; false when any write failed.
-  bool close();
+  // Flushes and closes; false when any write failed, with `reason` set ("No space left on device").
+  bool close(std::string* reason = nullptr);
 
   static std::string formatRow(std::string_view scene, const RunFigures& figures, std::int64_t step);
 
  private:
   std::ofstream out_;
   std::filesystem::path path_;
+  std::string failure_;  // the first failed write's reason
 };
 
 // Shortest text that reads back as exactly this value ("0.1", "12.37", "1e+20").

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "engine/internal.h"
 #include "engine/world.h"
@@ -11,14 +12,32 @@ World& worldOf(const GameObject& object) { return static_cast<World&>(object.ser
 
 // ---- Transform ----
 
-Vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
+void Transform::markStale() {
+  stale_ = true;
+  for (Transform* c : children_)
+    if (!c->stale_) c->markStale();
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+// The same sums, in the same order, as working each value out from the parent's every time, so
+// a cached placement is bit for bit the one computed afresh.
+void Transform::recompute() const {
+  if (parent_) {
+    parent_->settle();
+    worldScale_ = parent_->worldScale_.scaled(localScale_);
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldPosition_ =
+        parent_->worldRotation_.rotate(localPosition_.scaled(parent_->worldScale_)) + parent_->worldPosition_;
+  } else {
+    worldScale_ = localScale_;
+    worldRotation_ = localRotation_;
+    worldPosition_ = localPosition_;
+  }
+  stale_ = false;
+}
 
 void Transform::setRotation(Quat q) {
   localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+  moved();
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -33,19 +52,22 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
   return {safeDiv(p.x, s.x), safeDiv(p.y, s.y), safeDiv(p.z, s.z)};
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
-
-void Transform::setPosition(Vec3 p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+void Transform::setPosition(Vec3 p) {
+  localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  moved();
+}
 
 void Transform::translate(Vec3 delta, Space space) {
   setPosition(position() + (space == Space::Self ? rotation().rotate(delta) : delta));
 }
 
 void Transform::rotate(Vec3 axis, float degrees, Space space) {
-  if (space == Space::Self)
+  if (space == Space::Self) {
     localRotation_ = (localRotation_ * Quat::fromAxisAngle(axis, degrees)).normalized();
-  else
+    moved();
+  } else {
     setRotation(Quat::fromAxisAngle(axis, degrees) * rotation());
+  }
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -61,11 +83,16 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  moved();
+  GameObject::Internal::hierarchyChanged();
+  if (GameObject::Internal::serial(*owner_) != 0 && GameObject::Internal::isLive(*owner_))
+    worldOf(*owner_).hierarchyChanged(*owner_);
   if (worldPositionStays) {
     setPosition(pos);
     setRotation(rot);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
     localScale_ = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
+    moved();
   }
 }
 
@@ -143,25 +170,47 @@ GameObject::~GameObject() {
     auto& siblings = transform_.parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &transform_), siblings.end());
   }
-  for (Transform* c : transform_.children_) c->parent_ = nullptr;
+  for (Transform* c : transform_.children_) {
+    c->parent_ = nullptr;
+    c->moved();
+  }
+  if (!transform_.children_.empty()) Internal::hierarchyChanged();
 }
 
+std::uint64_t GameObject::hierarchyEpoch_ = 1;
+
 bool GameObject::activeInHierarchy() const {
+  if (activeEpoch_ == hierarchyEpoch_) return activeCached_;
+  bool active = true;
   for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return true;
+    if (!t->gameObject().activeSelf_) {
+      active = false;
+      break;
+    }
+  activeCached_ = active;
+  activeEpoch_ = hierarchyEpoch_;
+  return active;
 }
 
 void GameObject::setActive(bool active) {
   if (active == activeSelf_) return;
   if (!GameObject::Internal::isLive(*this) || destroyed_) {
     activeSelf_ = active;
+    Internal::hierarchyChanged();
     return;
   }
   worldOf(*this).activationChanged(*this, active);
 }
 
+void GameObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  std::string before = std::exchange(tag_, std::move(tag));
+  if (serial_ != 0 && !isTemplate_ && !destroyed_) worldOf(*this).tagChanged(*this, before);
+}
+
 Component& GameObject::attach(std::unique_ptr<Component> component) {
+  static std::uint64_t attachments = 0;
+  component->serial_ = ++attachments;
   component->object_ = this;
   const Component& ref = *component;
   component->type_ = ComponentRegistry::global().find(typeid(ref));

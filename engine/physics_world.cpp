@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <set>
 
 #include "engine/internal.h"
+#include "engine/scene_index.h"
 #include "engine/world.h"
 #include "platform/render.h"
 
@@ -21,12 +21,7 @@ void RigidBody::setRotation(Quat q) { transform().setRotation(q); }
 
 namespace {
 
-// A collider's box in world space: centre, unit axes and half extents along them.
-struct Obb {
-  Vec3 center;
-  Vec3 axis[3];
-  float half[3];
-};
+using physics_detail::Obb;
 
 Obb worldBox(const BoxCollider& collider) {
   const Transform& t = collider.gameObject().transform();
@@ -112,10 +107,6 @@ std::optional<float> rayEntersBox(const Obb& box, Vec3 origin, Vec3 direction) {
   return enter;
 }
 
-bool isLiveAndActive(const GameObject& o) {
-  return GameObject::Internal::isLive(o) && !o.isDestroyed() && o.activeInHierarchy();
-}
-
 // The body a collider belongs to: a rigid body on its object or the nearest one above it.
 RigidBody* bodyOf(const GameObject& object) {
   for (const Transform* t = &object.transform(); t; t = t->parent())
@@ -123,32 +114,20 @@ RigidBody* bodyOf(const GameObject& object) {
   return nullptr;
 }
 
-struct ColliderEntry {
-  BoxCollider* collider;
-  RigidBody* body;
-  Obb box;
-};
-
-// Every enabled collider of an active scene object, in the order of World::objects().
-std::vector<ColliderEntry> activeColliders(World& world) {
-  std::vector<ColliderEntry> out;
-  for (const auto& object : world.objects()) {
-    if (!isLiveAndActive(*object)) continue;
-    for (BoxCollider* c : object->getComponents<BoxCollider>())
-      if (c->enabled()) out.push_back({c, bodyOf(*object), worldBox(*c)});
-  }
-  return out;
+// A box's reach along the world's z axis (the road's driving axis), widened a little so that
+// rounding can never drop a pair that the exact test would find touching.
+void zReach(const Obb& b, float& low, float& high) {
+  const float reach = std::fabs(b.axis[0].z) * b.half[0] + std::fabs(b.axis[1].z) * b.half[1] +
+                      std::fabs(b.axis[2].z) * b.half[2];
+  const float pad = 1e-3f + 1e-5f * (std::fabs(b.center.z) + reach);
+  low = b.center.z - reach - pad;
+  high = b.center.z + reach + pad;
 }
 
 using PairKey = std::pair<const BoxCollider*, const BoxCollider*>;
 PairKey keyOf(const BoxCollider* a, const BoxCollider* b) {
   return std::less<const BoxCollider*>()(a, b) ? PairKey{a, b} : PairKey{b, a};
 }
-
-struct NewContact {
-  Ref<BoxCollider> a, b;
-  bool trigger;
-};
 
 // Reports one side of a contact to the components of the collider's object and, when the body
 // sits on an object above it, to that object's components as well.
@@ -183,18 +162,30 @@ bool PhysicsWorld::overlaps(const BoxCollider& a, const BoxCollider& b) {
   return boxesOverlap(worldBox(a), worldBox(b));
 }
 
-void PhysicsWorld::clear() { touching_.clear(); }
+void PhysicsWorld::clear() {
+  touching_.clear();
+  entries_.clear();
+  epoch_ = 0;
+}
+
+void PhysicsWorld::refreshColliders() {
+  // Which colliders take part and the body of each change only when the scene's lists, an
+  // object's activity, a component's enabled flag or a parent do; the index's epoch says when.
+  const SceneIndex& index = world_.sceneIndex();
+  if (index.epoch() == epoch_) return;
+  epoch_ = index.epoch();
+  entries_.clear();
+  for (BoxCollider* c : index.colliders())
+    if (c->enabled() && c->gameObject().activeInHierarchy())
+      entries_.push_back({c, bodyOf(c->gameObject()), {}, 0, 0});
+}
 
 void PhysicsWorld::step(float dt) {
-  // 1. Bodies move by their velocity on every axis that is not frozen.
-  std::vector<Ref<RigidBody>> bodies;
-  for (const auto& object : world_.objects()) {
-    if (!isLiveAndActive(*object)) continue;
-    for (RigidBody* b : object->getComponents<RigidBody>())
-      if (b->enabled()) bodies.emplace_back(b);
-  }
-  for (auto& body : bodies) {
-    if (!body) continue;
+  const SceneIndex& index = world_.sceneIndex();
+  // 1. Bodies move by their velocity on every axis that is not frozen (in the scene's order: a
+  // body below another moves after it).
+  for (RigidBody* body : index.bodies()) {
+    if (!body->enabled() || !body->gameObject().activeInHierarchy()) continue;
     const Vec3 v = body->velocity();
     const unsigned frozen = body->constraints();
     const Vec3 delta{(frozen & FreezePositionX) ? 0.0f : v.x * dt,
@@ -206,31 +197,57 @@ void PhysicsWorld::step(float dt) {
   }
 
   // 2. Overlaps now, compared with those after the previous step.
-  std::set<PairKey> before;
+  before_.clear();
   for (auto& [a, b] : touching_)
-    if (a && b) before.insert(keyOf(a.get(), b.get()));
+    if (a && b) before_.push_back(keyOf(a.get(), b.get()));
+  std::sort(before_.begin(), before_.end());
 
-  const std::vector<ColliderEntry> colliders = activeColliders(world_);
-  std::vector<std::pair<Ref<BoxCollider>, Ref<BoxCollider>>> now;
-  std::vector<NewContact> fresh;
-  for (std::size_t i = 0; i < colliders.size(); ++i) {
-    const ColliderEntry& a = colliders[i];
-    for (std::size_t j = i + 1; j < colliders.size(); ++j) {
-      const ColliderEntry& b = colliders[j];
+  refreshColliders();
+  const std::size_t n = entries_.size();
+  for (Entry& e : entries_) {
+    e.box = worldBox(*e.collider);
+    zReach(e.box, e.low, e.high);
+  }
+  // Sort and sweep along z: only boxes whose reaches along the road overlap are compared.
+  order_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<std::uint32_t>(i);
+  std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return entries_[a].low < entries_[b].low || (entries_[a].low == entries_[b].low && a < b);
+  });
+  pairs_.clear();
+  for (std::size_t oi = 0; oi < n; ++oi) {
+    const std::uint32_t i = order_[oi];
+    const Entry& a = entries_[i];
+    for (std::size_t oj = oi + 1; oj < n && entries_[order_[oj]].low <= a.high; ++oj) {
+      const std::uint32_t j = order_[oj];
+      const Entry& b = entries_[j];
       // Static scenery does not collide with itself, and a body's own colliders never meet.
       if (!a.body && !b.body) continue;
       if (a.body == b.body) continue;
       if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
       if (!boxesOverlap(a.box, b.box)) continue;
-      now.emplace_back(a.collider, b.collider);
-      if (!before.count(keyOf(a.collider, b.collider)))
-        fresh.push_back({a.collider, b.collider, a.collider->isTrigger || b.collider->isTrigger});
+      pairs_.push_back(i < j ? std::pair{i, j} : std::pair{j, i});
     }
+  }
+  // In the scene's order of the pairs' first, then second collider, as a walk over all pairs would.
+  std::sort(pairs_.begin(), pairs_.end());
+
+  std::vector<std::pair<Ref<BoxCollider>, Ref<BoxCollider>>> now;
+  now.reserve(pairs_.size());
+  fresh_.clear();
+  for (const auto& [i, j] : pairs_) {
+    BoxCollider* a = entries_[i].collider;
+    BoxCollider* b = entries_[j].collider;
+    now.emplace_back(a, b);
+    if (!std::binary_search(before_.begin(), before_.end(), keyOf(a, b)))
+      fresh_.push_back({a, b, a->isTrigger || b->isTrigger});
   }
   touching_ = std::move(now);
 
   // 3. Each new contact goes to both sides, the earlier object first. Handlers may move, hide or
   // destroy objects; a side whose collider is gone by its turn is skipped.
+  const std::vector<Contact> fresh = std::move(fresh_);
+  fresh_.clear();
   for (auto& contact : fresh) {
     if (contact.a && contact.b) report(*contact.a, *contact.b, contact.trigger);
     if (contact.a && contact.b) report(*contact.b, *contact.a, contact.trigger);
@@ -241,8 +258,9 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
   const Vec3 dir = direction.normalized();
   if (dir == Vec3{} || !(maxDistance >= 0)) return std::nullopt;
   std::optional<RaycastHit> best;
-  for (const ColliderEntry& entry : activeColliders(world_)) {
-    auto distance = rayEntersBox(entry.box, origin, dir);
+  refreshColliders();
+  for (const Entry& entry : entries_) {
+    auto distance = rayEntersBox(worldBox(*entry.collider), origin, dir);
     if (!distance || *distance > maxDistance) continue;
     if (best && *distance >= best->distance) continue;
     best = RaycastHit{&entry.collider->gameObject(), entry.collider, origin + dir * *distance, *distance};

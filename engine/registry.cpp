@@ -24,6 +24,14 @@ ComponentRegistry& ComponentRegistry::global() {
 }
 
 void ComponentRegistry::insert(std::unique_ptr<ComponentType> type) {
+  // Live components point at their class's table, so a table is never freed while the process
+  // runs: registering the same class again (every game session registers the game's classes)
+  // keeps the table there is, and a name given to another class retires the old table.
+  if (auto it = byName_.find(type->name); it != byName_.end()) {
+    if (it->second->cppType == type->cppType) return;
+    retired_.push_back(std::move(it->second));
+    byName_.erase(it);
+  }
   const ComponentType* raw = type.get();
   byType_[type->cppType] = raw;
   byName_[type->name] = std::move(type);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/bounded_json.h"
 #include "engine/internal.h"
 #include "engine/world.h"
 #include "platform/log.h"
@@ -63,8 +64,8 @@ std::shared_ptr<const json> readJsonFile(const std::filesystem::path& file) {
   std::stringstream ss;
   ss << in.rdbuf();
   try {
-    return std::make_shared<const json>(json::parse(ss.str(), nullptr, true, true));
-  } catch (const json::parse_error& e) {
+    return std::make_shared<const json>(parseBoundedJson(ss.str(), true));
+  } catch (const JsonInputError& e) {
     throw ContentError(file.string() + ": " + e.what());
   }
 }
@@ -84,6 +85,26 @@ struct Scope {
   }
 };
 
+namespace {
+
+// Objects nested deeper than this, within a file or through templates, are refused.
+constexpr int kMaxObjectDepth = 64;
+
+// Why a resource document is not a template: it names what it holds instead.
+std::string notATemplate(const json& doc) {
+  if (doc.is_object() && doc.contains("material")) return "holds a material, not a template";
+  const char* kind = doc.is_array()     ? "a list"
+                     : doc.is_string()  ? "a text"
+                     : doc.is_number()  ? "a number"
+                     : doc.is_boolean() ? "true or false"
+                     : doc.is_null()    ? "null"
+                                        : "an object";
+  return std::string("a template must be a JSON object (one object with a \"name\"), but this file holds ") +
+         kind;
+}
+
+}  // namespace
+
 struct ResourceStore::Source {
   std::shared_ptr<const json> document;
   const json* node;
@@ -101,20 +122,20 @@ class JsonSource final : public FieldSource {
   bool readBool() override {
     if (value_.is_boolean()) return value_.get<bool>();
     if (value_.is_number()) return value_.get<double>() != 0;
-    fail("expected true or false, got " + value_.dump());
+    fail("expected true or false, got " + jsonExcerpt(value_));
   }
   double readNumber() override {
     if (value_.is_number()) return value_.get<double>();
     if (value_.is_boolean()) return value_.get<bool>() ? 1 : 0;
-    fail("expected a number, got " + value_.dump());
+    fail("expected a number, got " + jsonExcerpt(value_));
   }
   std::string readString() override {
     if (value_.is_string()) return value_.get<std::string>();
-    fail("expected a text, got " + value_.dump());
+    fail("expected a text, got " + jsonExcerpt(value_));
   }
   std::size_t arraySize() override {
     if (value_.is_null()) return 0;
-    if (!value_.is_array()) fail("expected a list, got " + value_.dump());
+    if (!value_.is_array()) fail("expected a list, got " + jsonExcerpt(value_));
     return value_.size();
   }
   FieldSource& element(std::size_t index) override {
@@ -122,7 +143,7 @@ class JsonSource final : public FieldSource {
     return children_.back();
   }
   FieldSource* member(std::string_view key) override {
-    if (!value_.is_object()) fail("expected an object, got " + value_.dump());
+    if (!value_.is_object()) fail("expected an object, got " + jsonExcerpt(value_));
     auto it = value_.find(std::string(key));
     if (it == value_.end()) return nullptr;
     children_.emplace_back(store_, *it, scope_, where_ + "." + std::string(key));
@@ -133,16 +154,16 @@ class JsonSource final : public FieldSource {
     if (value_.is_object()) {
       if (auto it = value_.find("ref"); it != value_.end() && it->is_string()) {
         ObjectRef o = scope_->find(it->get<std::string>());
-        if (!o) fail("no object with id \"" + it->get<std::string>() + "\"");
+        if (!o) fail("no object with id \"" + textExcerpt(it->get<std::string>()) + "\"");
         return o;
       }
       if (auto it = value_.find("template"); it != value_.end() && it->is_string()) {
         GameObject* t = store_.loadTemplate(it->get<std::string>());
-        if (!t) fail("no template \"" + it->get<std::string>() + "\"");
+        if (!t) fail("no template \"" + textExcerpt(it->get<std::string>()) + "\"");
         return ObjectRef(t);
       }
     }
-    fail("expected {\"ref\": ID}, {\"template\": PATH} or null, got " + value_.dump());
+    fail("expected {\"ref\": ID}, {\"template\": PATH} or null, got " + jsonExcerpt(value_));
   }
   Component* readComponent(const std::type_info& type) override {
     ObjectRef o = readObject();
@@ -219,10 +240,17 @@ struct ResourceStore::Builder {
   };
   std::vector<PendingFields> pending;
   int depth = 0;
+  std::vector<std::string> templateChain;  // the templates being built, outermost first
+
+  std::string chainText(const std::string& path) const {
+    std::string text = " (";
+    for (const std::string& outer : templateChain) text += outer + " -> ";
+    return text + path + ")";
+  }
 
   static std::string objectName(const json& node) {
     auto it = node.find("name");
-    return it != node.end() && it->is_string() ? it->get<std::string>() : std::string("?");
+    return it != node.end() && it->is_string() ? textExcerpt(it->get<std::string>()) : std::string("?");
   }
 
   void placement(GameObject& o, const json& node, const std::string& where) {
@@ -257,7 +285,8 @@ struct ResourceStore::Builder {
     if (auto it = node.find("id"); it != node.end()) {
       if (!it->is_string()) throw ContentError(where + ": \"id\" must be a text");
       std::string id = it->get<std::string>();
-      if (scope.ids.count(id) && scope.ids[id]) throw ContentError(where + ": the id \"" + id + "\" is used twice");
+      if (scope.ids.count(id) && scope.ids[id])
+        throw ContentError(where + ": the id \"" + textExcerpt(id) + "\" is used twice");
       scope.ids[id] = ObjectRef(o);
     } else if (!scope.ids.count(o.name())) {
       scope.ids[o.name()] = ObjectRef(o);  // names stand in for ids; the first object of a name wins
@@ -266,18 +295,28 @@ struct ResourceStore::Builder {
 
   GameObject* build(const std::shared_ptr<const json>& doc, const json& node, GameObject* parent,
                     const std::shared_ptr<Scope>& scope) {
-    if (++depth > 64) throw ContentError(scope->file + ": objects nested too deep (a template including itself?)");
-    if (!node.is_object()) throw ContentError(scope->file + ": an object must be a JSON object, got " + node.dump());
+    if (++depth > kMaxObjectDepth)
+      throw ContentError(scope->file + ": objects nested " + std::to_string(depth) + " deep; the limit is " +
+                         std::to_string(kMaxObjectDepth));
+    if (!node.is_object())
+      throw ContentError(scope->file + ": an object must be a JSON object, got " + jsonExcerpt(node));
     const std::string where = scope->file + ": object \"" + objectName(node) + "\"";
     GameObject* o = nullptr;
     if (auto t = node.find("template"); t != node.end()) {
       if (!t->is_string()) throw ContentError(where + ": \"template\" must be a resource path");
       const std::string path = t->get<std::string>();
+      for (const std::string& outer : templateChain)
+        if (outer == path)
+          throw ContentError(where + ": the template \"" + path + "\" includes itself" + chainText(path));
       auto tdoc = store.cachedDocument(path);
-      if (!tdoc) throw ContentError(where + ": no template \"" + path + "\"");
+      if (!tdoc) throw ContentError(where + ": no template \"" + textExcerpt(path) + "\"");
       auto tscope = std::make_shared<Scope>();
       tscope->file = "resources/" + path + ".json";
+      if (!tdoc->is_object() || tdoc->contains("material"))
+        throw ContentError(tscope->file + ": " + notATemplate(*tdoc));
+      templateChain.push_back(path);
       o = build(tdoc, *tdoc, parent, tscope);
+      templateChain.pop_back();
       if (auto n = node.find("name"); n != node.end() && n->is_string()) o->setName(n->get<std::string>());
       placement(*o, node, where);
       if (auto set = node.find("set"); set != node.end()) {
@@ -286,7 +325,9 @@ struct ResourceStore::Builder {
           Component* target = nullptr;
           for (auto& c : OI::components(*o))
             if (c->typeName() == typeName) target = c.get();
-          if (!target) throw ContentError(where + ": \"set\" names " + typeName + ", which the template does not carry");
+          if (!target)
+            throw ContentError(where + ": \"set\" names " + textExcerpt(typeName) +
+                               ", which the template does not carry");
           pending.push_back({target, &fields, scope, where + " component " + typeName});
         }
       }
@@ -306,7 +347,9 @@ struct ResourceStore::Builder {
           if (!entry.is_object() || type == entry.end() || !type->is_string())
             throw ContentError(where + ": each component needs a \"type\"");
           const ComponentType* ct = ComponentRegistry::global().find(type->get<std::string>());
-          if (!ct) throw ContentError(where + ": unknown component type \"" + type->get<std::string>() + "\"");
+          if (!ct)
+            throw ContentError(where + ": unknown component type \"" + textExcerpt(type->get<std::string>()) +
+                               "\"");
           Component& c = OI::attach(*o, ct->create());
           pending.push_back({&c, &entry, scope, where + " component " + ct->name});
         }
@@ -328,7 +371,8 @@ struct ResourceStore::Builder {
       for (auto& [key, value] : p.fields->items()) {
         if (key == "type") continue;
         auto f = type->fields.find(key);
-        if (f == type->fields.end()) throw ContentError(p.where + ": unknown field \"" + key + "\"");
+        if (f == type->fields.end())
+          throw ContentError(p.where + ": unknown field \"" + textExcerpt(key) + "\"");
         JsonSource src(store, value, p.scope, p.where + " field " + key);
         f->second(*p.component, src);
       }
@@ -362,7 +406,12 @@ std::shared_ptr<const json> ResourceStore::cachedDocument(std::string_view path)
   if (!isSafeName(path)) return nullptr;
   std::shared_ptr<const json> doc = readJsonFile(contentDir_ / "resources" / (std::string(path) + ".json"));
   if (!doc)
-    if (auto made = ResourceRules::global().document(path)) doc = std::make_shared<const json>(std::move(*made));
+    if (auto made = ResourceRules::global().document(path)) {
+      if (isNestedDeeper(*made))
+        throw ContentError("the rule-made resource \"" + std::string(path) + "\" nests deeper than " +
+                           std::to_string(kMaxJsonDepth) + " levels (the limit)");
+      doc = std::make_shared<const json>(std::move(*made));
+    }
   if (doc) documents_[std::string(path)] = doc;
   return doc;
 }
@@ -376,10 +425,12 @@ std::optional<json> ResourceStore::document(std::string_view path) {
 GameObject* ResourceStore::loadTemplate(std::string_view path) {
   if (auto it = templates_.find(path); it != templates_.end()) return it->second.front().get();
   auto doc = cachedDocument(path);
-  if (!doc || !doc->is_object() || doc->contains("material")) return nullptr;
-  Builder b{*this, {}, {}, 0};
+  if (!doc) return nullptr;
   auto scope = std::make_shared<Scope>();
   scope->file = "resources/" + std::string(path) + ".json";
+  if (!doc->is_object() || doc->contains("material"))
+    throw ContentError(scope->file + ": " + notATemplate(*doc));
+  Builder b{*this, {}, {}, 0, {std::string(path)}};
   b.build(doc, *doc, nullptr, scope);
   b.resolveFields();
   auto& nodes = templates_[std::string(path)];
@@ -418,11 +469,15 @@ void ResourceStore::unloadUnused() {
 }
 
 std::vector<std::unique_ptr<GameObject>> ResourceStore::buildScene(const json& document, const std::string& file) {
+  // Documents made in code skip the parser's bound; copying one must not recurse without end.
+  if (isNestedDeeper(document))
+    throw ContentError(file + ": arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) +
+                       " levels (the limit)");
   auto doc = std::make_shared<const json>(document);
   auto objects = doc->find("objects");
   if (!doc->is_object() || objects == doc->end() || !objects->is_array())
     throw ContentError(file + ": a scene needs an \"objects\" list");
-  Builder b{*this, {}, {}, 0};
+  Builder b{*this, {}, {}, 0, {}};
   auto scope = std::make_shared<Scope>();
   scope->file = file;
   for (auto& node : *objects) b.build(doc, node, nullptr, scope);
@@ -431,7 +486,7 @@ std::vector<std::unique_ptr<GameObject>> ResourceStore::buildScene(const json& d
 }
 
 std::vector<std::unique_ptr<GameObject>> ResourceStore::buildCopy(GameObject& original) {
-  Builder b{*this, {}, {}, 0};
+  Builder b{*this, {}, {}, 0, {}};
   auto it = sources_.find(&original);
   if (it != sources_.end()) {
     const Source& src = *it->second;

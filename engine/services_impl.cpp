@@ -25,8 +25,19 @@ namespace lr {
 bool EventLog::open(const std::filesystem::path& path) {
   out_.close();
   out_.clear();
+  failure_.clear();
+  errno = 0;
   out_.open(path, std::ios::out | std::ios::trunc);
+  if (!out_.is_open()) failure_ = errno ? std::strerror(errno) : "cannot be opened";
   return out_.is_open();
+}
+
+// The first failure is the one worth telling; the file is closed after it, so nothing more is lost
+// in silence and nothing is retried.
+void EventLog::checkStream() {
+  if (out_) return;
+  failure_ = errno ? std::strerror(errno) : "the write failed";
+  out_.close();
 }
 
 void EventLog::record(std::string_view type, std::string_view name, std::initializer_list<EventField> extra) {
@@ -45,8 +56,10 @@ void EventLog::record(std::string_view type, std::string_view name, std::initial
         std::visit([&](const auto& v) { line[f.key] = v; }, f.value);
     }
     // Names come from content and the game; bytes that are not UTF-8 are replaced, not fatal.
+    errno = 0;
     out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out_.flush();
+    checkStream();
   }
   // Listeners may record events themselves or add listeners; walk by index.
   for (std::size_t i = 0; i < listeners.size(); ++i)
@@ -54,7 +67,10 @@ void EventLog::record(std::string_view type, std::string_view name, std::initial
 }
 
 void EventLog::flush() {
-  if (out_.is_open()) out_.flush();
+  if (!out_.is_open()) return;
+  errno = 0;
+  out_.flush();
+  checkStream();
 }
 
 // ---- the debug log ----
@@ -74,22 +90,46 @@ void EngineLog::write(const char* level, std::string_view text) {
 
 void RecordingStore::setInt(std::string_view key, int value) {
   inner_->setInt(key, value);
+  written();
   events_.record("store", key, {{"value", static_cast<double>(value)}});
 }
 
 void RecordingStore::setString(std::string_view key, std::string_view value) {
   inner_->setString(key, value);
+  written();
   events_.record("store", key, {{"value", std::string(value)}});
 }
 
 void RecordingStore::deleteKey(std::string_view key) {
   inner_->deleteKey(key);
+  written();
   events_.record("store", key, {{"deleted", true}});
 }
 
 void RecordingStore::deleteAll() {
   inner_->deleteAll();
+  written();
   events_.record("store", "*", {{"deleted", true}});
+}
+
+void RecordingStore::written() {
+  if (batchDepth_ > 0) ++batchWrites_;
+}
+
+void RecordingStore::beginBatch(std::string_view action) {
+  if (batchDepth_++ == 0) {
+    batchAction_ = std::string(action);
+    batchWrites_ = 0;
+  }
+  inner_->beginBatch(action);
+}
+
+void RecordingStore::endBatch() {
+  if (batchDepth_ == 0) return;
+  inner_->endBatch();
+  if (--batchDepth_ > 0 || batchWrites_ == 0) return;
+  events_.record("storeBatch", batchAction_, {{"keys", static_cast<double>(batchWrites_)}});
+  batchWrites_ = 0;
 }
 
 // ---- desktop application services ----
@@ -213,7 +253,13 @@ bool DesktopApp::openUrl(std::string_view url) {
     return false;
   }
   const std::string address(url);
+  world_.eventLog().record("open", address);
   if (launchBrowser) return launchBrowser(address);
+  if (!opensPrograms) {
+    // A headless run (a test, a script, a server) never starts a program: the event is the link.
+    world_.log().info("no window: the address " + address + " is not opened");
+    return true;
+  }
 
   // xdg-open gets the address as its one argument; no shell sees it. Its output must not mix
   // with ours (--summary writes to stdout), and it lives on after we quit in its own session.

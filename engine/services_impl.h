@@ -31,10 +31,14 @@ class EventLog final : public EventRecorder {
   // Every event also goes to these listeners (the script runner waits on events).
   std::vector<std::function<void(std::string_view type, std::string_view name)>> listeners;
   void flush();
+  // Why the file could not be opened or written ("No space left on device"); empty while all is well.
+  const std::string& failure() const { return failure_; }
 
  private:
+  void checkStream();
   World& world_;
   std::ofstream out_;
+  std::string failure_;
 };
 
 class EngineLog final : public Log {
@@ -56,7 +60,9 @@ class EngineLog final : public Log {
   std::vector<std::string> lines_;  // "level: text", the last 2000
 };
 
-// Passes every call to the profile store and records each write as a "store" event.
+// Passes every call to the profile store and records each write as a "store" event, in the order
+// the game makes them, and the landing of a batch that wrote something as one "storeBatch" event
+// (named after the action, with the number of writes as "keys").
 class RecordingStore final : public SettingsStore {
  public:
   RecordingStore(std::unique_ptr<SettingsStore> inner, EventRecorder& events)
@@ -70,15 +76,22 @@ class RecordingStore final : public SettingsStore {
   bool hasKey(std::string_view key) const override { return inner_->hasKey(key); }
   void deleteKey(std::string_view key) override;
   void deleteAll() override;
+  void beginBatch(std::string_view action) override;
+  void endBatch() override;
+  bool isSaveFailing() const override { return inner_->isSaveFailing(); }
   SettingsStore& inner() { return *inner_; }
 
  private:
+  void written();
   std::unique_ptr<SettingsStore> inner_;
   EventRecorder& events_;
+  int batchDepth_ = 0;
+  int batchWrites_ = 0;
+  std::string batchAction_;
 };
 
-// Application services on a desktop (and headless): quit, links through xdg-open without a shell,
-// screenshots through the front end's capture hook.
+// Application services on a desktop (and headless): quit, links (an "open" event, and in a window
+// run xdg-open without a shell), screenshots through the front end's capture hook.
 class DesktopApp final : public AppServices {
  public:
   DesktopApp(World& world, std::filesystem::path dataFolder, std::map<std::string, std::string> settings)
@@ -105,6 +118,9 @@ class DesktopApp final : public AppServices {
   std::function<void(int, int, bool)> resolutionHook;
   // Replaced in tests so that no browser starts; receives the checked address.
   std::function<bool(const std::string&)> launchBrowser;
+  // Only the window build opens links in a browser (set when the window opens). Otherwise, as in
+  // every headless run, a link is only recorded as an "open" event with its address.
+  bool opensPrograms = false;
   // True when an address may be opened: http or https, no control characters or spaces.
   static bool isSafeUrl(std::string_view url);
 

@@ -13,6 +13,7 @@
 #include "engine/settings_file.h"
 #include "engine/tween_engine.h"
 #include "engine/ui_system.h"
+#include "engine/visibility.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -127,7 +128,14 @@ void World::unloadScene() {
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
     if (!o->transform().parent()) roots.push_back(o.get());
-  for (GameObject* r : roots) destroyNow(*r);
+  {
+    // Taking each object out of the list as it goes would cost a search of the list per object.
+    struct Unloading {
+      bool& flag;
+      ~Unloading() { flag = false; }
+    } unloading{unloading_ = true};
+    for (GameObject* r : roots) destroyNow(*r);
+  }
   objects_.clear();
   pendingStart_.clear();
   pendingDestroy_.clear();
@@ -135,6 +143,7 @@ void World::unloadScene() {
   sequences_.clear();
   delayedDestroys_.clear();
   wasVisible_.clear();
+  index_.clear();
   if (physics_) physics_->clear();
   if (tweens_) tweens_->clear();
   if (ui_) ui_->clear();
@@ -153,10 +162,17 @@ void World::applySceneLoad() {
   std::vector<GameObject*> roots;
   for (auto& o : built)
     if (!o->transform().parent()) roots.push_back(o.get());
-  for (auto& o : built) objects_.push_back(std::move(o));
+  for (auto& o : built) own(std::move(o));
   events_->record("scene", name, {{"index", static_cast<double>(sceneIndex_)}});
   for (GameObject* r : roots) adoptTree(*r);
   if (sceneLoadedHook) sceneLoadedHook(*this, name);
+}
+
+void World::own(std::unique_ptr<GameObject> object) {
+  GameObject& o = *object;
+  OI::serial(o) = ++objectSerials_;
+  objects_.push_back(std::move(object));
+  if (OI::isLive(o) && !o.isDestroyed()) index_.addObject(o);
 }
 
 GameObject* World::find(std::string_view name) {
@@ -165,32 +181,36 @@ GameObject* World::find(std::string_view name) {
   return nullptr;
 }
 
+// The tag lists hold exactly the live objects not yet destroyed, in the order of objects_.
 GameObject* World::findWithTag(std::string_view tag) {
-  for (auto& o : objects_)
-    if (OI::isLive(*o) && !o->isDestroyed() && o->tag() == tag && o->activeInHierarchy()) return o.get();
+  if (const auto* list = index_.tagged(tag))
+    for (GameObject* o : *list)
+      if (o->activeInHierarchy()) return o;
   return nullptr;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) {
   std::vector<GameObject*> out;
-  for (auto& o : objects_)
-    if (OI::isLive(*o) && !o->isDestroyed() && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+  if (const auto* list = index_.tagged(tag))
+    for (GameObject* o : *list)
+      if (o->activeInHierarchy()) out.push_back(o);
   return out;
 }
 
 Camera* World::mainCamera() {
-  for (auto& o : objects_)
-    if (OI::isLive(*o) && !o->isDestroyed() && o->tag() == "MainCamera" && o->activeInHierarchy())
-      if (auto* c = o->getComponent<Camera>()) return c;
+  if (const auto* list = index_.tagged("MainCamera"))
+    for (GameObject* o : *list)
+      if (o->activeInHierarchy())
+        if (auto* c = o->getComponent<Camera>()) return c;
   return nullptr;
 }
 
-void World::takeOwnership(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+void World::takeOwnership(std::unique_ptr<GameObject> object) { own(std::move(object)); }
 
 GameObject& World::createObject(std::string name) {
   auto o = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& ref = *o;
-  objects_.push_back(std::move(o));
+  own(std::move(o));
   adoptTree(ref);
   return ref;
 }
@@ -203,7 +223,7 @@ GameObject& World::instantiate(GameObject& original) {
   root.transform().setLocalRotation(original.transform().rotation());
   root.transform().setLocalScale(original.transform().lossyScale());
   root.setName(original.name() + "(Clone)");
-  for (auto& n : nodes) objects_.push_back(std::move(n));
+  for (auto& n : nodes) own(std::move(n));
   adoptTree(root);
   return root;
 }
@@ -215,7 +235,7 @@ GameObject& World::instantiate(GameObject& original, Vec3 position, Quat rotatio
   root.transform().setLocalRotation(rotation);
   root.transform().setLocalScale(original.transform().lossyScale());
   root.setName(original.name() + "(Clone)");
-  for (auto& n : nodes) objects_.push_back(std::move(n));
+  for (auto& n : nodes) own(std::move(n));
   adoptTree(root);
   return root;
 }
@@ -247,6 +267,8 @@ void World::adoptTree(GameObject& root) {
   std::vector<GameObject*> nodes;
   collectTree(root, nodes);
   for (GameObject* n : nodes) OI::setLive(*n, true);
+  for (GameObject* n : nodes)
+    if (!n->isDestroyed()) index_.addObject(*n);
   for (GameObject* n : nodes) {
     ObjectRef alive(n);
     // Components added while these calls run get their own calls through componentAdded.
@@ -268,6 +290,7 @@ void World::adoptTree(GameObject& root) {
 }
 
 void World::componentAdded(Component& component) {
+  index_.addComponent(component);
   Ref<Component> c(&component);
   CI::created(component) = true;
   component.onCreate();
@@ -279,6 +302,7 @@ void World::componentAdded(Component& component) {
 }
 
 void World::activationChanged(GameObject& object, bool nowActive) {
+  index_.touch();
   std::vector<GameObject*> nodes;
   collectTree(object, nodes);
   std::vector<bool> before;
@@ -307,7 +331,12 @@ void World::activationChanged(GameObject& object, bool nowActive) {
   }
 }
 
+void World::hierarchyChanged(GameObject& /*object*/) { index_.touch(); }
+
+void World::tagChanged(GameObject& object, const std::string& before) { index_.retag(object, before); }
+
 void World::enabledChanged(Component& component, bool nowEnabled) {
+  index_.touch();
   if (!component.gameObject().activeInHierarchy() || component.gameObject().isDestroyed()) return;
   if (nowEnabled && !CI::enabledCalled(component)) {
     CI::enabledCalled(component) = true;
@@ -332,19 +361,26 @@ void World::runPendingStarts() {
 }
 
 template <class F>
-void World::forEachLiveComponent(F&& f) {
-  // New objects made during the walk wait for the next phase; components are reached through
-  // handles so that destruction during the walk is safe.
-  const std::size_t count = objects_.size();
-  std::vector<Ref<Component>> comps;
-  for (std::size_t i = 0; i < count && i < objects_.size(); ++i) {
-    GameObject& o = *objects_[i];
-    if (!OI::isLive(o) || o.isDestroyed() || !o.activeInHierarchy()) continue;
-    for (auto& c : OI::components(o))
-      if (c->enabled() && CI::started(*c)) comps.emplace_back(c.get());
+void World::forEachListener(SceneIndex::Hook hook, F&& f) {
+  // The walk visits the listeners as they were when it began: components and objects made
+  // during it wait for the next walk. A component destroyed during the walk is struck from it
+  // (destroyNow), so the list never holds a dangling pointer.
+  if (static_cast<std::size_t>(walkDepth_) == walks_.size()) walks_.emplace_back();
+  std::vector<Component*>& walk = walks_[static_cast<std::size_t>(walkDepth_)];
+  walk.clear();
+  for (Component* c : index_.listeners(hook)) {
+    const GameObject& o = c->gameObject();
+    if (c->enabled() && CI::started(*c) && !o.isDestroyed() && o.activeInHierarchy()) walk.push_back(c);
   }
-  for (auto& c : comps)
+  ++walkDepth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{walkDepth_};
+  for (std::size_t i = 0; i < walk.size(); ++i) {
+    Component* c = walk[i];
     if (c && c->enabled() && c->gameObject().activeInHierarchy() && !c->gameObject().isDestroyed()) f(*c);
+  }
 }
 
 // ---- scheduling ----
@@ -444,11 +480,19 @@ void World::destroyNow(GameObject& object) {
         c->onDisable();
       }
   }
+  for (GameObject* n : nodes) {
+    index_.removeObject(*n);
+    // A walk under way skips the dying components.
+    for (int w = 0; w < walkDepth_; ++w)
+      for (Component*& c : walks_[static_cast<std::size_t>(w)])
+        if (c && &c->gameObject() == n) c = nullptr;
+  }
   std::vector<const GameObject*> dead(nodes.begin(), nodes.end());
   for (const GameObject* d : dead) {
     wasVisible_.erase(d);
     resources_->forget(d);
   }
+  if (unloading_) return;
   // Children are destroyed before their parents so that each unlinks itself cleanly.
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     GameObject* n = *it;
@@ -470,60 +514,42 @@ void World::destroyDue() {
 
 // ---- visibility ----
 
-static bool sphereInView(const Camera& cam, Vec3 center, float radius, float aspect, Vec2 screen, Rect safe) {
-  const Transform& t = cam.transform();
-  Vec3 p = t.rotation().inverse().rotate(center - t.position());
-  if (p.z + radius < cam.nearClip || p.z - radius > cam.farClip) return false;
-  if (cam.referenceResolution.x > 0 && cam.referenceResolution.y > 0) {
-    // An off-centre view: each of the four edge planes on its own.
-    const CameraView v = cam.view(screen, safe);
-    auto outside = [&](float along, float tangent, float sign) {
-      return sign * (along - p.z * tangent) > radius * std::sqrt(1 + tangent * tangent);
-    };
-    return !(outside(p.x, v.right, 1) || outside(p.x, v.left, -1) || outside(p.y, v.top, 1) ||
-             outside(p.y, v.bottom, -1));
-  }
-  float tanY = std::tan(cam.fieldOfView * 0.5f * kDegToRad);
-  float tanX = tanY * aspect;
-  float cosY = 1.0f / std::sqrt(1 + tanY * tanY), cosX = 1.0f / std::sqrt(1 + tanX * tanX);
-  if (std::fabs(p.y) - p.z * tanY > radius / cosY) return false;
-  if (std::fabs(p.x) - p.z * tanX > radius / cosX) return false;
-  return true;
+std::vector<Camera*> World::enabledCameras() {
+  std::vector<Camera*> cams;
+  for (Camera* c : index_.cameras())
+    if (c->enabled() && !c->gameObject().isDestroyed() && c->gameObject().activeInHierarchy())
+      cams.push_back(c);
+  return cams;
 }
 
 void World::checkVisibility() {
-  std::vector<Camera*> cams;
-  for (auto& o : objects_)
-    if (OI::isLive(*o) && !o->isDestroyed() && o->activeInHierarchy())
-      for (Camera* c : o->getComponents<Camera>())
-        if (c->enabled()) cams.push_back(c);
-  float aspect = input_.screenHeight() > 0 ? static_cast<float>(input_.screenWidth()) / input_.screenHeight() : 1.0f;
+  // Only objects with a component that listens for leaving the view are culled here: nothing
+  // else has anything to learn from it (the front end culls what it draws with the same test).
+  const auto& listeners = index_.leaveViewListeners();
+  if (listeners.empty()) return;
+  cameras_ = enabledCameras();
+  const float aspect =
+      input_.screenHeight() > 0 ? static_cast<float>(input_.screenWidth()) / input_.screenHeight() : 1.0f;
   const Vec2 screen{static_cast<float>(input_.screenWidth()), static_cast<float>(input_.screenHeight())};
   const Rect safe = input_.safeArea();
-  std::vector<ObjectRef> left;
-  for (auto& o : objects_) {
-    if (!OI::isLive(*o) || o->isDestroyed()) continue;
+  std::vector<ObjectRef>& left = leftView_;
+  left.clear();
+  for (GameObject* o : listeners) {
+    if (o->isDestroyed()) continue;
     Renderer* r = o->getComponent<Renderer>();
     if (!r) continue;
     bool visible = false;
     if (o->activeInHierarchy() && r->enabled()) {
-      Vec3 s = o->transform().lossyScale();
-      float radius = 0.5f;
-      Vec3 centre{};
-      for (auto& part : r->parts) {
-        Vec3 e = part.size.scaled(s);
-        radius = std::max(radius, (part.center.scaled(s)).length() + e.length() * 0.5f);
-        centre = centre + part.center;
-      }
-      Vec3 world = o->transform().position();
-      for (Camera* c : cams)
+      const float radius = viewRadius(*r, o->transform().lossyScale());
+      const Vec3 world = o->transform().position();
+      for (Camera* c : cameras_)
         if (sphereInView(*c, world, radius, aspect, screen, safe)) {
           visible = true;
           break;
         }
     }
-    bool& was = wasVisible_[o.get()];
-    if (was && !visible) left.emplace_back(o.get());
+    bool& was = wasVisible_[o];
+    if (was && !visible) left.emplace_back(o);
     was = visible;
   }
   for (auto& ref : left) {
@@ -544,11 +570,7 @@ bool World::screenPointOf(GameObject& object, Vec2& point) {
   auto* box = object.getComponent<BoxCollider>();
   Vec3 centre = box ? object.transform().transformPoint(box->center) : object.transform().position();
   const float w = static_cast<float>(input_.screenWidth()), h = static_cast<float>(input_.screenHeight());
-  std::vector<Camera*> cams;
-  for (auto& o : objects_)
-    if (OI::isLive(*o) && !o->isDestroyed() && o->activeInHierarchy())
-      for (Camera* c : o->getComponents<Camera>())
-        if (c->enabled()) cams.push_back(c);
+  std::vector<Camera*> cams = enabledCameras();
   std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth > b->depth; });
   bool found = false;
   for (Camera* cam : cams) {
@@ -601,7 +623,8 @@ void World::advanceFrame(std::int64_t frameMicros) {
         (input_.mouseDelta().x != 0 || input_.mouseDelta().y != 0))
       events.push_back({Component::PointerEvent::Type::Drag, input_.mousePosition()});
     if (input_.getMouseButtonUp(0)) events.push_back({Component::PointerEvent::Type::Up, input_.mousePosition()});
-    for (auto& e : events) forEachLiveComponent([&](Component& c) { c.onPointerEvent(e); });
+    for (auto& e : events)
+      forEachListener(SceneIndex::PointerEvent, [&](Component& c) { c.onPointerEvent(e); });
   }
   input_.endInputPhase();
 
@@ -611,9 +634,10 @@ void World::advanceFrame(std::int64_t frameMicros) {
   while (accumulatorMicros_ >= kFixedStepMicros && steps < kMaxStepsPerFrame) {
     accumulatorMicros_ -= kFixedStepMicros;
     ++steps;
+    if (physicsStepStartHook) physicsStepStartHook(*this);
     runPendingStarts();
     inPhysicsStep_ = true;
-    forEachLiveComponent([](Component& c) { c.onPhysicsStep(); });
+    forEachListener(SceneIndex::PhysicsStep, [](Component& c) { c.onPhysicsStep(); });
     physics_->step(fixedDeltaTime());
     inPhysicsStep_ = false;
     ++physicsSteps_;
@@ -623,7 +647,7 @@ void World::advanceFrame(std::int64_t frameMicros) {
 
   // 4. frame updates
   runPendingStarts();
-  forEachLiveComponent([](Component& c) { c.onUpdate(); });
+  forEachListener(SceneIndex::Update, [](Component& c) { c.onUpdate(); });
 
   // 5. scheduled calls, sequences, delayed destruction, tweens
   runDue();
@@ -631,11 +655,12 @@ void World::advanceFrame(std::int64_t frameMicros) {
   ads_->update(unscaledDeltaTime());
 
   // 6. after-frame
-  forEachLiveComponent([](Component& c) { c.onLateUpdate(); });
+  forEachListener(SceneIndex::LateUpdate, [](Component& c) { c.onLateUpdate(); });
 
   // 7. visibility
   checkVisibility();
   if (audio_) audio_->update(*this);
+  saveNotice_.update(*this);
 
   // 8. render
   if (renderHook) renderHook(*this);

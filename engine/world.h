@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,6 +25,8 @@
 #include <vector>
 
 #include "engine/input_state.h"
+#include "engine/save_notice.h"
+#include "engine/scene_index.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/services.h"
@@ -82,6 +85,8 @@ class World final : public Services, public SceneManager, public Time {
   std::function<void(World&, const std::string&)> sceneLoadedHook;
   // Called at the end of every physics step (trace rows).
   std::function<void(World&)> physicsStepHook;
+  // Called at the start of every physics step, before its pending onStart calls (profiling).
+  std::function<void(World&)> physicsStepStartHook;
 
   // ---- parts of the engine ----
   InputState& inputState() { return input_; }
@@ -160,6 +165,10 @@ class World final : public Services, public SceneManager, public Time {
   void componentAdded(Component& component);
   void activationChanged(GameObject& object, bool nowActive);
   void enabledChanged(Component& component, bool nowEnabled);
+  void hierarchyChanged(GameObject& object);
+  void tagChanged(GameObject& object, const std::string& before);
+  // The dense lists of the scene's bodies, colliders, cameras and hook listeners.
+  const SceneIndex& sceneIndex() const { return index_; }
   // Screen position (pixels, origin bottom left) of a UI element's centre or of a 3D collider's
   // centre as a camera sees it; false when it is not on screen.
   bool screenPointOf(GameObject& object, Vec2& point);
@@ -172,10 +181,14 @@ class World final : public Services, public SceneManager, public Time {
   void applySceneLoad();
   void unloadScene();
   void runPendingStarts();
+  // Calls f on every started, enabled component of an active live object that listens to the
+  // hook, as they were when the walk began; one destroyed or disabled on the way is skipped.
   template <class F>
-  void forEachLiveComponent(F&& f);
+  void forEachListener(SceneIndex::Hook hook, F&& f);
+  void own(std::unique_ptr<GameObject> object);
   void runDue();
   void checkVisibility();
+  std::vector<Camera*> enabledCameras();
   void destroyDue();
   void destroyNow(GameObject& object);
   void collectTree(GameObject& root, std::vector<GameObject*>& out);
@@ -193,14 +206,23 @@ class World final : public Services, public SceneManager, public Time {
   std::unique_ptr<DesktopApp> app_;
   std::unique_ptr<SystemClock> clock_;
   AudioBackend* audio_ = nullptr;
+  SaveNotice saveNotice_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  bool unloading_ = false;  // unloadScene releases every object at once, not one by one
   std::vector<Ref<Component>> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Invocation> invocations_;
   std::vector<Sequence> sequences_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::map<const GameObject*, bool> wasVisible_;
+  SceneIndex index_;
+  std::vector<Camera*> cameras_;     // checkVisibility's, kept to spare an allocation a frame
+  std::vector<ObjectRef> leftView_;  // likewise
+  std::deque<std::vector<Component*>>
+      walks_;  // the component lists of the walks under way (a deque: nested walks keep theirs in place)
+  int walkDepth_ = 0;
+  std::uint64_t objectSerials_ = 0;
 
   std::string sceneName_;
   int sceneIndex_ = -1;

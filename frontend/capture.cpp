@@ -1,6 +1,9 @@
 #include "frontend/capture.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "frontend/gl.h"
@@ -36,8 +39,28 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
   }
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (!stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
-    error = "cannot write the picture " + file.string();
+  // Encoded in memory and written here: stb's own file writer does not check its writes, so a
+  // full disk would pass for a saved picture.
+  int size = 0;
+  unsigned char* png = stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &size);
+  if (!png) {
+    error = "cannot encode the picture " + file.string();
+    return false;
+  }
+  std::FILE* out = std::fopen(file.string().c_str(), "wb");
+  if (!out) {
+    error = "cannot write the picture " + file.string() + " (" + std::strerror(errno) + ")";
+    STBIW_FREE(png);
+    return false;
+  }
+  const bool written =
+      std::fwrite(png, 1, static_cast<std::size_t>(size), out) == static_cast<std::size_t>(size);
+  int writeError = written ? 0 : errno;
+  STBIW_FREE(png);
+  if (std::fclose(out) != 0 && written) writeError = errno;
+  if (!written || writeError != 0) {
+    error = "writing the picture " + file.string() + " failed (" +
+            std::strerror(writeError ? writeError : EIO) + ")";
     return false;
   }
   return true;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -61,7 +62,24 @@ LocalStorageSettingsStore::LocalStorageSettingsStore(std::string storageKey)
   std::free(stored);
 
   std::string error;
-  if (FileSettingsStore::parse(text, ints_, texts_, error)) return;
+  std::vector<std::string> dropped;
+  if (FileSettingsStore::parse(text, ints_, texts_, error, &dropped)) {
+    if (dropped.empty()) return;
+    // The values that could not be kept are dropped one by one; the original text is copied
+    // aside first, so that nothing is lost.
+    openProblem_ = "the profile in local storage \"" + storageKey_ + "\": ";
+    for (std::size_t i = 0; i < dropped.size(); ++i) openProblem_ += (i ? "; " : "") + dropped[i];
+    const std::string original =
+        storageKey_ + ".original-" + std::to_string(static_cast<long long>(lrNowMillis()));
+    if (lrStorageWrite(original.c_str(), text.c_str())) {
+      openProblem_ += "; those values are dropped and the original is kept as \"" + original + "\"";
+    } else {
+      persist_ = false;
+      openProblem_ += "; the original could not be copied aside, so it is left untouched and progress lasts "
+                      "only until the page closes";
+    }
+    return;
+  }
   ints_.clear();
   texts_.clear();
   const std::string aside = storageKey_ + ".corrupt-" + std::to_string(static_cast<long long>(lrNowMillis()));
@@ -88,8 +106,10 @@ void LocalStorageSettingsStore::changed() {
   if (!persist_) return;
   if (lrStorageWrite(storageKey_.c_str(), serialize().c_str())) {
     writeFailureReported_ = false;
+    failing_ = false;
     return;
   }
+  failing_ = true;
   // Every later change tries again (the quota may have been freed); the problem is told once.
   if (writeFailureReported_) return;
   writeFailureReported_ = true;

@@ -33,6 +33,8 @@ class LocalStorageSettingsStore final : public MemorySettingsStore {
   // Later problems (a write refused) go to this log; before it is set they go to the console.
   void setLog(Log* log) { log_ = log; }
 
+  bool isSaveFailing() const override { return !persist_ || failing_; }
+
   // The text stored for this profile: the desktop profile format.
   std::string serialize() const;
 
@@ -48,6 +50,7 @@ class LocalStorageSettingsStore final : public MemorySettingsStore {
   Log* log_ = nullptr;
   bool persist_ = true;  // false: the stored value must not be touched during this visit
   bool writeFailureReported_ = false;
+  bool failing_ = false;
 };
 
 }  // namespace lr

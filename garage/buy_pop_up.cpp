@@ -24,6 +24,22 @@ std::string buyPopUP::paintName;
 std::string buyPopUP::wheelsName;
 std::string buyPopUP::wheelButtonName;
 std::string buyPopUP::upgradeName;
+int buyPopUP::transactionCarIndex = 0;
+std::string buyPopUP::transactionCarName;
+
+bool buyPopUP::isOpen() {
+  const buyPopUP* popUp = instance.get();
+  return popUp && popUp->gameObject().activeInHierarchy();
+}
+
+void buyPopUP::open(ObjectRef& popUpObject, std::string_view type, int cost, int carIndex,
+                    const std::string& carName) {
+  transactionType = std::string(type);
+  transactionCost = cost;
+  transactionCarIndex = carIndex;
+  transactionCarName = carName;
+  menu::setShown(popUpObject, true);
+}
 
 void buyPopUP::onCreate() { instance = this; }
 
@@ -55,20 +71,32 @@ void buyPopUP::onUpdate() {
 void buyPopUP::ConfirmThisTransaction() {
   carSelection* garage = carSelection::Static.get();
   SettingsStore& store = services().store();
+  // The item, the car and the price are the ones the pop-up showed; the purchase and its payment
+  // reach the profile together.
+  const int car = transactionCarIndex;
+  const std::string& carName = transactionCarName;
+  const bool carShown = garage && carSelection::carIndex == car && carSelection::carTransformName == carName;
+  StoreBatch batch(store, transactionType.empty() ? std::string_view("confirmation") : transactionType);
   bool known = true;
   if (transactionType == CarTransaction) {
-    store.setInt(profile::purchasedKey(carSelection::carIndex), 1);
+    store.setInt(profile::purchasedKey(car), 1);
     services().log().info("PURCHASED CAR");
   } else if (transactionType == PaintTransaction) {
-    store.setInt(profile::paintOwnedKey(carSelection::carTransformName, paintName), 1);
-    if (garage) garage->UpdateCarColor(paintName);
+    store.setInt(profile::paintOwnedKey(carName, paintName), 1);
+    if (carShown)
+      garage->UpdateCarColor(paintName);
+    else
+      store.setString(profile::colorKey(car), profile::paintValue(carName, paintName));
     services().log().info("PURCHASED PAINT");
   } else if (transactionType == WheelsTransaction) {
-    store.setInt(carSelection::carTransformName + wheelsName, 1);
-    if (garage) garage->UpdateCarWheels(carSelection::carTransformName + wheelsName, wheelButtonName);
+    store.setInt(carName + wheelsName, 1);
+    if (carShown)
+      garage->UpdateCarWheels(carName + wheelsName, wheelButtonName);
+    else
+      store.setString(profile::carKey(car, "Wheels"), carName + wheelsName);
     services().log().info("PURCHASED WHEELS");
   } else if (transactionType == UpgradeTransaction) {
-    UpdateCarStats(upgradeName);
+    upgradeStat(car, upgradeName);
     services().log().info("PURCHASED UPGRADE");
   } else {
     known = false;
@@ -88,7 +116,11 @@ void buyPopUP::CancleThisTransaction() {
 }
 
 void buyPopUP::UpdateCarStats(const std::string& attributeName) {
-  const int n = carSelection::carIndex;
+  StoreBatch batch(services().store(), UpgradeTransaction);
+  upgradeStat(carSelection::carIndex, attributeName);
+}
+
+void buyPopUP::upgradeStat(int n, const std::string& attributeName) {
   std::string statKey, counterKey;
   int fallback = 15;
   if (attributeName == "Speed") {
@@ -116,6 +148,8 @@ void buyPopUP::ClearVariables() {
   paintName.clear();
   wheelsName.clear();
   upgradeName.clear();
+  transactionCarIndex = 0;
+  transactionCarName.clear();
 }
 
 void buyPopUP::ShowRatePopup() {

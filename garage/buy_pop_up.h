@@ -35,6 +35,16 @@ class buyPopUP : public Component {
   static std::string wheelsName;       // "_WS_" + k of a wheel-set purchase
   static std::string wheelButtonName;  // "button_WS_" + k
   static std::string upgradeName;      // "Speed", "Handling" or "Brakes"
+  // The car the pending transaction was priced for (its index and model name): confirmation
+  // acts on this car, whatever the garage shows by then.
+  static int transactionCarIndex;
+  static std::string transactionCarName;
+
+  // Whether the pop-up is open, so that the garage and the turntable stand still under it.
+  static bool isOpen();
+  // Records a pending transaction for the given car and shows the pop-up object.
+  static void open(ObjectRef& popUpObject, std::string_view type, int cost, int carIndex,
+                   const std::string& carName);
 
   Ref<UIText> costText;
   ObjectRef carSelectionMenu;                   // shown again when the pop-up closes
@@ -59,6 +69,7 @@ class buyPopUP : public Component {
  private:
   void restoreGarageObjects();
   void close();
+  void upgradeStat(int carIndex, const std::string& attributeName);
   menu::FreshPanelGate fresh_;
 };
 

@@ -34,11 +34,24 @@ std::string carPriceText(int carIndex) {
 std::optional<int> upgradePrice(std::string_view statName, int statValue) {
   const bool speed = statName == "Speed";
   if (!speed && statName != "Handling" && statName != "Brakes") return std::nullopt;
+  // A hand-edited profile may hold any int: every step is checked, a price past the int range
+  // holds at its top (no player can pay it), and none is below 0 (a negative price would pay
+  // the player for an upgrade).
+  constexpr std::int64_t kTop = std::numeric_limits<int>::max();
   const std::int64_t s = statValue;
-  const std::int64_t q = (!speed && s <= 20) ? s : s * s / 25;
-  std::int64_t price = 500 * ((q * 60) / 500);
-  if (price > std::numeric_limits<int>::max()) price = std::numeric_limits<int>::max();
-  if (price < std::numeric_limits<int>::min()) price = std::numeric_limits<int>::min();
+  std::int64_t q = 0;
+  if (!speed && s <= 20) {
+    q = s;
+  } else {
+    std::int64_t square = 0;
+    if (__builtin_mul_overflow(s, s, &square)) return static_cast<int>(kTop);
+    q = square / 25;
+  }
+  std::int64_t scaled = 0;
+  if (__builtin_mul_overflow(q, std::int64_t{60}, &scaled)) return static_cast<int>(kTop);
+  const std::int64_t price = 500 * (scaled / 500);
+  if (price < 0) return 0;
+  if (price > kTop) return static_cast<int>(kTop);
   return static_cast<int>(price);
 }
 

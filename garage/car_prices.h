@@ -23,7 +23,8 @@ std::string carPriceText(int carIndex);
 
 // Upgrade price of a stat ("Speed", "Handling" or "Brakes") at value s: q = s*s/25 (for handling
 // and brakes q = s while s <= 20), then q*60 rounded down to a multiple of 500. Whole-number
-// arithmetic throughout, widened so that no stat value overflows. nullopt for another name.
+// arithmetic throughout, checked: a price beyond the int range is INT_MAX and a negative one is 0,
+// whatever a hand-edited profile holds. nullopt for another name.
 std::optional<int> upgradePrice(std::string_view statName, int statValue);
 
 }  // namespace lr::prices

@@ -1,6 +1,7 @@
 #include "garage/car_selection.h"
 
 #include "core/format.h"
+#include "garage/buy_pop_up.h"
 #include "garage/car_prices.h"
 #include "garage/mouse_drag.h"
 #include "garage/showroom_platform_rotate.h"
@@ -44,6 +45,12 @@ bool carSelection::isShownCarOwned() const {
   return carIndex == 0 || services().store().getInt(profile::purchasedKey(carIndex), 0) == 1;
 }
 
+bool carSelection::isShownCarSettled() const {
+  return !ShowroomPlatformRotate::goDown && !buyPopUP::isOpen();
+}
+
+bool carSelection::canPlayShownCar() const { return isShownCarSettled() && isShownCarOwned(); }
+
 void carSelection::onCreate() { instance = this; }
 
 void carSelection::onStart() {
@@ -51,6 +58,7 @@ void carSelection::onStart() {
   // A car keeps the paint it owns; only an empty paint, or one the car does not own, goes back
   // to the first paint.
   SettingsStore& store = services().store();
+  StoreBatch batch(store, "garageStart");  // the paints put back and the shown car land together
   for (std::size_t i = 0; i < carMeshObjs.size(); ++i) {
     const GameObject* model = carMeshObjs[i].get();
     if (!model) continue;
@@ -136,7 +144,8 @@ void carSelection::onUpdate() {
   Input& input = services().input();
   const bool pointerFree = !MouseDrag::isDrag && !fresh_.justShown(services());
   if (input.getMouseButtonDown(0) && pointerFree) MouseDown(input.mousePosition());
-  if (input.getMouseButtonUp(0) && pointerFree) MouseUp(input.mousePosition());
+  // Under an open pop-up the garage's own buttons do nothing: only YES and NO answer.
+  if (input.getMouseButtonUp(0) && pointerFree && !buyPopUP::isOpen()) MouseUp(input.mousePosition());
   if (input.getKeyUp(Key::P) && developerMode(services())) {
     services().log().warning("developer key P: +999999 coins");
     VornTotalCoins::addCoins(services(), 999999);
@@ -215,6 +224,7 @@ void carSelection::MouseUp(Vec2 screenPosition) {
   } else if (name == "previous") {
     PriousCarSelection();
   } else if (name == "play") {
+    if (!canPlayShownCar()) return;
     menu::setShown(loadingLevelObj, true);
     gameObject().setActive(false);
   } else if (name == "buycar") {
@@ -252,6 +262,7 @@ void carSelection::MouseUp(Vec2 screenPosition) {
 }
 
 void carSelection::NextCarSelection() {
+  if (buyPopUP::isOpen()) return;
   const GameObject* platform = carPlatform.get();
   if (!platform || platform->transform().position().y <= kBrowseAbove) return;
   ShowroomPlatformRotate::NextOrPrevious = "Next";
@@ -260,6 +271,7 @@ void carSelection::NextCarSelection() {
 }
 
 void carSelection::PriousCarSelection() {
+  if (buyPopUP::isOpen()) return;
   const GameObject* platform = carPlatform.get();
   if (!platform || platform->transform().position().y <= kBrowseAbove) return;
   ShowroomPlatformRotate::NextOrPrevious = "Previous";
@@ -267,7 +279,9 @@ void carSelection::PriousCarSelection() {
   menu::setShown(nextBtn, true);
 }
 
-void carSelection::PlayBtnHit() { menu::setShown(loadingLevelObj, true); }
+void carSelection::PlayBtnHit() {
+  if (canPlayShownCar()) menu::setShown(loadingLevelObj, true);
+}
 
 void carSelection::showNextcar() {
   const GameObject* platform = carPlatform.get();

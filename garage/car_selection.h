@@ -91,6 +91,12 @@ class carSelection : public Component {
   void NextCarSelection();
   void PriousCarSelection();
   void PlayBtnHit();
+  // True when the shown car is the one on the platform for good: no car switch is pending (the
+  // platform is not sinking towards a switch) and no pop-up is open. Buying, upgrading, painting
+  // and driving act only on a settled car.
+  bool isShownCarSettled() const;
+  // True when the shown car is settled and owned: the only car a run may start with.
+  bool canPlayShownCar() const;
 
   // ---- purchases and upgrades ----
   void purchasecars();

@@ -29,6 +29,7 @@ void setTabColour(const Ref<UIText>& text, Color32 colour) {
 }  // namespace
 
 void carSelection::choosePaint(const std::string& colorName) {
+  if (!isShownCarSettled() || !isShownCarOwned()) return;
   const std::string& car = carTransformName;
   if (services().store().getInt(profile::paintOwnedKey(car, colorName), 0) == 1) {
     UpdateCarColor(colorName);
@@ -36,14 +37,13 @@ void carSelection::choosePaint(const std::string& colorName) {
   } else if (VornTotalCoins::balance(services()) < prices::kPaintPrice) {
     showInAppMenu();
   } else {
-    buyPopUP::transactionType = std::string(buyPopUP::PaintTransaction);
-    buyPopUP::transactionCost = prices::kPaintPrice;
     buyPopUP::paintName = colorName;
-    menu::setShown(buyPopUpObj, true);
+    buyPopUP::open(buyPopUpObj, buyPopUP::PaintTransaction, prices::kPaintPrice, carIndex, car);
   }
 }
 
 void carSelection::chooseWheels(int k) {
+  if (!isShownCarSettled() || !isShownCarOwned()) return;
   const std::string& car = carTransformName;
   const std::string button = "button_WS_" + std::to_string(k);
   if (k == 1 || services().store().getInt(profile::wheelSetName(car, k), 0) == 1) {
@@ -54,11 +54,9 @@ void carSelection::chooseWheels(int k) {
   } else if (VornTotalCoins::balance(services()) < prices::kWheelSetPrice) {
     showInAppMenu();
   } else {
-    buyPopUP::transactionType = std::string(buyPopUP::WheelsTransaction);
-    buyPopUP::transactionCost = prices::kWheelSetPrice;
     buyPopUP::wheelsName = "_WS_" + std::to_string(k);
     buyPopUP::wheelButtonName = button;
-    menu::setShown(buyPopUpObj, true);
+    buyPopUP::open(buyPopUpObj, buyPopUP::WheelsTransaction, prices::kWheelSetPrice, carIndex, car);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "garage/showroom_platform_rotate.h"
 
+#include "garage/buy_pop_up.h"
 #include "garage/car_selection.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
@@ -20,6 +21,8 @@ void ShowroomPlatformRotate::onStart() {
 void ShowroomPlatformRotate::onPhysicsStep() {
   GameObject* moved = target.get();
   if (!moved) return;
+  // The turntable stands still under an open pop-up: the car it prices stays the car shown.
+  if (buyPopUP::isOpen()) return;
   const float t = services().time().deltaTime();
   Transform& own = transform();
 

@@ -77,6 +77,8 @@ void VornMenuController::ThisTransactionNOtConfirmed() {
 
 void VornMenuController::PlayCarSelection() {
   menu::playButtonClick();
+  // Only a car that stands on the platform and is owned can be driven.
+  if (carSelection* garage = carSelection::instance.get(); garage && !garage->canPlayShownCar()) return;
   menu::setShown(CarSelectionPanel, false);
   menu::setShown(LevelSelectionPanel, true);
 }

@@ -21,6 +21,7 @@
 //   onDisable      on deactivation, destruction or scene unload
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,21 +104,43 @@ class Transform {
   GameObject& gameObject() const { return *owner_; }
 
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    moved();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    moved();
+  }
   Vec3 localEulerAngles() const { return localRotation_.toEuler(); }
-  void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::fromEuler(e); }
+  void setLocalEulerAngles(Vec3 e) {
+    localRotation_ = Quat::fromEuler(e);
+    moved();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    moved();
+  }
 
-  Vec3 position() const;
+  // World placement, cached: worked out again only after this transform or one above it changed.
+  Vec3 position() const {
+    settle();
+    return worldPosition_;
+  }
   void setPosition(Vec3 p);
-  Quat rotation() const;
+  Quat rotation() const {
+    settle();
+    return worldRotation_;
+  }
   void setRotation(Quat q);
   Vec3 eulerAngles() const { return rotation().toEuler(); }
   void setEulerAngles(Vec3 e) { setRotation(Quat::fromEuler(e)); }
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    settle();
+    return worldScale_;
+  }
 
   Vec3 forward() const { return rotation().rotate(Vec3::forward()); }
   Vec3 right() const { return rotation().rotate(Vec3::right()); }
@@ -144,12 +167,28 @@ class Transform {
 
  private:
   friend class GameObject;
+  // A local value changed: this transform's world placement and its descendants' are stale.
+  void moved() {
+    if (!stale_) markStale();
+  }
+  void markStale();
+  void settle() const {
+    if (stale_) recompute();
+  }
+  void recompute() const;
+
   GameObject* owner_;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // The world placement as of the last settle(); valid while !stale_. A stale transform's
+  // descendants are all stale too, so marking stops at one that already is.
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable bool stale_ = true;
 };
 
 // Base of every behaviour. Fields are set from scene and template data through the class's
@@ -220,6 +259,8 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;
+  bool indexed_ = false;      // listed in its world's scene index
+  std::uint64_t serial_ = 0;  // order of attachment, process-wide
   std::shared_ptr<detail::ComponentLife> life_ = std::make_shared<detail::ComponentLife>();
 
   template <class T>
@@ -236,7 +277,7 @@ class GameObject {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   int layer() const { return layer_; }
   void setLayer(int layer) { layer_ = layer; }
 
@@ -290,8 +331,14 @@ class GameObject {
   std::string tag_;
   int layer_ = 0;
   bool activeSelf_ = true;
+  // activeInHierarchy() as of hierarchyEpoch_ == activeEpoch_. Any change of an active flag or
+  // of a parent anywhere moves the epoch on, so a cached answer is never stale.
+  mutable bool activeCached_ = false;
+  mutable std::uint64_t activeEpoch_ = 0;
+  static std::uint64_t hierarchyEpoch_;
   bool destroyed_ = false;
   bool isTemplate_ = false;  // a loaded resource, not part of the scene
+  std::uint64_t serial_ = 0;  // order among the world's objects; 0 until the world owns it
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<detail::ObjectLife> life_;

@@ -116,9 +116,59 @@ void readEnumField(FieldSource& s, E& v, std::initializer_list<std::pair<const c
 using FieldReader = std::function<void(Component&, FieldSource&)>;
 using MethodCaller = std::function<void(Component&, std::string_view argument)>;
 
+// The per-frame hooks a component class overrides; the engine calls each hook only on the
+// components whose class overrides it.
+enum ComponentHooks : unsigned {
+  HookUpdate = 1u << 0,
+  HookPhysicsStep = 1u << 1,
+  HookLateUpdate = 1u << 2,
+  HookPointerEvent = 1u << 3,
+  HookInvisible = 1u << 4,
+  HookEvery = (1u << 5) - 1,
+};
+
+// A hook counts as overridden when T (or a class between it and Component) declares it, or when
+// the declaration cannot be seen from here (a private override): calling it then is always safe.
+template <class T>
+constexpr unsigned hooksOf() {
+  unsigned hooks = 0;
+  if constexpr (requires { &T::onUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::onUpdate), decltype(&Component::onUpdate)>)
+      hooks |= HookUpdate;
+  } else {
+    hooks |= HookUpdate;
+  }
+  if constexpr (requires { &T::onPhysicsStep; }) {
+    if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), decltype(&Component::onPhysicsStep)>)
+      hooks |= HookPhysicsStep;
+  } else {
+    hooks |= HookPhysicsStep;
+  }
+  if constexpr (requires { &T::onLateUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), decltype(&Component::onLateUpdate)>)
+      hooks |= HookLateUpdate;
+  } else {
+    hooks |= HookLateUpdate;
+  }
+  if constexpr (requires { &T::onPointerEvent; }) {
+    if constexpr (!std::is_same_v<decltype(&T::onPointerEvent), decltype(&Component::onPointerEvent)>)
+      hooks |= HookPointerEvent;
+  } else {
+    hooks |= HookPointerEvent;
+  }
+  if constexpr (requires { &T::onInvisible; }) {
+    if constexpr (!std::is_same_v<decltype(&T::onInvisible), decltype(&Component::onInvisible)>)
+      hooks |= HookInvisible;
+  } else {
+    hooks |= HookInvisible;
+  }
+  return hooks;
+}
+
 class ComponentType {
  public:
   std::string name;
+  unsigned hooks = HookEvery;  // the ComponentHooks the class overrides
   std::type_index cppType = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::map<std::string, FieldReader, std::less<>> fields;
@@ -183,6 +233,7 @@ class ComponentRegistry {
     type->name = name;
     type->cppType = typeid(T);
     type->create = [] { return std::make_unique<T>(); };
+    type->hooks = hooksOf<T>();
     Reflect<T> r(*type);
     T::reflect(r);
     insert(std::move(type));
@@ -194,6 +245,7 @@ class ComponentRegistry {
     type->name = name;
     type->cppType = typeid(T);
     type->create = [] { return std::make_unique<T>(); };
+    type->hooks = hooksOf<T>();
     insert(std::move(type));
   }
 
@@ -205,6 +257,7 @@ class ComponentRegistry {
   void insert(std::unique_ptr<ComponentType> type);
   std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
   std::map<std::type_index, const ComponentType*> byType_;
+  std::vector<std::unique_ptr<ComponentType>> retired_;  // replaced tables, still pointed at
 };
 
 }  // namespace lr

@@ -19,6 +19,7 @@
 #include "playercar/car_camera.h"
 #include "playercar/driving_tables.h"
 #include "playercar/wheel_sets_script.h"
+#include "profile/profile_keys.h"
 #include "shared/car_names.h"
 #include "shared/pedal_state.h"
 #include "shared/run_state.h"
@@ -124,9 +125,9 @@ void CarController::onStart() {
     rotationFactorY = 0.8f;
   }
 
-  accelerationFactor = static_cast<float>(store.getInt("car" + n + "Speed", 25));
-  handlingFactor = static_cast<float>(store.getInt("car" + n + "Handling", 15));
-  brakesFactor = static_cast<float>(store.getInt("car" + n + "Brakes", 15));
+  accelerationFactor = static_cast<float>(profile::drivingStat(store.getInt("car" + n + "Speed", 25)));
+  handlingFactor = static_cast<float>(profile::drivingStat(store.getInt("car" + n + "Handling", 15)));
+  brakesFactor = static_cast<float>(profile::drivingStat(store.getInt("car" + n + "Brakes", 15)));
   wheelSpeed = 650;
   maxSpeed = driving::maxSpeedFor(accelerationFactor);
   maxGear = driving::gearCountFor(maxSpeed);

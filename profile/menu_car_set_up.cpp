@@ -30,6 +30,8 @@ GameObject* modelAt(const std::vector<ObjectRef>& carModels, int carIndex) {
 
 void setupAllCarsForTheFirstTime(Services& services, const std::vector<ObjectRef>& carModels) {
   SettingsStore& store = services.store();
+  // Every key of the set-up lands in one write: a crash leaves no half-made profile.
+  StoreBatch batch(store, "firstRunSetUp");
   store.setString(profile::kRatePopupDateTime, "");
   store.setInt(profile::kCanShowRatePopup, 1);
   store.setInt(profile::kCashDoubler, 0);

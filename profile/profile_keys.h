@@ -30,6 +30,16 @@ inline constexpr std::string_view kFirstPaint = "Orange";
 inline constexpr int kFirstOwnedWheelSet = 2;
 inline constexpr int kWheelSetCount = 6;
 
+// The range of a stored speed, handling or brakes stat (a percentage) that the garage can reach:
+// the best first-run stat (85) plus three upgrades of 5. A hand-edited profile may hold anything,
+// so every driving formula takes the stat through drivingStat first (the handling term of the
+// steering clamp, 250 - 0.4 * handling, would reach zero at 625).
+inline constexpr int kStatMin = 0;
+inline constexpr int kStatMax = 100;
+constexpr int drivingStat(int stored) {
+  return stored < kStatMin ? kStatMin : stored > kStatMax ? kStatMax : stored;
+}
+
 // "car" + N + suffix: "car3Speed", "car0UpgradedBrakes", "car2Wheels".
 std::string carKey(int carIndex, std::string_view suffix);
 // "iscar" + N + "Purchased".

@@ -166,6 +166,58 @@ TEST(PlanDriveTest, ForeseesTwoCarsRunningIntoEachOther) {
   EXPECT_FALSE(d.brake);
 }
 
+// A way planned on a clear road is followed while the road stays clear; what comes into it since
+// (a car sliding over, one standing in the lane ahead) sends the driver back to planning.
+struct FollowCase {
+  const char* what;
+  std::vector<TrafficSighting> since;  // the traffic seen when the plan is checked
+  bool staysClear;
+};
+
+class FollowPlanTest : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(FollowPlanTest, FollowsASettledWayOnlyWhileItStaysClear) {
+  const FollowCase& c = GetParam();
+  const DriveSituation planned = cruising(0.725f, {changed(car(2.175f, 20, 25))});
+  const DriveDecision plan = planDrive(planned);
+  ASSERT_TRUE(plan.settled) << "a clear road with a steady car in another lane";
+  DriveSituation now = planned;
+  now.traffic = c.since;
+  for (TrafficSighting& t : now.traffic) t.z += kTop * 0.1f;  // everything 0.1 s on
+  now.playerZ = kTop * 0.1f;
+  EXPECT_EQ(wayStaysClear(now, plan, 0.1f), c.staysClear) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FollowPlanTest,
+    ::testing::Values(
+        FollowCase{"nothing changed", {changed(car(2.175f, 20, 25))}, true},
+        FollowCase{"a stopped car ahead in the own lane", {changed(car(0.725f, 30, 0))}, false},
+        FollowCase{"the car beside slides into the own lane", {changed(car(1.6f, 6, 25, -1.2f))}, false},
+        FollowCase{"a car ahead that may still cut in", {car(-0.725f, 40, 20)}, false}),
+    lrtest::byWhat);
+
+TEST(FollowPlanTest, AWayThatNeedsTheBrakeIsNeverFollowed) {
+  const DriveSituation boxed =
+      cruising(0.725f, {car(-2.175f, 14, 8), car(-0.725f, 14, 8), car(0.725f, 14, 8), car(2.175f, 14, 8)});
+  const DriveDecision plan = planDrive(boxed);
+  EXPECT_FALSE(plan.settled);
+  EXPECT_FALSE(wayStaysClear(boxed, plan, 0));
+}
+
+TEST(FollowPlanTest, TheRestOfAWayKeepsItsLaneChangesInTime) {
+  DriveDecision d;
+  d.targetX = 0.725f;
+  d.laterX = -0.725f;
+  d.laterAt = 0.3f;
+  d.finalX = -2.175f;
+  d.finalAt = 1.2f;
+  EXPECT_EQ(d.targetAfter(0), 0.725f);
+  EXPECT_EQ(d.targetAfter(0.29f), 0.725f);
+  EXPECT_EQ(d.targetAfter(0.3f), -0.725f);
+  EXPECT_EQ(d.targetAfter(5), -2.175f);
+}
+
 TEST(ForeseeTrafficTest, ACarChangingLanesEndsInTheNextLane) {
   const DriveSituation s =
       cruising(0.725f, {car(0.725f, 10, 12), car(0.8f, 12, 12, 0.6f), car(0.6f, 30, 12, -0.1f)});

@@ -42,10 +42,13 @@ class RunBinaryTest : public ::testing::Test {
   void write(const std::string& name, const std::string& text) const { std::ofstream(file(name)) << text; }
 
   // Runs the program headless on the fixtures with a private profile; arguments are plain words.
-  ProgramRun run(const std::string& args, const std::string& content = LANERUSH_FIXTURE_DIR) const {
+  // Standard output goes to `out` when given (a device such as /dev/full), else it is captured.
+  ProgramRun run(const std::string& args, const std::string& content = LANERUSH_FIXTURE_DIR,
+                 const std::string& out = "") const {
     const std::string command = std::string("'") + LANERUSH_BINARY + "' --headless --content '" + content +
                                 "' --profile '" + file("profile.json").string() + "' " + args + " > '" +
-                                file("stdout").string() + "' 2> '" + file("stderr").string() + "'";
+                                (out.empty() ? file("stdout").string() : out) + "' 2> '" +
+                                file("stderr").string() + "'";
     const int status = std::system(command.c_str());
     ProgramRun r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -184,6 +187,32 @@ TEST_F(RunBinaryTest, VersionPrintsTheProjectVersionAndStops) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.rfind("lanerush 0.", 0), 0u) << r.out;
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
+}
+
+// A run whose record was lost must not pass for a good one.
+TEST_F(RunBinaryTest, AFailedWriteOfAnyOutputFailsTheRunWithThePathAndTheReason) {
+  struct Case {
+    std::string args;
+    std::string out;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {"--events /dev/full", "", "--events: writing /dev/full failed (No space left on device)"},
+      {"--trace /dev/full", "", "--trace: writing /dev/full failed (No space left on device)"},
+      {"--summary", "/dev/full", "--summary: writing the standard output failed (No space left on device)"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = run("--scene loop --seconds 1 --seed 3 " + c.args, LANERUSH_FIXTURE_DIR, c.out);
+    EXPECT_EQ(r.exitCode, 1) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << "\n" << r.err;
+  }
+}
+
+TEST_F(RunBinaryTest, AScriptThatIsNotARegularFileIsACommandLineError) {
+  fs::create_directories(file("folder"));
+  const ProgramRun r = run("--scene loop --seconds 1 --script '" + file("folder").string() + "'");
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
 }
 
 TEST_F(RunBinaryTest, HelpGoesToStdout) {

@@ -109,6 +109,47 @@ TEST(ScriptParseTest, TouchThatBeganTwiceIsRefused) {
                ScriptError);
 }
 
+// Lines made to break the parser: each is refused with its line, and the message stays short.
+TEST(ScriptParseTest, HostileLinesAreRefusedWithTheirPlaceAndAShortMessage) {
+  struct Case {
+    std::string line;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {std::string(100000, '[') + std::string(100000, ']'),
+       "column 65: arrays and objects nested deeper than 64"},
+      {"{\"t\": 1, \"tap\": " + std::string(70000, '[') + std::string(70000, ']') + "}", "column 80: arrays"},
+      {std::string("{\"t\": 1, \"quit\": true}\0", 23), "column 23: a NUL byte"},
+      {std::string("# a comment\0", 12), "column 12: a NUL byte"},
+      {"{\"touch\": 0, \"phase\": \"began\", \"y\": 1, \"x\": \"" + std::string(1000000, 'x') + "\"}",
+       "\"x\" must be a number, got \"xxx"},
+      {"{\"key\": \"" + std::string(1000000, 'K') + "\", \"down\": true}", "unknown key \"KKKK"},
+      {"{\"tilt\": \"" + std::string(1000000, 'L') + "\"}", "must be a number, got \"LLL"},
+      {"{\"" + std::string(1000000, 'f') + "\": 1}", "(1000000 bytes)"},
+      {"{\"t\": " + std::string(1000000, '9') + ", \"quit\": true}", "number overflow"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parseScript("{\"t\": 0, \"quit\": true}\n" + c.line + "\n", "drive.jsonl");
+      ADD_FAILURE() << "accepted: " << c.line.substr(0, 80);
+    } catch (const ScriptError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind("drive.jsonl:2: ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
+      EXPECT_LT(message.size(), 300u) << message;
+    }
+  }
+}
+
+TEST(ScriptParseTest, APathThatIsNotARegularFileIsRefused) {
+  try {
+    loadScript(::testing::TempDir());
+    FAIL() << "a folder read as a script";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+  }
+}
+
 TEST(ScriptParseTest, UnreadableFileIsNamed) {
   try {
     loadScript("/no/such/dir/script.jsonl");
@@ -268,6 +309,21 @@ TEST(ScriptRunTest, TapOnAMissingObjectNamesFileAndLine) {
   } catch (const ScriptRuntimeError& e) {
     EXPECT_EQ(h.target.frame, 60);
     EXPECT_NE(std::string(e.what()).find("run.jsonl:2: tap \"ghost\""), std::string::npos) << e.what();
+  }
+}
+
+TEST(ScriptRunTest, MessagesPrintTimesAndNamesShort) {
+  Harness late("{\"t\": 1e308, \"quit\": true}\n");
+  late.frameWhen([] { return false; }, 10);
+  EXPECT_EQ(late.runner.pendingDescription(), "run.jsonl:1: not reached (due at 1e+308 s)");
+
+  Harness tap("{\"tap\": \"" + std::string(10'000'000, 'n') + "\"}\n");
+  try {
+    tap.frameWhen([] { return false; }, 10);
+    FAIL();
+  } catch (const ScriptRuntimeError& e) {
+    EXPECT_LT(std::string(e.what()).size(), 200u);
+    EXPECT_NE(std::string(e.what()).find("(10000000 bytes)\": no active object"), std::string::npos);
   }
 }
 

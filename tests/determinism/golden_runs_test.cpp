@@ -44,8 +44,8 @@ std::uint64_t fnv1a(const std::string& s) {
 // Event lines of kinds that later work adds on top of the game's own events (each names why it may
 // appear without changing an existing event). Everything else in the events file is hashed.
 bool isAddedEventKind(const std::string& line) {
-  (void)line;
-  return false;
+  // The landing of a store batch: one event after the "store" events of its keys, which stay.
+  return line.find("\"type\":\"storeBatch\"") != std::string::npos;
 }
 
 std::string withoutAddedEvents(const std::string& events) {

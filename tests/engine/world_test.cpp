@@ -1,11 +1,13 @@
+#include "engine/world.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/resources.h"
-#include "engine/world.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "recorder.h"
+#include "tests/engine_services/helpers.h"
 #include "tests/support/case_names.h"
 
 using namespace lr;
@@ -239,3 +241,74 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return lrtest::caseName("Names", info.param.mustMention); });
 
 }  // namespace
+
+// Content made to break the loader: each file is refused with a message that names it, places
+// the fault and stays short.
+TEST(HostileContent, IsRefusedWithAShortMessageNamingTheFile) {
+  lrtest::registerTestComponents();
+  lrtest::TempDir dir;
+  const auto write = [&dir](const std::string& name, const std::string& text) {
+    std::filesystem::create_directories((dir / name).parent_path());
+    lrtest::writeFile(dir / name, text);
+  };
+  write("resources/Bad/List.json", "[1, 2]");
+  write("resources/Bad/Material.json", R"({"material": {"color": [1, 0, 0, 1]}})");
+  write("resources/Bad/Loop.json", R"({"name": "Loop", "children": [{"template": "Bad/Loop"}]})");
+  for (int i = 0; i < 300; ++i)  // a chain of templates 300 deep, none of them including itself
+    write("resources/Chain/" + std::to_string(i) + ".json",
+          R"({"name": "C", "children": [{"template": "Chain/)" + std::to_string(i + 1) + R"("}]})");
+  write("resources/Chain/300.json", R"({"name": "End"})");
+
+  struct Case {
+    std::string scene;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {"{\"objects\": [{\"name\": \"A\",\n\"children\": [" + std::string(200000, '[') +
+           std::string(200000, ']') + "]}]}",
+       "deep.json: line 2, column 74: arrays and objects nested deeper than 64 levels (the limit)"},
+      {R"({"objects": [{"template": "Bad/List"}]})",
+       "resources/Bad/List.json: a template must be a JSON object (one object with a \"name\"), but this "
+       "file holds a list"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "partner": {"template": "Bad/List"}}]}]})",
+       "resources/Bad/List.json: a template must be a JSON object"},
+      {R"({"objects": [{"template": "Bad/Material"}]})",
+       "resources/Bad/Material.json: holds a material, not a template"},
+      {R"({"objects": [{"template": "Bad/Loop"}]})",
+       "the template \"Bad/Loop\" includes itself (Bad/Loop -> Bad/Loop)"},
+      {R"({"objects": [{"template": "Chain/0"}]})", "objects nested 65 deep; the limit is 64"},
+      {R"({"objects": [{"name": ")" + std::string(1000000, 'n') + R"(", "components": [{"type": "Nope"}]}]})",
+       "(1000000 bytes)\": unknown component type \"Nope\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Camera", "fieldOfView": ")" +
+           std::string(1000000, 'w') + R"("}]}]})",
+       "fieldOfView: expected a number, got \"www"},
+  };
+  for (const Case& c : cases) {
+    write("scenes/deep.json", c.scene);
+    WorldConfig cfg;
+    cfg.contentDir = dir.path();
+    cfg.echoLog = false;
+    World world(std::move(cfg));
+    try {
+      world.startScene("deep");
+      ADD_FAILURE() << "accepted: " << c.scene.substr(0, 100);
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+      EXPECT_LT(std::string(e.what()).size(), 300u + dir.path().string().size()) << e.what();
+    }
+  }
+}
+
+TEST_F(WorldTest, ADocumentMadeInCodeThatNestsTooDeepIsRefusedBeforeItIsCopied) {
+  nlohmann::json doc = {{"objects", nlohmann::json::array({{{"name", "A"}}})}};
+  nlohmann::json* at = &doc["objects"][0]["children"];
+  for (int i = 0; i < 200000; ++i) at = &(*at = nlohmann::json::array({nullptr}))[0];
+  try {
+    world.resources().buildScene(doc, "made.json");
+    FAIL() << "accepted";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("made.json: arrays and objects nested deeper than 64"),
+              std::string::npos)
+        << e.what();
+  }
+}

@@ -170,6 +170,9 @@ TEST_P(CorruptProfile, IsMovedAsideWithItsBytesAndNeverOverwritten) {
   EXPECT_EQ(log.lines[0].rfind("error: ", 0), 0u) << log.lines[0];
   EXPECT_NE(log.lines[0].find(path.string()), std::string::npos) << log.lines[0];
   EXPECT_NE(log.lines[0].find(aside.string()), std::string::npos) << log.lines[0];
+  // Why: the parser's message with its line and column, or what the JSON is instead of an object.
+  EXPECT_TRUE(std::regex_search(log.lines[0], std::regex(R"(line \d+, column \d+|not a JSON object)")))
+      << log.lines[0];
 
   store.setInt("TotalCoins", 7);
   IntMap ints;
@@ -180,25 +183,53 @@ TEST_P(CorruptProfile, IsMovedAsideWithItsBytesAndNeverOverwritten) {
   EXPECT_EQ(readFile(aside), GetParam().bytes);
 }
 
+// Only what is not a JSON object is set aside whole; a bad value inside one is dropped alone
+// (profile_file_test.cpp).
 INSTANTIATE_TEST_SUITE_P(
     Files, CorruptProfile,
     ::testing::Values(CorruptCase{"truncated", R"({"ints": {"TotalCoins": 20)"}, CorruptCase{"empty", ""},
-                      CorruptCase{"fraction", R"({"ints": {"TotalCoins": 1.5}})"},
-                      CorruptCase{"beyond int32", R"({"ints": {"TotalCoins": 2147483648}})"},
-                      CorruptCase{"below int32", R"({"ints": {"TotalCoins": -2147483649}})"},
-                      CorruptCase{"text among ints", R"({"ints": {"TotalCoins": "20"}})"},
-                      CorruptCase{"number among texts", R"({"texts": {"Car0Color": 3}})"},
-                      CorruptCase{"ints not an object", R"({"ints": [1, 2]})"},
                       CorruptCase{"not an object", "[1, 2]"},
-                      CorruptCase{"misspelt section", R"({"int": {"TotalCoins": 20}})"},
-                      CorruptCase{"one key twice", R"({"ints": {"a": 1}, "texts": {"a": "1"}})"},
-                      CorruptCase{"binary", std::string("\x89PNG\0\xff\xfe", 7)}),
+                      CorruptCase{"binary", std::string("\x89PNG\0\xff\xfe", 7)},
+                      CorruptCase{"nested 200000 deep", "{\"ints\": {\"a\": " + std::string(200000, '[') +
+                                                            std::string(200000, ']') + "}}"},
+                      CorruptCase{"nested one past the limit",
+                                  "{\"ints\": {\"a\": " + std::string(63, '[') + std::string(63, ']') + "}}"},
+                      CorruptCase{"text after a NUL byte", std::string("{\"ints\": {}}\0{\"texts\"", 18)}),
     [](const auto& info) {
       std::string name = info.param.what;
       for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
     });
+
+// A hostile profile is named by its place and the limit, and quoted only in part: a file that
+// cannot be read at all in the error, a bad value inside one in the warning that drops it.
+TEST(FileSettingsStore, MessagesAboutAHostileProfileAreShortAndPlaceTheFault) {
+  struct Case {
+    std::string bytes;
+    bool wholeFileBad;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {"{\"ints\":\n {\"a\": " + std::string(100000, '[') + "}}", true,
+       "line 2, column 70: arrays and objects nested deeper than 64"},
+      {"{\"texts\": {\"a\": " + std::string(100000, '7') + "}}", true, "number overflow"},
+      {"{\"ints\": {\"a\": \"" + std::string(1000000, 'x') + "\"}}", false, "\"ints\".\"a\" = \"xxxx"},
+      {"{\"ints\": {\"" + std::string(1000000, 'k') + "\": \"1\"}}", false, "(1000000 bytes)"},
+      {"{\"ints\": " + std::string(1000000, '1') + "}", true, "number overflow parsing '1111"},
+      {"{\"ints\": " + std::string(1000000, 't') + "}", true, "invalid literal"},
+  };
+  for (const Case& c : cases) {
+    IntMap ints;
+    TextMap texts;
+    std::string error;
+    std::vector<std::string> dropped;
+    EXPECT_EQ(FileSettingsStore::parse(c.bytes, ints, texts, error, &dropped), !c.wholeFileBad);
+    const std::string message = c.wholeFileBad ? error : (dropped.empty() ? "" : dropped.front());
+    EXPECT_NE(message.find(c.mentions), std::string::npos) << message.substr(0, 300);
+    EXPECT_LT(message.size(), 300u) << message.substr(0, 300);
+  }
+}
 
 TEST(FileSettingsStore, ASecondBadFileDoesNotReplaceTheFirstKeptAside) {
   TempDir dir;

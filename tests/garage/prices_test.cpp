@@ -1,6 +1,8 @@
 // What the garage sells and for how much.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "garage/car_prices.h"
 
 namespace {
@@ -29,6 +31,24 @@ TEST(Prices, UpgradePriceOfOddValuesAndNames) {
   EXPECT_EQ(upgradePrice("Speed", 1000000), 2147483647) << "huge stats saturate instead of overflowing";
   EXPECT_FALSE(upgradePrice("speed", 25).has_value());
   EXPECT_FALSE(upgradePrice("", 25).has_value());
+}
+
+TEST(Prices, HandEditedStatsNeverMakeANegativeOrWrappedPrice) {
+  // Stat name, stored value, price: beyond the int range a price holds at its top, below 0 at 0.
+  const struct {
+    const char* stat;
+    int value;
+    int price;
+  } table[] = {{"Speed", 2000000000, INT_MAX},
+               {"Speed", INT_MAX, INT_MAX},
+               {"Speed", INT_MIN, INT_MAX},
+               {"Handling", 2000000000, INT_MAX},
+               {"Handling", -100, 0},
+               {"Brakes", INT_MIN, 0},
+               {"Speed", -5, 0},
+               {"Brakes", 1000000, INT_MAX}};
+  for (const auto& row : table)
+    EXPECT_EQ(upgradePrice(row.stat, row.value), row.price) << row.stat << " " << row.value;
 }
 
 TEST(Prices, CarPricesAndTheirTexts) {

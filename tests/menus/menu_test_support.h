@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -159,7 +160,8 @@ inline void expectedFirstRunProfile(const std::vector<std::string>& cars,
 struct MenuWorldOptions {
   bool fixture = true;  // tests/fixtures (true) or the shipped content folder
   std::map<std::string, std::string> settings;
-  std::string ads;  // --ads text
+  std::string ads;                    // --ads text
+  std::filesystem::path profileFile;  // a profile file instead of an in-memory profile
 };
 
 inline MenuWorldOptions withAds(std::string ads) {
@@ -187,9 +189,15 @@ class MenuWorld {
     cfg.settings.emplace("developerPageUrl", "https://example.org/developer");
     cfg.settings.emplace("storePageUrl", "https://example.org/store");
     cfg.adsSpec = options.ads;
-    auto store = std::make_unique<lr::MemorySettingsStore>();
-    store_ = store.get();
-    cfg.store = std::move(store);
+    if (options.profileFile.empty()) {
+      auto store = std::make_unique<lr::MemorySettingsStore>();
+      store_ = store.get();
+      cfg.store = std::move(store);
+    } else {
+      auto store = std::make_unique<lr::FileSettingsStore>(options.profileFile);
+      store_ = fileStore_ = store.get();
+      cfg.store = std::move(store);
+    }
     world_ = std::make_unique<lr::World>(std::move(cfg));
     if (!options.ads.empty()) {
       std::string error;
@@ -210,6 +218,8 @@ class MenuWorld {
   lr::World& world() { return *world_; }
   lr::World* operator->() { return world_.get(); }
   lr::MemorySettingsStore& profile() { return *store_; }
+  // The profile file's store, when the world was made with one.
+  lr::FileSettingsStore* profileFile() { return fileStore_; }
 
   void start(std::string_view scene) {
     world_->startScene(scene);
@@ -357,6 +367,7 @@ class MenuWorld {
 
  private:
   lr::MemorySettingsStore* store_ = nullptr;
+  lr::FileSettingsStore* fileStore_ = nullptr;
   std::unique_ptr<lr::World> world_;
 };
 

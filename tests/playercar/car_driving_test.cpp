@@ -224,6 +224,37 @@ TEST_F(CarDriving, SteeringEasesByHandlingAndStopsAtTheSpeedLimit) {
   EXPECT_EQ(car.moveHorizontal, held);
 }
 
+TEST_F(CarDriving, HandEditedStatsAreHeldToTheGaragesRangeAndTheCarKeepsItsLane) {
+  // A stored stat, what the car drives with.
+  const struct {
+    const char* key;
+    int stored;
+    float speed, handling, brakes;
+  } table[] = {{"car0Handling", 700, 25, 100, 15},        {"car0Handling", 625, 25, 100, 15},
+               {"car0Handling", -1000, 25, 0, 15},        {"car0Speed", 2000000000, 100, 15, 15},
+               {"car0Speed", -7, 0, 15, 15},              {"car0Brakes", -50, 25, 15, 0},
+               {"car0Brakes", 2147483647, 25, 15, 100}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+    lrtest::resetGameStatics();
+    start("highway", nlohmann::json::array({{{"template", "Audio/SoundController"}}}));
+    world->store().setInt(c.key, c.stored);
+    CarController& car = spawnCar("Cars/Classic");
+    frames(1);
+    EXPECT_EQ(CarController::accelerationFactor, c.speed);
+    EXPECT_EQ(car.handlingFactor, c.handling);
+    EXPECT_EQ(car.brakesFactor, c.brakes);
+    // Accelerating with the device held level: the car goes straight on.
+    const float x = car.transform().position().x;
+    AccelerationIndicator::isAccelerating = true;
+    frames(150);
+    AccelerationIndicator::isAccelerating = false;
+    EXPECT_GT(CarController::actualSpeed, 2.5f) << "the accelerator was held";
+    EXPECT_NEAR(car.transform().position().x, x, 1e-3f);
+    EXPECT_TRUE(std::isfinite(CarController::maxSpeed));
+  }
+}
+
 class CarLaneLimit : public CarDriving, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CarLaneLimit, TouchingALaneLimitCostsSpeedOncePerContact) {

@@ -89,7 +89,8 @@ class RunWorld : public ::testing::Test {
     frames(1);
   }
   // The game clock in seconds.
-  double now() const { return static_cast<const lr::World&>(*world).time(); }
+  // The game clock in seconds (0 while the world is being taken down: its last events come then).
+  double now() const { return world ? static_cast<const lr::World&>(*world).time() : 0; }
   void frames(int n) {
     for (int i = 0; i < n; ++i) world->advanceFrame(kFrame);
   }
