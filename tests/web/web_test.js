@@ -539,8 +539,44 @@ async function main() {
 
     await test("device-motion readings steer the car to the matching side, in either sign convention", async () => {
       check(onRoad, "needs the road level");
-      // One measurement: the car's sideways moves while tilted right, then left. A crash into the
-      // traffic on the way spoils it (null) and the run is restarted.
+      // A reading of exactly 0 g leaves the car's steering where it was (a level phone does not
+      // straighten the car), and the last reading stays until a new one comes. So each move is
+      // measured from the middle of the road with the car going straight, where it has room to
+      // go either way: a car left at a lane limit cannot move further that way.
+      await phone.restartIfCrashed();
+      // Nothing has steered the car yet: it is where a run starts it, the middle of the road
+      // (a few frames on, so that the position is this run's).
+      const shown = await phone.state();
+      const middle = (await phone.waitFor("the run going", (s) => s.frame > shown.frame + 3, 5000)).x;
+      // Steers the car back to the middle with readings in the convention under test, and waits
+      // until it is there and going straight. False after a crash; throws when the car does not
+      // get there, which is also what a wrong sign does.
+      const recentre = async (asGravity) => {
+        const began = await phone.state();
+        const wallEnd = Date.now() + 30000;
+        let last = began;
+        let speed = Infinity;  // sideways, over the last tenth of a second or more of game time
+        for (;;) {
+          await sleep(40);
+          const now = await phone.state();
+          if (now.hasCrashed) return false;
+          const off = now.x - middle;
+          if (now.gameTime - last.gameTime >= 0.1) {
+            speed = Math.abs(now.x - last.x) / (now.gameTime - last.gameTime);
+            last = now;
+          }
+          if (Math.abs(off) < 0.3 && speed < 0.3) return true;
+          if (now.gameTime - began.gameTime > 10 || Date.now() > wallEnd)
+            throw new Error(`could not steer the car back to the middle of the road (x ${middle.toFixed(2)}): ` +
+                            `from x ${began.x.toFixed(2)} to x ${now.x.toFixed(2)}, last moving ${speed.toFixed(2)}/s`);
+          // Towards the middle, less the nearer it is; never exactly 0, which would not steer.
+          const g = Math.max(-0.3, Math.min(0.3, -0.08 * off));
+          await phone.tilt(Math.abs(g) < 0.001 ? (off > 0 ? -0.001 : 0.001) : g, asGravity);
+        }
+      };
+      // One measurement: the car's sideways moves while tilted right, then left, each for half a
+      // second of game time from the middle. A crash into the traffic on the way spoils it (null)
+      // and the run is restarted; a car held in the traffic for seconds meets it now and then.
       const measure = async (asGravity) => {
         await phone.restartIfCrashed();
         await phone.holdAccelerator();
@@ -553,27 +589,43 @@ async function main() {
         }
         const moves = {};
         for (const [side, g] of [["right", 0.5], ["left", -0.5]]) {
+          if (!(await recentre(asGravity))) return null;
           const start = await phone.state();
-          for (let i = 0; i < 10; ++i) {
+          let end = start;
+          while (end.gameTime - start.gameTime < 0.5 && !end.hasCrashed) {
             await phone.tilt(g, asGravity);
-            await sleep(100);
+            await sleep(50);
+            end = await phone.state();
           }
-          const end = await phone.state();
-          if (start.hasCrashed || end.hasCrashed) return null;
+          if (end.hasCrashed) return null;
           check(Math.abs(end.tilt - g) < 0.01, `tilted to ${g} g, the game reads ${end.tilt} g`);
           moves[side] = end.x - start.x;
-          moves[side + "States"] = `from x ${start.x.toFixed(2)} at speed ${start.actualSpeed.toFixed(1)} to x ${end.x.toFixed(2)} at speed ${end.actualSpeed.toFixed(1)}`;
+          moves[side + "States"] = `from x ${start.x.toFixed(2)} at speed ${start.actualSpeed.toFixed(1)} to x ${end.x.toFixed(2)} at speed ${end.actualSpeed.toFixed(1)} in ${(end.gameTime - start.gameTime).toFixed(2)} s`;
         }
-        await phone.tilt(0, asGravity);
         return moves;
       };
       for (const asGravity of [false, true]) {
         const convention = asGravity ? "gravity's sign" : "the standard's sign";
         let moves = null;
-        for (let attempt = 0; attempt < 3 && !moves; ++attempt) moves = await measure(asGravity);
+        for (let attempt = 0; attempt < 5 && !moves; ++attempt) {
+          moves = await measure(asGravity);
+          // A crash leaves the last tilt standing; the next run starts with the phone level.
+          if (!moves) await phone.tilt(0, asGravity);
+        }
         check(moves, `${convention}: the car crashed in every attempt to steer it`);
         check(moves.right > 0.2, `${convention}: tilting right moved the car by ${moves.right.toFixed(2)}, ${moves.rightStates} (expected to the right, x up)`);
         check(moves.left < -0.2, `${convention}: tilting left moved the car by ${moves.left.toFixed(2)}, ${moves.leftStates} (expected to the left, x down)`);
+      }
+      // The tests after this one have always had the car where steering left leaves it, against
+      // the left edge of the road, clear of the traffic in the middle lanes.
+      const parkEnd = Date.now() + 10000;
+      for (let last = null, now = await phone.state();
+           !now.hasCrashed && Date.now() < parkEnd && (!last || now.gameTime - last.gameTime < 0.05 || now.x < last.x - 0.01);) {
+        await phone.tilt(-0.5, true);
+        await sleep(150);
+        const next = await phone.state();
+        if (!last || next.gameTime - now.gameTime >= 0.05) last = now;
+        now = next;
       }
       await phone.tilt(0);
     });
