@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -27,7 +27,6 @@
 #ifdef __EMSCRIPTEN__  // browser build: the profile lives in the page's local storage
 #include "frontend/web_settings_store.h"
 #endif
-
 
 // Settings of the build that identify the game in outside services. The local ad provider does
 // not check the identifiers; a release build passes its own with -D.
@@ -126,7 +125,8 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   auto fileStore = std::make_unique<LocalStorageSettingsStore>();
   LocalStorageSettingsStore* profileStore = fileStore.get();
 #else
-  const std::filesystem::path profile = options.profile.empty() ? FileSettingsStore::defaultPath() : options.profile;
+  const std::filesystem::path profile =
+      options.profile.empty() ? FileSettingsStore::defaultPath() : options.profile;
   std::unique_ptr<FileSettingsStore> fileStore;
   // A replay drives with the figures it recorded and leaves the player's profile alone.
   if (!replay) fileStore = std::make_unique<FileSettingsStore>(profile);
@@ -169,9 +169,10 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
       {"developerMode", options.developer ? "1" : "0"},
   };
   config.echoLog = true;
-  const std::string firstScene = replay                   ? replay->scene
-                                 : !options.scene.empty() ? options.scene
-                                 : config.buildList.empty() ? std::string() : config.buildList.front();
+  const std::string firstScene = replay                     ? replay->scene
+                                 : !options.scene.empty()   ? options.scene
+                                 : config.buildList.empty() ? std::string()
+                                                            : config.buildList.front();
   if (firstScene.empty()) throw SessionError(kExitError, "the build list holds no scene to start");
 
   registerGameComponents(ComponentRegistry::global());
@@ -183,7 +184,7 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   p.world = std::make_unique<World>(std::move(config));
   World& world = *p.world;
 #ifdef __EMSCRIPTEN__  // browser build: the profile lives in the page's local storage
-  if (!replay) {  // a replay's own profile is in memory; the page's store is not in use
+  if (!replay) {       // a replay's own profile is in memory; the page's store is not in use
     profileStore->setLog(&world.log());
     if (!profileStore->openProblem().empty()) world.log().warning(profileStore->openProblem());
   }
@@ -234,7 +235,8 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
 #ifdef __EMSCRIPTEN__  // browser build: best runs live in the page's local storage
   std::unique_ptr<ReplayShelf> shelf = replay ? nullptr : makeBrowserReplayShelf();
 #else
-  std::unique_ptr<ReplayShelf> shelf = replay ? nullptr : std::make_unique<FileReplayShelf>(world.config().dataFolder);
+  std::unique_ptr<ReplayShelf> shelf =
+      replay ? nullptr : std::make_unique<FileReplayShelf>(world.config().dataFolder);
 #endif
   p.replays = std::make_unique<ReplayKeeper>(world, std::move(shelf));
   p.director = std::make_unique<PresentationDirector>(world);
@@ -246,7 +248,8 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   if (options.headless && !options.captures.empty())
     std::cerr << "lanerush: --capture needs the window; a headless run takes no screenshots\n";
   if (options.headless && !options.seconds && !options.frames && !script && !p.playingFile)
-    std::cerr << "lanerush: a headless run without --seconds, --frames or a script ends only when the game quits\n";
+    std::cerr
+        << "lanerush: a headless run without --seconds, --frames or a script ends only when the game quits\n";
 
   try {
     world.startScene(firstScene);

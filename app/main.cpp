@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
       WindowOptions window;
       window.seconds = options.seconds.value_or(0);
       window.frames = options.frames.value_or(0);
-      for (const CaptureRequest& c : options.captures) window.captures.push_back({c.file, c.seconds, c.realTime});
+      for (const CaptureRequest& c : options.captures)
+        window.captures.push_back({c.file, c.seconds, c.realTime});
       if (options.width > 0) {
         window.width = options.width;
         window.height = options.height;

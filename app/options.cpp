@@ -1,9 +1,9 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
-#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -26,22 +26,34 @@ constexpr FlagSpec kFlags[] = {
     {"--seconds", "S", "stop after S seconds of unscaled time (they run on while the game is paused)"},
     {"--frames", "N", "stop after N frames"},
     {"--scene", "NAME", "start in the scene NAME instead of the first scene of the build"},
-    {"--profile", "PATH", "use the settings file PATH, a regular file or none yet (default: the user's data folder)"},
+    {"--profile", "PATH",
+     "use the settings file PATH, a regular file or none yet (default: the user's data folder)"},
     {"--seed", "N", "seed of every random draw (default: a fresh seed, printed on stderr)"},
     {"--script", "FILE", "carry out the input timeline FILE (JSON lines)"},
-    {"--autopilot", nullptr, "a built-in driver: holds the accelerator, steers round traffic, brakes when boxed in"},
+    {"--autopilot", nullptr,
+     "a built-in driver: holds the accelerator, steers round traffic, brakes when boxed in"},
     {"--trace", "FILE", "write one CSV row per physics step with the driving state to FILE"},
-    {"--events", "FILE", "write one JSON line per event (scene, sound, ad, message, store, storeBatch, log, button, open) to FILE"},
-    {"--record", "FILE", "write the replay of the run driven last (from its level's start to the end) to FILE"},
+    {"--events", "FILE",
+     "write one JSON line per event (scene, sound, ad, message, store, storeBatch, log, button, open) to "
+     "FILE"},
+    {"--record", "FILE",
+     "write the replay of the run driven last (from its level's start to the end) to FILE"},
     {"--replay", "FILE", "play the replay FILE back (its scene, seed and input; the profile is not touched)"},
     {"--ads", "SPEC", "readiness and results of the local ad provider, e.g. fill=none or video=skipped"},
     {"--summary", nullptr, "print one JSON object with the last run's figures on stdout at exit"},
-    {"--capture", "FILE@S", "windowed: save a screenshot to FILE at game time S, or at S seconds of real time with FILE@Sr (also while paused; repeatable)"},
-    {"--size", "WxH", "the screen size in pixels, windowed or headless (e.g. 390x844; default 540x960 windowed, 720x1280 headless)"},
-    {"--safe-area", "T,R,B,L", "the screen's safe-area insets in pixels: top, right, bottom, left (default 0,0,0,0)"},
+    {"--capture", "FILE@S",
+     "windowed: save a screenshot to FILE at game time S, or at S seconds of real time with FILE@Sr (also "
+     "while paused; repeatable)"},
+    {"--size", "WxH",
+     "the screen size in pixels, windowed or headless (e.g. 390x844; default 540x960 windowed, 720x1280 "
+     "headless)"},
+    {"--safe-area", "T,R,B,L",
+     "the screen's safe-area insets in pixels: top, right, bottom, left (default 0,0,0,0)"},
     {"--developer", nullptr, "developer mode: enables the garage's developer keys"},
-    {"--quality", "Q", "windowed: the 3D scene's resolution, high, medium, low or auto (default: auto holds 60 fps)"},
-    {"--content", "DIR", "read scenes and resources from DIR (default: $LANERUSH_CONTENT, else the installed content)"},
+    {"--quality", "Q",
+     "windowed: the 3D scene's resolution, high, medium, low or auto (default: auto holds 60 fps)"},
+    {"--content", "DIR",
+     "read scenes and resources from DIR (default: $LANERUSH_CONTENT, else the installed content)"},
     {"--help", nullptr, "print this text"},
     {"--version", nullptr, "print the version and exit"},
 };
@@ -73,7 +85,8 @@ bool parseSize(const std::string& text, int& width, int& height) {
   if (x == std::string::npos) return false;
   int w = 0, h = 0;
   if (!parseWhole(text.substr(0, x), w) || !parseWhole(text.substr(x + 1), h)) return false;
-  if (w < kMinScreenPixels || h < kMinScreenPixels || w > kMaxScreenPixels || h > kMaxScreenPixels) return false;
+  if (w < kMinScreenPixels || h < kMinScreenPixels || w > kMaxScreenPixels || h > kMaxScreenPixels)
+    return false;
   width = w;
   height = h;
   return true;
@@ -107,7 +120,8 @@ std::string buildListText() {
 bool isPlainSceneName(const std::string& name) {
   if (name.empty()) return false;
   for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;
@@ -177,11 +191,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
         return fail("--fps " + inQuotes(value) + ": expected a whole number from 1 to 1000");
     } else if (arg == "--seconds") {
       double s = 0;
-      if (!parseSeconds(value, s)) return fail("--seconds " + inQuotes(value) + ": expected a number of seconds, 0 or more");
+      if (!parseSeconds(value, s))
+        return fail("--seconds " + inQuotes(value) + ": expected a number of seconds, 0 or more");
       options.seconds = s;
     } else if (arg == "--frames") {
       std::int64_t n = 0;
-      if (!parseWhole(value, n) || n < 0) return fail("--frames " + inQuotes(value) + ": expected a whole number, 0 or more");
+      if (!parseWhole(value, n) || n < 0)
+        return fail("--frames " + inQuotes(value) + ": expected a whole number, 0 or more");
       options.frames = n;
     } else if (arg == "--scene") {
       if (!isPlainSceneName(value))
@@ -192,7 +208,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
       options.profile = value;
     } else if (arg == "--seed") {
       std::uint64_t n = 0;
-      if (!parseWhole(value, n)) return fail("--seed " + inQuotes(value) + ": expected a whole number, 0 or more");
+      if (!parseWhole(value, n))
+        return fail("--seed " + inQuotes(value) + ": expected a whole number, 0 or more");
       options.seed = n;
     } else if (arg == "--script") {
       if (value.empty()) return fail("--script needs a file path");
@@ -230,7 +247,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
     } else if (arg == "--size") {
       if (!parseSize(value, options.width, options.height))
         return fail("--size " + inQuotes(value) + ": expected WIDTHxHEIGHT in pixels, each from " +
-                    std::to_string(kMinScreenPixels) + " to " + std::to_string(kMaxScreenPixels) + ", e.g. 390x844");
+                    std::to_string(kMinScreenPixels) + " to " + std::to_string(kMaxScreenPixels) +
+                    ", e.g. 390x844");
     } else if (arg == "--safe-area") {
       if (!parseInsets(value, options.safeArea))
         return fail("--safe-area " + inQuotes(value) +
@@ -244,7 +262,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
     } else if (arg == "--content") {
       if (value.empty()) return fail("--content needs a folder");
       std::error_code ec;
-      if (!std::filesystem::is_directory(value, ec)) return fail("--content " + inQuotes(value) + ": no such folder");
+      if (!std::filesystem::is_directory(value, ec))
+        return fail("--content " + inQuotes(value) + ": no such folder");
       options.contentDir = value;
       contentGiven = true;
     }
@@ -255,7 +274,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
   // A replay brings its own scene, random state and input.
   if (!options.replay.empty())
     for (const char* other : {"--scene", "--seed", "--script", "--autopilot", "--record"})
-      if (seen[other]) return fail(std::string("--replay cannot be combined with ") + other + " (the replay holds the run)");
+      if (seen[other])
+        return fail(std::string("--replay cannot be combined with ") + other + " (the replay holds the run)");
 
   if (options.width > 0) {
     const SafeAreaInsets& a = options.safeArea;
@@ -272,7 +292,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
       const auto& list = defaultBuildList();
       const bool inBuild = std::find(list.begin(), list.end(), options.scene) != list.end();
       if (inBuild)
-        return fail("--scene " + inQuotes(options.scene) + ": the scene file " + file.string() + " is missing");
+        return fail("--scene " + inQuotes(options.scene) + ": the scene file " + file.string() +
+                    " is missing");
       return fail("--scene " + inQuotes(options.scene) + ": unknown scene (no " + file.string() +
                   "); the build's scenes are " + buildListText());
     }

@@ -14,7 +14,7 @@ namespace lr {
 // A screenshot the windowed front end takes at a moment of the run (--capture FILE@SECONDS).
 struct CaptureRequest {
   std::filesystem::path file;
-  double seconds = 0;  // on the game clock (World::time()), or on the real clock when `realTime`
+  double seconds = 0;     // on the game clock (World::time()), or on the real clock when `realTime`
   bool realTime = false;  // FILE@4r: unscaled seconds, which run on while the game is paused
 };
 
@@ -25,28 +25,28 @@ struct SafeAreaInsets {
 
 struct Options {
   bool headless = false;
-  int fps = 60;                         // frames per second of a headless run, 1..1000
-  std::optional<double> seconds;        // stop once this much unscaled time has run
-  std::optional<std::int64_t> frames;   // stop after this many frames
-  std::string scene;                    // empty: the first scene of the build list
-  std::filesystem::path profile;        // empty: the user's profile
-  std::optional<std::uint64_t> seed;    // empty: a fresh seed, reported on stderr
-  std::filesystem::path script;         // input script (JSON lines)
+  int fps = 60;                        // frames per second of a headless run, 1..1000
+  std::optional<double> seconds;       // stop once this much unscaled time has run
+  std::optional<std::int64_t> frames;  // stop after this many frames
+  std::string scene;                   // empty: the first scene of the build list
+  std::filesystem::path profile;       // empty: the user's profile
+  std::optional<std::uint64_t> seed;   // empty: a fresh seed, reported on stderr
+  std::filesystem::path script;        // input script (JSON lines)
   bool autopilot = false;
-  std::filesystem::path trace;          // CSV, one row per physics step
-  std::filesystem::path events;         // JSON lines, one per event
-  std::filesystem::path record;         // write the last run's replay here at exit
-  std::filesystem::path replay;         // play this replay back
-  std::string ads;                      // local ad provider settings, already checked
+  std::filesystem::path trace;   // CSV, one row per physics step
+  std::filesystem::path events;  // JSON lines, one per event
+  std::filesystem::path record;  // write the last run's replay here at exit
+  std::filesystem::path replay;  // play this replay back
+  std::string ads;               // local ad provider settings, already checked
   bool summary = false;
   std::vector<CaptureRequest> captures;
-  bool developer = false;               // the garage's developer keys
-  int width = 0, height = 0;            // --size WxH; 0: the back end's own (720x1280 headless)
-  SafeAreaInsets safeArea;              // --safe-area; zero on the desktop unless given
+  bool developer = false;     // the garage's developer keys
+  int width = 0, height = 0;  // --size WxH; 0: the back end's own (720x1280 headless)
+  SafeAreaInsets safeArea;    // --safe-area; zero on the desktop unless given
   // The 3D scene's resolution: high, medium, low or auto; empty when not given, and then the
   // player's graphics setting decides (auto when there is none).
   std::string quality;
-  std::filesystem::path contentDir;     // the content folder in use (--content or the built-in one)
+  std::filesystem::path contentDir;  // the content folder in use (--content or the built-in one)
   bool help = false;
   bool version = false;  // --version: print the version and exit
 };

@@ -13,8 +13,8 @@ namespace lr {
 
 struct RunFigures {
   // The player car (CarController statics).
-  float actualSpeed = 0;     // game speed units; the speedometer shows 10x
-  float isDoubleSpeed = 0;   // throttle factor
+  float actualSpeed = 0;    // game speed units; the speedometer shows 10x
+  float isDoubleSpeed = 0;  // throttle factor
   float RPM = 0;
   float currentGear = 0;     // 1..5
   Vec3 position{};           // thisPosition: world units at the end of the last physics step

@@ -18,9 +18,8 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kActionFields[] = {"key", "tilt", "touch", "pointer", "tap", "button", "quit"};
-constexpr const char* kKnownFields[] = {"t",     "after", "wait",  "type",    "name", "key",    "down",
-                                        "tilt",  "touch", "phase", "x",       "y",    "pointer", "tap",
-                                        "button", "quit"};
+constexpr const char* kKnownFields[] = {"t",     "after", "wait", "type", "name",    "key", "down",   "tilt",
+                                        "touch", "phase", "x",    "y",    "pointer", "tap", "button", "quit"};
 
 struct LineParser {
   const std::string& file;
@@ -113,7 +112,8 @@ ScriptLine parseLine(const std::string& file, int lineNumber, const std::string&
   std::vector<std::string> actions;
   for (const char* f : kActionFields)
     if (object.contains(f)) actions.emplace_back(f);
-  if (actions.size() > 1) p.fail("one action per line, got \"" + actions[0] + "\" and \"" + actions[1] + "\"");
+  if (actions.size() > 1)
+    p.fail("one action per line, got \"" + actions[0] + "\" and \"" + actions[1] + "\"");
 
   const bool hasT = object.contains("t");
   const bool hasAfter = object.contains("after");
@@ -150,7 +150,8 @@ ScriptLine parseLine(const std::string& file, int lineNumber, const std::string&
     return line;
   }
 
-  if (actions.empty()) p.fail("no action (expected one of key, tilt, touch, pointer, tap, button, quit, or a wait)");
+  if (actions.empty())
+    p.fail("no action (expected one of key, tilt, touch, pointer, tap, button, quit, or a wait)");
   const std::string& action = actions[0];
 
   if (action == "key") {
@@ -164,12 +165,14 @@ ScriptLine parseLine(const std::string& file, int lineNumber, const std::string&
     const json& id = object["touch"];
     if (!id.is_number_integer() || id.get<long long>() < 0 || id.get<long long>() > 1000)
       p.fail("\"touch\" must be a finger number from 0 to 1000, got " + jsonExcerpt(id));
-    const std::string phaseName = p.text("phase", p.require("phase", "began, moved, stationary, ended or canceled"));
+    const std::string phaseName =
+        p.text("phase", p.require("phase", "began, moved, stationary, ended or canceled"));
     TouchPhase phase{};
     if (!parsePhase(phaseName, phase))
       p.fail("unknown touch phase \"" + textExcerpt(phaseName) +
              "\" (expected began, moved, stationary, ended or canceled)");
-    line.action = script::TouchAction{static_cast<int>(id.get<long long>()), phase, p.point("the touch position")};
+    line.action =
+        script::TouchAction{static_cast<int>(id.get<long long>()), phase, p.point("the touch position")};
   } else if (action == "pointer") {
     const std::string state = p.text("pointer", object["pointer"]);
     if (state != "down" && state != "up")
@@ -197,7 +200,8 @@ ScriptLine parseLine(const std::string& file, int lineNumber, const std::string&
 
   // Fields that belong to other actions are mistakes, not decoration.
   auto refuse = [&](const char* field) {
-    if (object.contains(field)) p.fail("\"" + std::string(field) + "\" does not belong to a \"" + action + "\" line");
+    if (object.contains(field))
+      p.fail("\"" + std::string(field) + "\" does not belong to a \"" + action + "\" line");
   };
   if (action != "key" && action != "button") refuse("down");
   if (action != "touch") refuse("phase");
@@ -232,7 +236,8 @@ Script parseScript(std::string_view text, const std::string& file) {
     ScriptLine parsed = parseLine(file, lineNumber, line);
     if (auto* touch = std::get_if<script::TouchAction>(&parsed.action)) {
       const bool down = touchesDown.count(touch->fingerId) > 0;
-      const std::string where = file + ":" + std::to_string(lineNumber) + ": touch " + std::to_string(touch->fingerId);
+      const std::string where =
+          file + ":" + std::to_string(lineNumber) + ": touch " + std::to_string(touch->fingerId);
       if (touch->phase == TouchPhase::Began) {
         if (down) throw ScriptError(where + " began while it is still down");
         touchesDown.insert(touch->fingerId);

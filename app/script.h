@@ -70,8 +70,8 @@ struct ScriptLine {
   enum class When { Next, At, After, Wait } when = When::Next;
   double seconds = 0;  // At: unscaled seconds since the start; After: seconds after the line before
   enum class WaitFor { Scene, Event } waitFor = WaitFor::Scene;
-  std::string waitType;  // event type (WaitFor::Event)
-  std::string waitName;  // scene name, or event name (empty: any event of that type)
+  std::string waitType;   // event type (WaitFor::Event)
+  std::string waitName;   // scene name, or event name (empty: any event of that type)
   script::Action action;  // std::monostate on wait lines
 };
 

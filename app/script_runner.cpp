@@ -13,7 +13,8 @@ constexpr double kTimeSlack = 1e-9;  // frame times are whole microseconds; seco
 bool isOver(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
 }  // namespace
 
-ScriptRunner::ScriptRunner(Script script, ScriptTarget& target) : script_(std::move(script)), target_(target) {}
+ScriptRunner::ScriptRunner(Script script, ScriptTarget& target)
+    : script_(std::move(script)), target_(target) {}
 
 std::string ScriptRunner::where(const ScriptLine& line) const {
   return script_.file + ":" + std::to_string(line.lineNumber);
@@ -181,7 +182,9 @@ std::string ScriptRunner::pendingDescription() const {
 
 double WorldScriptTarget::unscaledTime() const { return world_.unscaledTime(); }
 RawInput& WorldScriptTarget::rawInput() { return world_.inputState().raw(); }
-void WorldScriptTarget::setButton(std::string_view name, bool down) { world_.inputState().setButton(name, down); }
+void WorldScriptTarget::setButton(std::string_view name, bool down) {
+  world_.inputState().setButton(name, down);
+}
 void WorldScriptTarget::quit() { world_.requestQuit(); }
 
 ScriptTarget::TapResult WorldScriptTarget::tapPoint(const std::string& name, Vec2& point) {
@@ -191,7 +194,8 @@ ScriptTarget::TapResult WorldScriptTarget::tapPoint(const std::string& name, Vec
     for (const auto& object : world_.objects()) {
       GameObject& o = *object;
       if (o.name() != name || o.isDestroyed() || !o.activeInHierarchy()) continue;
-      const bool pressable = o.getComponent<UIButton>() || o.getComponent<VirtualButton>() || o.getComponent<BoxCollider>();
+      const bool pressable =
+          o.getComponent<UIButton>() || o.getComponent<VirtualButton>() || o.getComponent<BoxCollider>();
       if (pass == 0 && !pressable) continue;
       named = true;
       if (world_.screenPointOf(o, point)) return TapResult::Found;

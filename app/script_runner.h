@@ -70,12 +70,12 @@ class ScriptRunner {
   Script script_;
   ScriptTarget& target_;
   std::size_t next_ = 0;
-  double lastDone_ = 0;                   // unscaled time the previous line was carried out
-  std::optional<double> waitSatisfied_;   // the head wait's condition held at this time
+  double lastDone_ = 0;                  // unscaled time the previous line was carried out
+  std::optional<double> waitSatisfied_;  // the head wait's condition held at this time
   std::set<std::string> changedThisFrame_;
-  std::set<int> scriptTouches_;           // finger ids the script owns
+  std::set<int> scriptTouches_;  // finger ids the script owns
   bool drivesPointerByTouch_ = false;
-  bool releasePointer_ = false;           // a tap's release is due this frame
+  bool releasePointer_ = false;  // a tap's release is due this frame
   bool quit_ = false;
 };
 

@@ -1,7 +1,6 @@
 #include "app/summary.h"
 
 #include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "app/trace.h"

@@ -34,6 +34,7 @@ class SummaryRecorder {
 };
 
 // The summary line (without a newline).
-std::string summaryJson(const std::string& scene, double gameSeconds, const RunFigures& figures, int totalCoins);
+std::string summaryJson(const std::string& scene, double gameSeconds, const RunFigures& figures,
+                        int totalCoins);
 
 }  // namespace lr

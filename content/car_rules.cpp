@@ -29,7 +29,9 @@ constexpr float kProud = 0.05f;
 
 // The wheel centre's distance from the centre line for a body of the given half-width
 // (CarModels/<car>) and a tyre of the standard width.
-constexpr float trackFor(float bodyHalfWidth, float tyreWidth) { return bodyHalfWidth + kProud - tyreWidth / 2; }
+constexpr float trackFor(float bodyHalfWidth, float tyreWidth) {
+  return bodyHalfWidth + kProud - tyreWidth / 2;
+}
 
 constexpr std::array<WheelLayout, 6> kLayouts = {{
     {"Classic", 0.23f, trackFor(0.55f, 0.16f), 0.82f, -0.80f, 0.16f, false},

@@ -55,7 +55,11 @@ class Biquad {
   // Changes the frequency of a band-pass without losing its state (sweeps).
   void retune(double freq, double q) {
     Biquad f = make(freq, q, kind_);
-    b0_ = f.b0_; b1_ = f.b1_; b2_ = f.b2_; a1_ = f.a1_; a2_ = f.a2_;
+    b0_ = f.b0_;
+    b1_ = f.b1_;
+    b2_ = f.b2_;
+    a1_ = f.a1_;
+    a2_ = f.a2_;
   }
 
  private:
@@ -65,11 +69,25 @@ class Biquad {
     const double w = kTwoPi * std::clamp(freq, 10.0, kRate * 0.45) / kRate;
     const double alpha = std::sin(w) / (2 * q), c = std::cos(w);
     double b0, b1, b2;
-    if (kind == 0) { b0 = (1 - c) / 2; b1 = 1 - c; b2 = (1 - c) / 2; }
-    else if (kind == 1) { b0 = (1 + c) / 2; b1 = -(1 + c); b2 = (1 + c) / 2; }
-    else { b0 = alpha; b1 = 0; b2 = -alpha; }
+    if (kind == 0) {
+      b0 = (1 - c) / 2;
+      b1 = 1 - c;
+      b2 = (1 - c) / 2;
+    } else if (kind == 1) {
+      b0 = (1 + c) / 2;
+      b1 = -(1 + c);
+      b2 = (1 + c) / 2;
+    } else {
+      b0 = alpha;
+      b1 = 0;
+      b2 = -alpha;
+    }
     const double a0 = 1 + alpha;
-    f.b0_ = b0 / a0; f.b1_ = b1 / a0; f.b2_ = b2 / a0; f.a1_ = -2 * c / a0; f.a2_ = (1 - alpha) / a0;
+    f.b0_ = b0 / a0;
+    f.b1_ = b1 / a0;
+    f.b2_ = b2 / a0;
+    f.a1_ = -2 * c / a0;
+    f.a2_ = (1 - alpha) / a0;
     return f;
   }
   int kind_ = 0;
@@ -109,7 +127,8 @@ void strike(Buffer& b, double start, double freq, double gain, double decay,
     const double t = timeOf(i) - start;
     const double attack = std::min(1.0, t / 0.003);
     double v = 0;
-    for (auto [ratio, amp] : partials) v += amp * std::sin(kTwoPi * freq * ratio * t) * std::exp(-t / (decay / ratio));
+    for (auto [ratio, amp] : partials)
+      v += amp * std::sin(kTwoPi * freq * ratio * t) * std::exp(-t / (decay / ratio));
     b[i] += gain * attack * v;
     if (t > decay * 8) break;
   }
@@ -121,9 +140,12 @@ void soften(Buffer& b, double drive) {
 
 // Short fades at both ends, so a one-shot starts and stops without a click.
 void fadeEnds(Buffer& b, double inSeconds, double outSeconds) {
-  const auto in = static_cast<std::size_t>(inSeconds * kRate), out = static_cast<std::size_t>(outSeconds * kRate);
-  for (std::size_t i = 0; i < in && i < b.size(); ++i) b[i] *= static_cast<double>(i) / static_cast<double>(in);
-  for (std::size_t i = 0; i < out && i < b.size(); ++i) b[b.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(out);
+  const auto in = static_cast<std::size_t>(inSeconds * kRate),
+             out = static_cast<std::size_t>(outSeconds * kRate);
+  for (std::size_t i = 0; i < in && i < b.size(); ++i)
+    b[i] *= static_cast<double>(i) / static_cast<double>(in);
+  for (std::size_t i = 0; i < out && i < b.size(); ++i)
+    b[b.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(out);
 }
 
 std::shared_ptr<AudioClip> finish(std::string_view name, Buffer b, double peak) {
@@ -147,10 +169,10 @@ struct EngineRecipe {
   std::vector<double> pattern;  // firing strengths, repeated
   double harmonics;             // weight of the crank's harmonic stack
   int harmonicCount;
-  double roar;                  // combustion noise
+  double roar;  // combustion noise
   double roarFreq;
-  double brightness;            // final low-pass, Hz
-  double drive;                 // saturation
+  double brightness;  // final low-pass, Hz
+  double drive;       // saturation
 };
 
 // One second that loops: firing pulses (each a decaying ring of the exhaust), the crank's
@@ -163,7 +185,8 @@ Buffer engineLoop(std::string_view name, const EngineRecipe& r) {
   const double period = 1.0 / r.firingHz;
   Buffer envelope(n, 0.0);
   for (int k = 0; k < r.firingHz; ++k) {
-    const double strength = r.pattern[static_cast<std::size_t>(k) % r.pattern.size()] * (0.92 + 0.16 * noise.uniform());
+    const double strength =
+        r.pattern[static_cast<std::size_t>(k) % r.pattern.size()] * (0.92 + 0.16 * noise.uniform());
     const double start = k * period;
     const double tau = r.pulseDecay * period;
     const auto len = static_cast<std::size_t>(tau * 7 * kRate);
@@ -171,7 +194,8 @@ Buffer engineLoop(std::string_view name, const EngineRecipe& r) {
       const double t = timeOf(j);
       const std::size_t i = (static_cast<std::size_t>(start * kRate) + j) % n;  // wraps to the loop's start
       const double env = std::exp(-t / tau) * std::min(1.0, t / 0.0015);
-      b[i] += strength * env * (std::sin(kTwoPi * r.resonance * t) * 0.7 + std::sin(kTwoPi * r.resonance * 0.5 * t) * 0.5);
+      b[i] += strength * env *
+              (std::sin(kTwoPi * r.resonance * t) * 0.7 + std::sin(kTwoPi * r.resonance * 0.5 * t) * 0.5);
       envelope[i] += strength * env;
     }
   }
@@ -195,7 +219,8 @@ Buffer engineLoop(std::string_view name, const EngineRecipe& r) {
 
 const EngineRecipe kSedan{60, 190, 0.32, {1.0, 0.85, 0.95, 0.8}, 0.5, 8, 0.5, 900, 2600, 1.6};
 // A cross-plane V8 fires unevenly: the strengths lope in a pattern of eight.
-const EngineRecipe kMuscle{44, 120, 0.45, {1.0, 0.6, 0.9, 0.55, 1.0, 0.7, 0.8, 0.5}, 0.65, 10, 0.6, 650, 1900, 2.2};
+const EngineRecipe kMuscle{44,  120,  0.45, {1.0, 0.6, 0.9, 0.55, 1.0, 0.7, 0.8, 0.5}, 0.65, 10, 0.6,
+                           650, 1900, 2.2};
 const EngineRecipe kSport{90, 310, 0.25, {1.0, 0.9, 0.95, 0.92, 0.97, 0.88}, 0.45, 14, 0.45, 1600, 5200, 1.8};
 
 Buffer sedanEngine(std::string_view name) { return engineLoop(name, kSedan); }
@@ -223,7 +248,10 @@ enum class Voice { Pad, Pluck, Bass, Kick, Snare, Hat, Lead };
 // itself seamlessly. Pitched voices are built from a few partials (all below the Nyquist limit).
 void note(Buffer& b, Noise& noise, Voice voice, double start, double freq, double length, double gain) {
   const std::size_t n = b.size();
-  const double tail = voice == Voice::Pad ? 0.6 : voice == Voice::Kick ? 0.35 : voice == Voice::Hat ? 0.08 : 0.5;
+  const double tail = voice == Voice::Pad    ? 0.6
+                      : voice == Voice::Kick ? 0.35
+                      : voice == Voice::Hat  ? 0.08
+                                             : 0.5;
   const auto count = static_cast<std::size_t>((length + tail) * kRate);
   const auto from = static_cast<std::size_t>(std::lround(start * kRate));
   Biquad hatFilter = Biquad::highPass(7000, 0.7);
@@ -244,7 +272,9 @@ void note(Buffer& b, Noise& noise, Voice voice, double start, double freq, doubl
       }
       case Voice::Pluck: {
         const double env = std::min(1.0, t / 0.004) * std::exp(-t / 0.22) * release;
-        v = (std::sin(kTwoPi * freq * t) + 0.4 * std::sin(kTwoPi * freq * 2 * t) + 0.15 * std::sin(kTwoPi * freq * 3 * t)) * env;
+        v = (std::sin(kTwoPi * freq * t) + 0.4 * std::sin(kTwoPi * freq * 2 * t) +
+             0.15 * std::sin(kTwoPi * freq * 3 * t)) *
+            env;
         break;
       }
       case Voice::Lead: {
@@ -256,7 +286,9 @@ void note(Buffer& b, Noise& noise, Voice voice, double start, double freq, doubl
       }
       case Voice::Bass: {
         const double env = std::min(1.0, t / 0.006) * (0.6 + 0.4 * std::exp(-t / 0.12)) * release;
-        v = (std::sin(kTwoPi * freq * t) + 0.35 * std::sin(kTwoPi * freq * 2 * t) + 0.12 * std::sin(kTwoPi * freq * 3 * t)) * env;
+        v = (std::sin(kTwoPi * freq * t) + 0.35 * std::sin(kTwoPi * freq * 2 * t) +
+             0.12 * std::sin(kTwoPi * freq * 3 * t)) *
+            env;
         break;
       }
       case Voice::Kick: {
@@ -279,8 +311,8 @@ void note(Buffer& b, Noise& noise, Voice voice, double start, double freq, doubl
 }
 
 struct Bar {
-  int root;                 // MIDI note of the chord's root
-  std::array<int, 3> chord; // offsets from the root
+  int root;                  // MIDI note of the chord's root
+  std::array<int, 3> chord;  // offsets from the root
 };
 
 // Menus: a calm loop at 96 beats a minute, eight bars of pads and a plucked arpeggio over a soft
@@ -300,8 +332,8 @@ Buffer menuMusic(std::string_view name) {
     const int arp[] = {0, 1, 2, 1, 2, 1, 0, 2};
     for (int k = 0; k < 8; ++k) {
       const int octave = k >= 4 ? 12 : 0;
-      note(b, noise, Voice::Pluck, at + k * kBeat / 2, midi(c.root + 12 + c.chord[static_cast<std::size_t>(arp[k])] + octave),
-           kBeat / 2, 0.13);
+      note(b, noise, Voice::Pluck, at + k * kBeat / 2,
+           midi(c.root + 12 + c.chord[static_cast<std::size_t>(arp[k])] + octave), kBeat / 2, 0.13);
     }
     note(b, noise, Voice::Kick, at, 0, 0.2, 0.35);
     note(b, noise, Voice::Kick, at + 2 * kBeat, 0, 0.2, 0.25);
@@ -328,7 +360,8 @@ Buffer roadMusic(std::string_view name) {
       if (beat % 2 == 1) note(b, noise, Voice::Snare, at + beat * kBeat, 0, 0.12, 0.22);
     }
     for (int k = 0; k < 8; ++k)
-      note(b, noise, Voice::Bass, at + k * kBeat / 2, midi(c.root - 12 + (k == 7 ? 7 : 0)), kBeat / 2 - 0.03, 0.2);
+      note(b, noise, Voice::Bass, at + k * kBeat / 2, midi(c.root - 12 + (k == 7 ? 7 : 0)), kBeat / 2 - 0.03,
+           0.2);
     for (int offset : c.chord) note(b, noise, Voice::Pad, at, midi(c.root + offset), 4 * kBeat - 0.2, 0.045);
     if (bar >= 4) {
       note(b, noise, Voice::Lead, at, midi(64 + hook[(bar - 4) * 2]), 1.5 * kBeat, 0.08);
@@ -385,7 +418,8 @@ Buffer whoosh(std::string_view name) {
     // Rises towards the pass and falls away behind, like a car going by.
     const double freq = 350 + 2200 * std::exp(-std::pow((t - 0.42) / 0.2, 2));
     if (i % 32 == 0) band.retune(freq, 1.1);
-    const double env = std::pow(std::sin(kPi * std::min(t, 1.0)), 1.6) * (t < 0.42 ? 0.7 + t : 1.12 - (t - 0.42) * 0.4);
+    const double env =
+        std::pow(std::sin(kPi * std::min(t, 1.0)), 1.6) * (t < 0.42 ? 0.7 + t : 1.12 - (t - 0.42) * 0.4);
     b[i] = band.process(noise.white()) * env;
   }
   return b;
@@ -396,7 +430,8 @@ Buffer horn(double f1, double f2, std::initializer_list<std::pair<double, double
   for (auto [start, length] : beeps) end = std::max(end, start + length);
   Buffer b = silence(end + 0.05);
   for (auto [start, length] : beeps) {
-    const auto from = static_cast<std::size_t>(start * kRate), to = static_cast<std::size_t>((start + length) * kRate);
+    const auto from = static_cast<std::size_t>(start * kRate),
+               to = static_cast<std::size_t>((start + length) * kRate);
     for (std::size_t i = from; i < to && i < b.size(); ++i) {
       const double t = timeOf(i) - start;
       const double env = std::min({1.0, t / 0.012, (length - t) / 0.03});
@@ -466,11 +501,13 @@ Buffer crash(std::string_view name) {
     const double t = timeOf(i);
     b[i] += 1.2 * std::sin(kTwoPi * 55 * t * (1 + std::exp(-t / 0.03))) * std::exp(-t / 0.15);
   }
-  for (auto [f, d] : {std::pair{317.0, 0.35}, {583.0, 0.28}, {1131.0, 0.2}, {1747.0, 0.15}}) strike(b, 0.005, f, 0.18, d);
+  for (auto [f, d] : {std::pair{317.0, 0.35}, {583.0, 0.28}, {1131.0, 0.2}, {1747.0, 0.15}})
+    strike(b, 0.005, f, 0.18, d);
   // Glass falling after it.
   for (int k = 0; k < 14; ++k) {
     const double start = 0.18 + noise.uniform() * 0.9;
-    strike(b, start, 2600 + noise.uniform() * 3400, 0.05 + 0.05 * noise.uniform(), 0.04, {{1, 1}, {2.7, 0.5}});
+    strike(b, start, 2600 + noise.uniform() * 3400, 0.05 + 0.05 * noise.uniform(), 0.04,
+           {{1, 1}, {2.7, 0.5}});
   }
   soften(b, 1.8);
   fadeEnds(b, 0.001, 0.2);
@@ -522,7 +559,8 @@ Buffer click(std::string_view name, double freq, double seconds) {
   for (std::size_t i = 0; i < b.size(); ++i) {
     const double t = timeOf(i);
     const double f = freq * (1 + 0.6 * std::exp(-t / 0.004));
-    b[i] = std::sin(kTwoPi * f * t) * std::exp(-t / (seconds * 0.22)) + 0.3 * noise.white() * std::exp(-t / 0.002);
+    b[i] = std::sin(kTwoPi * f * t) * std::exp(-t / (seconds * 0.22)) +
+           0.3 * noise.white() * std::exp(-t / 0.002);
   }
   fadeEnds(b, 0.0005, 0.01);
   return b;
@@ -552,20 +590,36 @@ const std::map<std::string, Recipe, std::less<>>& recipes() {
       {"muscleEngineSound", {muscleEngine, 0.6}},
       {"sportEngineSound", {sportEngine, 0.6}},
       {"sedanEngineLoadSound", {[](std::string_view n) { return engineLoop(n, loadedRecipe(kSedan)); }, 0.6}},
-      {"muscleEngineLoadSound", {[](std::string_view n) { return engineLoop(n, loadedRecipe(kMuscle)); }, 0.6}},
+      {"muscleEngineLoadSound",
+       {[](std::string_view n) { return engineLoop(n, loadedRecipe(kMuscle)); }, 0.6}},
       {"sportEngineLoadSound", {[](std::string_view n) { return engineLoop(n, loadedRecipe(kSport)); }, 0.6}},
       {"menuMusic", {menuMusic, 0.55}},
       {"roadMusic", {roadMusic, 0.55}},
       {"skidSound", {skid, 0.5}},
       {"ambienceWind", {wind, 0.35}},
       {"OvertakeWooshSound", {whoosh, 0.4}},
-      {"AccidentCarHornSound", {[](std::string_view) { return horn(415, 523, {{0, 0.55}}); }, 0.5}},
-      {"AccidentCarHornSound2", {[](std::string_view) { return horn(349, 440, {{0, 0.16}, {0.24, 0.42}}); }, 0.5}},
+      {"AccidentCarHornSound",
+       {[](std::string_view) {
+          return horn(415, 523, {{0, 0.55}});
+        },
+        0.5}},
+      {"AccidentCarHornSound2",
+       {[](std::string_view) {
+          return horn(349, 440, {{0, 0.16}, {0.24, 0.42}});
+        },
+        0.5}},
       {"TrafficCarBump", {[](std::string_view n) { return thump(n, 75, 0.35, 0.6); }, 0.5}},
       {"RoadSideBump", {rumbleStrip, 0.5}},
       {"checkpointSound",
-       {[](std::string_view) { return chime({1047, 1319, 1568, 2093}, 0.09, 0.28, 1.0); }, 0.4}},
-      {"coinHitSound", {[](std::string_view) { return chime({1319, 1976}, 0.05, 0.09, 0.35); }, 0.3}},
+       {[](std::string_view) {
+          return chime({1047, 1319, 1568, 2093}, 0.09, 0.28, 1.0);
+        },
+        0.4}},
+      {"coinHitSound",
+       {[](std::string_view) {
+          return chime({1319, 1976}, 0.05, 0.09, 0.35);
+        },
+        0.3}},
       {"coinHitSound2", {[](std::string_view) { return chime({988}, 0.0, 0.06, 0.2); }, 0.45}},
       {"CarCrashSound", {crash, 0.6}},
       {"PoliceSound", {[](std::string_view) { return siren(); }, 0.45}},

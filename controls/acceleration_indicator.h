@@ -13,7 +13,8 @@ class Reflect;
 class AccelerationIndicator : public Component {
  public:
   static Ref<AccelerationIndicator> Static;  // the instance of the running level
-  static inline bool& isAccelerating = PedalState::isAccelerating;  // the accelerator is held (shared/pedal_state.h)
+  static inline bool& isAccelerating =
+      PedalState::isAccelerating;  // the accelerator is held (shared/pedal_state.h)
 
   bool isAccelerationPressed = false;  // the accelerator button is held (pedals, keys)
 

@@ -20,7 +20,7 @@ struct Texture;
 class UIControl : public Component {
  public:
   static inline bool& isBrakesOn = PedalState::isBrakesOn;  // the brake is held (shared/pedal_state.h)
-  static Ref<UIControl> instance;  // the panel of the running level
+  static Ref<UIControl> instance;                           // the panel of the running level
 
   // Found by name when the panel starts.
   ObjectRef nitrousButtonRenderer;  // "RaceBtnImg"

@@ -4,7 +4,7 @@
 
 namespace lr {
 
-constexpr float kSpeedometerFactor = 10.0f;     // shown speed = actualSpeed * 10
+constexpr float kSpeedometerFactor = 10.0f;    // shown speed = actualSpeed * 10
 constexpr double kUnitsPerKilometre = 1000.0;  // world units per km on the distance counter
 
 }  // namespace lr

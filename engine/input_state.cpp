@@ -16,9 +16,9 @@ Rect safeAreaOf(const RawInput& input) {
 }
 
 namespace {
-constexpr const char* kKeyNames[] = {"UpArrow", "DownArrow", "LeftArrow", "RightArrow", "RightControl", "Space",
-                                     "Escape",  "G",         "P",         "Q",          "A",            "D",
-                                     "F11"};
+constexpr const char* kKeyNames[] = {"UpArrow", "DownArrow", "LeftArrow", "RightArrow", "RightControl",
+                                     "Space",   "Escape",    "G",         "P",          "Q",
+                                     "A",       "D",         "F11"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Key::Count));
 }  // namespace
 
@@ -64,9 +64,11 @@ void InputState::beginFrame(float dtSeconds) {
         zone += steerZoneAt(t.position, current_.screenWidth, current_.screenHeight);
     if (current_.touches.empty() && current_.mouseButtons[0])
       zone += steerZoneAt(current_.mousePosition, current_.screenWidth, current_.screenHeight);
-    const float target = static_cast<float>(zone > 0) * kTouchSteerG - static_cast<float>(zone < 0) * kTouchSteerG;
+    const float target =
+        static_cast<float>(zone > 0) * kTouchSteerG - static_cast<float>(zone < 0) * kTouchSteerG;
     const float step = kTouchSteerRateGPerSecond * std::max(dtSeconds, 0.0f);
-    touchTilt_ = std::fabs(target - touchTilt_) <= step ? target : touchTilt_ + (target > touchTilt_ ? step : -step);
+    touchTilt_ =
+        std::fabs(target - touchTilt_) <= step ? target : touchTilt_ + (target > touchTilt_ ? step : -step);
     const float keys = current_.phoneOrTablet ? 0.0f : current_.acceleration.x;
     current_.acceleration.x = std::clamp(touchTilt_ + keys, -1.0f, 1.0f);
   } else {

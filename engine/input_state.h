@@ -32,17 +32,17 @@ struct RawInput {
 // How the tilt the game reads is made from the raw record (the player's steering settings).
 // The defaults leave the device's tilt exactly as it is.
 struct SteeringSetup {
-  bool touch = false;        // steer with the on-screen zones instead of the device's tilt
-  float sensitivity = 1;     // factor on the tilt away from neutral
-  float neutral = 0;         // g: the tilt that steers straight
+  bool touch = false;     // steer with the on-screen zones instead of the device's tilt
+  float sensitivity = 1;  // factor on the tilt away from neutral
+  float neutral = 0;      // g: the tilt that steers straight
 };
 
 // The on-screen steer zones of touch steering: the left and right halves of the screen above the
 // pedals (on a phone the lower half of the screen is the brake, left, and the accelerator, right)
 // and below the top bar. -1 for the left zone, +1 for the right, 0 elsewhere.
 int steerZoneAt(Vec2 point, int screenWidth, int screenHeight);
-inline constexpr float kSteerZoneBottom = 0.5f;   // of the screen height: the pedals lie below
-inline constexpr float kSteerZoneTop = 0.86f;     // the figures and buttons lie above
+inline constexpr float kSteerZoneBottom = 0.5f;  // of the screen height: the pedals lie below
+inline constexpr float kSteerZoneTop = 0.86f;    // the figures and buttons lie above
 // A held zone moves the tilt towards this many g, at this rate (as the steering keys do).
 inline constexpr float kTouchSteerG = 0.5f;
 inline constexpr float kTouchSteerRateGPerSecond = 3.0f;
@@ -63,7 +63,9 @@ Rect safeAreaOf(const RawInput& input);
 
 class InputState : public Input, public VirtualInput {
  public:
-  InputCarryOver carryOver() const { return {current_, buttons_, buttonsFrameStart_, firstFrame_, touchTilt_}; }
+  InputCarryOver carryOver() const {
+    return {current_, buttons_, buttonsFrameStart_, firstFrame_, touchTilt_};
+  }
   void restoreCarryOver(const InputCarryOver& c) {
     current_ = c.current;
     buttons_ = c.buttons;

@@ -66,7 +66,8 @@ std::optional<AdConfig> parseAdConfig(const std::string& text, std::string& erro
     const std::string_view key = trim(item.substr(0, eq));
     const std::string_view value = trim(item.substr(eq + 1));
     auto badValue = [&](const char* expected) {
-      error = "unknown value " + quotedText(value) + " for " + std::string(key) + " (expected " + expected + ")";
+      error =
+          "unknown value " + quotedText(value) + " for " + std::string(key) + " (expected " + expected + ")";
       return std::nullopt;
     };
     if (key == "fill") {

@@ -127,7 +127,9 @@ void Component::setEnabled(bool enabled) {
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
-std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : std::string_view("?"); }
+std::string_view Component::typeName() const {
+  return type_ ? std::string_view(type_->name) : std::string_view("?");
+}
 
 bool Component::hasMethod(std::string_view method) const {
   return type_ && type_->methods.find(method) != type_->methods.end();
@@ -151,14 +153,18 @@ void Component::invokeRepeating(std::string_view method, float delaySeconds, flo
 
 void Component::cancelInvoke() { worldOf(*object_).cancelInvokes(*this, {}); }
 void Component::cancelInvoke(std::string_view method) { worldOf(*object_).cancelInvokes(*this, method); }
-bool Component::isInvoking(std::string_view method) const { return worldOf(*object_).isInvoking(*this, method); }
+bool Component::isInvoking(std::string_view method) const {
+  return worldOf(*object_).isInvoking(*this, method);
+}
 
 Services& Component::services() const { return object_->services(); }
 
 // ---- GameObject ----
 
 GameObject::GameObject(Services& services, std::string name)
-    : services_(&services), name_(std::move(name)), transform_(*this),
+    : services_(&services),
+      name_(std::move(name)),
+      transform_(*this),
       life_(std::make_shared<detail::ObjectLife>()) {
   life_->object = this;
 }

@@ -29,7 +29,8 @@ class PhysicsWorld final : public Physics {
   void step(float dt);
   // Forgets every remembered overlap (scene load).
   void clear();
-  std::optional<RaycastHit> raycastFromCamera(const Camera& camera, Vec2 screenPoint, float maxDistance) override;
+  std::optional<RaycastHit> raycastFromCamera(const Camera& camera, Vec2 screenPoint,
+                                              float maxDistance) override;
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance) override;
 
   // The world-space corners test used by contacts and ray casts: does the collider's oriented box

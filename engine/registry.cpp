@@ -90,7 +90,8 @@ static int hexDigit(char c) {
 void readField(FieldSource& s, Color& v) {
   if (s.isString()) {
     std::string t = s.readString();
-    if ((t.size() != 7 && t.size() != 9) || t[0] != '#') s.fail("expected \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + t + "\"");
+    if ((t.size() != 7 && t.size() != 9) || t[0] != '#')
+      s.fail("expected \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + t + "\"");
     float ch[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i + 1 < t.size(); i += 2) {
       int hi = hexDigit(t[i + 1]), lo = i + 2 < t.size() ? hexDigit(t[i + 2]) : -1;
@@ -118,13 +119,14 @@ void readField(FieldSource& s, Color32& v) {
 
 static void readMeshPart(FieldSource& s, MeshPart& p) {
   if (FieldSource* m = s.member("shape"))
-    readEnumField(*m, p.shape, {{"Box", MeshPart::Shape::Box},
-                                {"Wedge", MeshPart::Shape::Wedge},
-                                {"Cylinder", MeshPart::Shape::Cylinder},
-                                {"CylinderY", MeshPart::Shape::CylinderY},
-                                {"Sphere", MeshPart::Shape::Sphere},
-                                {"Cone", MeshPart::Shape::Cone},
-                                {"Plane", MeshPart::Shape::Plane}});
+    readEnumField(*m, p.shape,
+                  {{"Box", MeshPart::Shape::Box},
+                   {"Wedge", MeshPart::Shape::Wedge},
+                   {"Cylinder", MeshPart::Shape::Cylinder},
+                   {"CylinderY", MeshPart::Shape::CylinderY},
+                   {"Sphere", MeshPart::Shape::Sphere},
+                   {"Cone", MeshPart::Shape::Cone},
+                   {"Plane", MeshPart::Shape::Plane}});
   if (FieldSource* m = s.member("center")) readField(*m, p.center);
   if (FieldSource* m = s.member("size")) readField(*m, p.size);
   if (FieldSource* m = s.member("rotation")) readField(*m, p.rotation);
@@ -137,25 +139,33 @@ static void readMeshPart(FieldSource& s, MeshPart& p) {
 void readField(FieldSource& s, ButtonBinding& b) {
   if (FieldSource* m = s.member("target")) readField(*m, b.target);
   if (FieldSource* m = s.member("component")) b.component = m->readString();
-  if (FieldSource* m = s.member("method")) b.method = m->readString();
-  else s.fail("a button binding needs a \"method\"");
+  if (FieldSource* m = s.member("method"))
+    b.method = m->readString();
+  else
+    s.fail("a button binding needs a \"method\"");
   if (FieldSource* m = s.member("argument")) b.argument = m->readString();
 }
 
 static void readAnchor(FieldSource& s, TextAnchor& a) {
-  readEnumField(s, a, {{"UpperLeft", TextAnchor::UpperLeft},   {"UpperCenter", TextAnchor::UpperCenter},
-                       {"UpperRight", TextAnchor::UpperRight}, {"MiddleLeft", TextAnchor::MiddleLeft},
-                       {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-                       {"LowerLeft", TextAnchor::LowerLeft},   {"LowerCenter", TextAnchor::LowerCenter},
-                       {"LowerRight", TextAnchor::LowerRight}});
+  readEnumField(s, a,
+                {{"UpperLeft", TextAnchor::UpperLeft},
+                 {"UpperCenter", TextAnchor::UpperCenter},
+                 {"UpperRight", TextAnchor::UpperRight},
+                 {"MiddleLeft", TextAnchor::MiddleLeft},
+                 {"MiddleCenter", TextAnchor::MiddleCenter},
+                 {"MiddleRight", TextAnchor::MiddleRight},
+                 {"LowerLeft", TextAnchor::LowerLeft},
+                 {"LowerCenter", TextAnchor::LowerCenter},
+                 {"LowerRight", TextAnchor::LowerRight}});
 }
 
 static unsigned freezeByName(FieldSource& s, const std::string& name) {
   static const std::pair<const char*, unsigned> names[] = {
-      {"FreezeNone", FreezeNone},           {"FreezePositionX", FreezePositionX}, {"FreezePositionY", FreezePositionY},
-      {"FreezePositionZ", FreezePositionZ}, {"FreezeRotationX", FreezeRotationX}, {"FreezeRotationY", FreezeRotationY},
-      {"FreezeRotationZ", FreezeRotationZ}, {"FreezePosition", FreezePosition},   {"FreezeRotation", FreezeRotation},
-      {"FreezeAll", FreezeAll}};
+      {"FreezeNone", FreezeNone},           {"FreezePositionX", FreezePositionX},
+      {"FreezePositionY", FreezePositionY}, {"FreezePositionZ", FreezePositionZ},
+      {"FreezeRotationX", FreezeRotationX}, {"FreezeRotationY", FreezeRotationY},
+      {"FreezeRotationZ", FreezeRotationZ}, {"FreezePosition", FreezePosition},
+      {"FreezeRotation", FreezeRotation},   {"FreezeAll", FreezeAll}};
   for (auto& [n, v] : names)
     if (name == n) return v;
   s.fail("unknown constraint \"" + name + "\"");
@@ -166,46 +176,51 @@ static unsigned freezeByName(FieldSource& s, const std::string& name) {
 
 void RigidBody::reflect(Reflect<RigidBody>& r) {
   r.field("constraints", std::function<void(RigidBody&, FieldSource&)>([](RigidBody& b, FieldSource& s) {
-    if (s.isString()) {
-      b.setConstraints(freezeByName(s, s.readString()));
-    } else if (!s.isNull() && s.arraySize() > 0) {
-      unsigned f = 0;
-      for (std::size_t i = 0; i < s.arraySize(); ++i) f |= freezeByName(s.element(i), s.element(i).readString());
-      b.setConstraints(f);
-    } else {
-      b.setConstraints(static_cast<unsigned>(s.readNumber()));
-    }
-  }));
+            if (s.isString()) {
+              b.setConstraints(freezeByName(s, s.readString()));
+            } else if (!s.isNull() && s.arraySize() > 0) {
+              unsigned f = 0;
+              for (std::size_t i = 0; i < s.arraySize(); ++i)
+                f |= freezeByName(s.element(i), s.element(i).readString());
+              b.setConstraints(f);
+            } else {
+              b.setConstraints(static_cast<unsigned>(s.readNumber()));
+            }
+          }));
   r.field("velocity", std::function<void(RigidBody&, FieldSource&)>([](RigidBody& b, FieldSource& s) {
-    Vec3 v;
-    readField(s, v);
-    b.setVelocity(v);
-  }));
+            Vec3 v;
+            readField(s, v);
+            b.setVelocity(v);
+          }));
 }
 
 void BoxCollider::reflect(Reflect<BoxCollider>& r) {
-  r.field("center", &BoxCollider::center).field("size", &BoxCollider::size).field("isTrigger", &BoxCollider::isTrigger);
+  r.field("center", &BoxCollider::center)
+      .field("size", &BoxCollider::size)
+      .field("isTrigger", &BoxCollider::isTrigger);
 }
 
 void Renderer::reflect(Reflect<Renderer>& r) {
   r.field("parts", std::function<void(Renderer&, FieldSource&)>([](Renderer& rd, FieldSource& s) {
-    rd.parts.clear();
-    for (std::size_t i = 0; i < s.arraySize(); ++i) {
-      MeshPart p;
-      readMeshPart(s.element(i), p);
-      rd.parts.push_back(p);
-    }
-  }));
+            rd.parts.clear();
+            for (std::size_t i = 0; i < s.arraySize(); ++i) {
+              MeshPart p;
+              readMeshPart(s.element(i), p);
+              rd.parts.push_back(p);
+            }
+          }));
   r.field("materials", std::function<void(Renderer&, FieldSource&)>([](Renderer& rd, FieldSource& s) {
-    std::vector<MaterialRef> list;
-    readField(s, list);
-    rd.setMaterials(std::move(list));
-  }));
+            std::vector<MaterialRef> list;
+            readField(s, list);
+            rd.setMaterials(std::move(list));
+          }));
   r.field("castShadow", &Renderer::castShadow).field("sortOrder", &Renderer::sortOrder);
 }
 
 void TrailRenderer::reflect(Reflect<TrailRenderer>& r) {
-  r.field("time", &TrailRenderer::time).field("width", &TrailRenderer::width).field("color", &TrailRenderer::color);
+  r.field("time", &TrailRenderer::time)
+      .field("width", &TrailRenderer::width)
+      .field("color", &TrailRenderer::color);
 }
 
 void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
@@ -227,9 +242,13 @@ void Camera::reflect(Reflect<Camera>& r) {
       .field("referenceResolution", &Camera::referenceResolution);
 }
 
-void ViewFit::reflect(Reflect<ViewFit>& r) { r.field("size", &ViewFit::size).field("margin", &ViewFit::margin); }
+void ViewFit::reflect(Reflect<ViewFit>& r) {
+  r.field("size", &ViewFit::size).field("margin", &ViewFit::margin);
+}
 
-void Light::reflect(Reflect<Light>& r) { r.field("color", &Light::color).field("intensity", &Light::intensity); }
+void Light::reflect(Reflect<Light>& r) {
+  r.field("color", &Light::color).field("intensity", &Light::intensity);
+}
 
 // Sky's values live in its SkySettings base; a base member is a member of Sky too.
 template <class F>
@@ -264,8 +283,8 @@ void Canvas::reflect(Reflect<Canvas>& r) {
       .field("sortOrder", &Canvas::sortOrder)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .field("scaleMode", std::function<void(Canvas&, FieldSource&)>([](Canvas& c, FieldSource& s) {
-        readEnumField(s, c.scaleMode, {{"Fit", CanvasScale::Fit}, {"Match", CanvasScale::Match}});
-      }));
+               readEnumField(s, c.scaleMode, {{"Fit", CanvasScale::Fit}, {"Match", CanvasScale::Match}});
+             }));
 }
 
 void UIRect::reflect(Reflect<UIRect>& r) {
@@ -287,7 +306,9 @@ void UIText::reflect(Reflect<UIText>& r) {
 }
 
 void UIImage::reflect(Reflect<UIImage>& r) {
-  r.field("texture", &UIImage::texture).field("color", &UIImage::color).field("cornerRadius", &UIImage::cornerRadius);
+  r.field("texture", &UIImage::texture)
+      .field("color", &UIImage::color)
+      .field("cornerRadius", &UIImage::cornerRadius);
 }
 
 void UIButton::reflect(Reflect<UIButton>& r) {

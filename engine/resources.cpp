@@ -262,7 +262,8 @@ struct ResourceStore::Builder {
         out = {s, s, s};
         return true;
       }
-      if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
+      if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+          !(*it)[2].is_number())
         throw ContentError(where + ": \"" + key + "\" must be [x, y, z]");
       out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
       return true;
@@ -333,7 +334,8 @@ struct ResourceStore::Builder {
       }
     } else {
       auto name = node.find("name");
-      if (name == node.end() || !name->is_string()) throw ContentError(scope->file + ": an object without a \"name\"");
+      if (name == node.end() || !name->is_string())
+        throw ContentError(scope->file + ": an object without a \"name\"");
       auto owned = std::make_unique<GameObject>(store.world_, name->get<std::string>());
       o = owned.get();
       OI::setLive(*o, false);
@@ -464,11 +466,14 @@ std::shared_ptr<AudioClip> ResourceStore::loadClip(std::string_view name) {
 }
 
 void ResourceStore::unloadUnused() {
-  for (auto it = materials_.begin(); it != materials_.end();) it = it->second.use_count() == 1 ? materials_.erase(it) : ++it;
-  for (auto it = textures_.begin(); it != textures_.end();) it = it->second.use_count() == 1 ? textures_.erase(it) : ++it;
+  for (auto it = materials_.begin(); it != materials_.end();)
+    it = it->second.use_count() == 1 ? materials_.erase(it) : ++it;
+  for (auto it = textures_.begin(); it != textures_.end();)
+    it = it->second.use_count() == 1 ? textures_.erase(it) : ++it;
 }
 
-std::vector<std::unique_ptr<GameObject>> ResourceStore::buildScene(const json& document, const std::string& file) {
+std::vector<std::unique_ptr<GameObject>> ResourceStore::buildScene(const json& document,
+                                                                   const std::string& file) {
   // Documents made in code skip the parser's bound; copying one must not recurse without end.
   if (isNestedDeeper(document))
     throw ContentError(file + ": arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) +
@@ -499,7 +504,8 @@ std::vector<std::unique_ptr<GameObject>> ResourceStore::buildCopy(GameObject& or
     OI::setActiveFlag(*b.built.front(), original.activeSelf());
     return std::move(b.built);
   }
-  world_.log().warning("copying \"" + original.name() + "\", which was made in code: its components are not copied");
+  world_.log().warning("copying \"" + original.name() +
+                       "\", which was made in code: its components are not copied");
   std::function<GameObject*(GameObject&, GameObject*)> copy = [&](GameObject& from, GameObject* parent) {
     auto o = std::make_unique<GameObject>(world_, from.name());
     GameObject* raw = o.get();

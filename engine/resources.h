@@ -7,13 +7,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/audio.h"
 #include "platform/object.h"
@@ -53,7 +52,8 @@ class ResourceStore {
 
   // Builds the objects of a scene document (parents before children, fields set after every
   // object exists) and returns them, not yet live. Lifecycle calls are the world's job.
-  std::vector<std::unique_ptr<GameObject>> buildScene(const nlohmann::json& document, const std::string& file);
+  std::vector<std::unique_ptr<GameObject>> buildScene(const nlohmann::json& document,
+                                                      const std::string& file);
   // Builds a copy of an object that came from data (a template or a scene object), as a new
   // root without a parent. Objects made in code are copied shallowly (name, tag, placement,
   // children) with a warning.
@@ -75,6 +75,7 @@ class ResourceStore {
   // The data each built object came from, so that copies are rebuilt from it.
   std::map<const GameObject*, std::shared_ptr<Source>> sources_;
   friend struct Builder;
+
  public:
   void forget(const GameObject* object) { sources_.erase(object); }
 };

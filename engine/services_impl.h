@@ -27,7 +27,8 @@ class EventLog final : public EventRecorder {
   explicit EventLog(World& world) : world_(world) {}
   // Starts writing to a file; returns false (and leaves recording off) when it cannot be opened.
   bool open(const std::filesystem::path& path);
-  void record(std::string_view type, std::string_view name, std::initializer_list<EventField> extra = {}) override;
+  void record(std::string_view type, std::string_view name,
+              std::initializer_list<EventField> extra = {}) override;
   // Every event also goes to these listeners (the script runner waits on events).
   std::vector<std::function<void(std::string_view type, std::string_view name)>> listeners;
   void flush();

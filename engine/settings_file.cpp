@@ -328,7 +328,8 @@ bool FileSettingsStore::parse(const std::string& text, IntMap& ints, TextMap& te
   // A key holds one kind of value; the integer is the one the game's keys mostly are.
   for (const auto& [key, value] : readInts)
     if (auto t = readTexts.find(key); t != readTexts.end()) {
-      drop("\"texts\".\"" + textExcerpt(key) + "\" = " + shown(nlohmann::json(t->second)) + " is also in \"ints\"");
+      drop("\"texts\".\"" + textExcerpt(key) + "\" = " + shown(nlohmann::json(t->second)) +
+           " is also in \"ints\"");
       readTexts.erase(t);
     }
   ints = std::move(readInts);

@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "core/random.h"
-#include "platform/player_settings.h"
-#include "platform/replays.h"
 #include "engine/audio_backend.h"
 #include "engine/internal.h"
 #include "engine/local_ads.h"
@@ -17,7 +15,9 @@
 #include "engine/ui_system.h"
 #include "engine/visibility.h"
 #include "platform/physics.h"
+#include "platform/player_settings.h"
 #include "platform/render.h"
+#include "platform/replays.h"
 #include "platform/ui.h"
 
 namespace lr {
@@ -47,11 +47,14 @@ struct World::DelayedDestroy {
 };
 
 const std::vector<std::string>& defaultBuildList() {
-  static const std::vector<std::string> list = {"Splash", "MainMenu", "highway", "City", "Desert2", "Desert3"};
+  static const std::vector<std::string> list = {"Splash", "MainMenu", "highway",
+                                                "City",   "Desert2",  "Desert3"};
   return list;
 }
 
-static std::int64_t toMicros(double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 1e6)); }
+static std::int64_t toMicros(double seconds) {
+  return static_cast<std::int64_t>(std::llround(seconds * 1e6));
+}
 
 World::World(WorldConfig config) : config_(std::move(config)) {
   Random::seed(config_.seed);
@@ -90,7 +93,8 @@ SettingsStore& World::profileStore() { return *store_; }
 SteeringSetup steeringSetupOf(const PlayerSettings& p, const RawInput& raw) {
   SteeringSetup s;
   // Auto: the tilt where a motion sensor answers, the steer zones on a phone where none does.
-  s.touch = p.steering == SteeringMode::Touch || (p.steering == SteeringMode::Auto && raw.phoneOrTablet && !raw.motionSensor);
+  s.touch = p.steering == SteeringMode::Touch ||
+            (p.steering == SteeringMode::Auto && raw.phoneOrTablet && !raw.motionSensor);
   s.sensitivity = static_cast<float>(p.tiltSensitivity) / 100.0f;
   s.neutral = static_cast<float>(p.tiltNeutral) / 1000.0f;
   return s;
@@ -311,7 +315,9 @@ void World::destroy(GameObject& object, float delaySeconds) {
 }
 
 GameObject* World::loadTemplate(std::string_view path) { return resources_->loadTemplate(path); }
-std::shared_ptr<Material> World::loadMaterial(std::string_view path) { return resources_->loadMaterial(path); }
+std::shared_ptr<Material> World::loadMaterial(std::string_view path) {
+  return resources_->loadMaterial(path);
+}
 std::shared_ptr<Texture> World::loadTexture(std::string_view path) { return resources_->loadTexture(path); }
 std::shared_ptr<AudioClip> World::loadClip(std::string_view name) { return resources_->loadClip(name); }
 void World::unloadUnusedAssets() { resources_->unloadUnused(); }
@@ -354,7 +360,8 @@ void World::componentAdded(Component& component) {
   Ref<Component> c(&component);
   CI::created(component) = true;
   component.onCreate();
-  if (c && component.enabled() && component.gameObject().activeInHierarchy() && !CI::enabledCalled(component)) {
+  if (c && component.enabled() && component.gameObject().activeInHierarchy() &&
+      !CI::enabledCalled(component)) {
     CI::enabledCalled(component) = true;
     component.onEnable();
     if (c && !CI::started(component)) pendingStart_.push_back(c);
@@ -450,7 +457,8 @@ void World::scheduleInvoke(Component& component, std::string method, float delay
     log_->error("invoke: " + std::string(component.typeName()) + " has no method \"" + method + "\"");
     return;
   }
-  invocations_.push_back({Ref<Component>(&component), std::move(method), gameMicros_ + toMicros(std::max(0.0f, delay)),
+  invocations_.push_back({Ref<Component>(&component), std::move(method),
+                          gameMicros_ + toMicros(std::max(0.0f, delay)),
                           repeat > 0 ? std::max<std::int64_t>(1, toMicros(repeat)) : 0, ++invokeSerial_});
 }
 
@@ -461,13 +469,14 @@ void World::cancelInvokes(const Component& component, std::string_view method) {
 
 bool World::isInvoking(const Component& component, std::string_view method) const {
   for (auto& inv : invocations_)
-    if (!inv.cancelled && inv.component.get() == &component && (method.empty() || inv.method == method)) return true;
+    if (!inv.cancelled && inv.component.get() == &component && (method.empty() || inv.method == method))
+      return true;
   return false;
 }
 
 void World::runAfter(GameObject& owner, float delaySeconds, std::function<void()> action) {
-  sequences_.push_back({ObjectRef(owner), gameMicros_ + toMicros(std::max(0.0f, delaySeconds)), std::move(action),
-                        ++invokeSerial_});
+  sequences_.push_back({ObjectRef(owner), gameMicros_ + toMicros(std::max(0.0f, delaySeconds)),
+                        std::move(action), ++invokeSerial_});
 }
 
 void World::runDue() {
@@ -566,7 +575,8 @@ void World::destroyDue() {
     std::vector<GameObject*> due;
     due.swap(pendingDestroy_);
     for (GameObject* o : due) {
-      auto alive = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
+      auto alive =
+          std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
       if (alive != objects_.end() && !o->isDestroyed()) destroyNow(*o);
     }
   }
@@ -680,11 +690,13 @@ void World::advanceFrame(std::int64_t frameMicros) {
   ui_->update();
   {
     std::vector<Component::PointerEvent> events;
-    if (input_.getMouseButtonDown(0)) events.push_back({Component::PointerEvent::Type::Down, input_.mousePosition()});
+    if (input_.getMouseButtonDown(0))
+      events.push_back({Component::PointerEvent::Type::Down, input_.mousePosition()});
     if (input_.getMouseButton(0) && !input_.getMouseButtonDown(0) &&
         (input_.mouseDelta().x != 0 || input_.mouseDelta().y != 0))
       events.push_back({Component::PointerEvent::Type::Drag, input_.mousePosition()});
-    if (input_.getMouseButtonUp(0)) events.push_back({Component::PointerEvent::Type::Up, input_.mousePosition()});
+    if (input_.getMouseButtonUp(0))
+      events.push_back({Component::PointerEvent::Type::Up, input_.mousePosition()});
     for (auto& e : events)
       forEachListener(SceneIndex::PointerEvent, [&](Component& c) { c.onPointerEvent(e); });
   }
@@ -705,7 +717,8 @@ void World::advanceFrame(std::int64_t frameMicros) {
     ++physicsSteps_;
     if (physicsStepHook) physicsStepHook(*this);
   }
-  if (accumulatorMicros_ >= kFixedStepMicros) accumulatorMicros_ %= kFixedStepMicros;  // capped: drop the rest
+  if (accumulatorMicros_ >= kFixedStepMicros)
+    accumulatorMicros_ %= kFixedStepMicros;  // capped: drop the rest
 
   // 4. frame updates
   runPendingStarts();

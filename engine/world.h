@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "engine/input_state.h"
-#include "engine/sound_mix.h"
 #include "engine/save_notice.h"
 #include "engine/scene_index.h"
+#include "engine/sound_mix.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/services.h"
@@ -55,14 +55,14 @@ constexpr int kMaxStepsPerFrame = 17;  // about a third of a second of physics p
 const std::vector<std::string>& defaultBuildList();
 
 struct WorldConfig {
-  std::filesystem::path contentDir;           // holds scenes/ and resources/
+  std::filesystem::path contentDir;  // holds scenes/ and resources/
   std::vector<std::string> buildList = defaultBuildList();
-  std::unique_ptr<SettingsStore> store;       // the profile; an in-memory store when empty
-  std::string adsSpec;                        // --ads "fill=...,video=..."
+  std::unique_ptr<SettingsStore> store;  // the profile; an in-memory store when empty
+  std::string adsSpec;                   // --ads "fill=...,video=..."
   std::uint64_t seed = 1;
   std::map<std::string, std::string> settings;  // build settings (links, ad identifiers, developerMode)
-  std::filesystem::path dataFolder;           // screenshots; the profile folder
-  bool echoLog = true;                        // copy log lines to stderr
+  std::filesystem::path dataFolder;             // screenshots; the profile folder
+  bool echoLog = true;                          // copy log lines to stderr
 };
 
 // The clock and step counters that a level's run starts from (a replay restores them).
@@ -82,7 +82,7 @@ struct Presentation {
   bool overrideView = false;  // draw the 3D scene from `eye`, `rotation` instead of each camera
   Vec3 eye{};
   Quat rotation{};
-  Vec3 shake{};               // metres added to every camera's position this frame
+  Vec3 shake{};  // metres added to every camera's position this frame
   // The crash moment: where the contact happened and how long ago (game seconds); a negative
   // age means no crash to draw.
   Vec3 crashPoint{};
@@ -213,7 +213,9 @@ class World final : public Services, public SceneManager, public Time {
   float unscaledDeltaTime() const override { return static_cast<float>(frameMicros_) * 1e-6f; }
   double time() const override { return static_cast<double>(gameMicros_) * 1e-6; }
   double unscaledTime() const override { return static_cast<double>(realMicros_) * 1e-6; }
-  double timeSinceLevelLoad() const override { return static_cast<double>(gameMicros_ - sceneStartMicros_) * 1e-6; }
+  double timeSinceLevelLoad() const override {
+    return static_cast<double>(gameMicros_ - sceneStartMicros_) * 1e-6;
+  }
   float timeScale() const override { return timeScale_; }
   void setTimeScale(float scale) override { timeScale_ = scale < 0 ? 0 : scale; }
   std::int64_t frameCount() const override { return frameCount_; }

@@ -27,6 +27,8 @@ void takeScreenShot::onUpdate() {
   store.setInt(kCounterKey, SaturatingAdd(n, 1));
 }
 
-void takeScreenShot::reflect(Reflect<takeScreenShot>& r) { r.field("resolution", &takeScreenShot::resolution); }
+void takeScreenShot::reflect(Reflect<takeScreenShot>& r) {
+  r.field("resolution", &takeScreenShot::resolution);
+}
 
 }  // namespace lr

@@ -17,8 +17,8 @@ class Material;
 
 class uvscro : public Component {
  public:
-  int materialIndex = 0;            // slot of the renderer's material list
-  Vec2 uvAnimationRate{1, 0};       // texture repeats per second
+  int materialIndex = 0;       // slot of the renderer's material list
+  Vec2 uvAnimationRate{1, 0};  // texture repeats per second
   Vec2 uvAnimationRate2{1, 0};
   std::string textureName = "_MainTex";
   std::string textureName2 = "_MainTex";

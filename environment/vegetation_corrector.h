@@ -15,7 +15,7 @@ class VegetationCorrector : public Component {
  public:
   float ScaleMultiplier = 1;
   float SmallCorrector = 1;
-  float ObjectCount = 0;   // children visited so far
+  float ObjectCount = 0;  // children visited so far
   bool AllowMerge = false;
 
   // Rescales and lifts the children as above; returns true.

@@ -22,7 +22,7 @@ class Visibility : public Component {
   float TerrainSize = 0;          // length of one tile, units
   float TerrainTiles = 0;         // number of tiles in the chain
   float CameraMultiplier = 1;
-  Vec3 Recalculate{};             // the new position of the tile moved last
+  Vec3 Recalculate{};  // the new position of the tile moved last
   bool TerrainMoved = false;
 
   void onStart() override;

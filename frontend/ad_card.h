@@ -9,12 +9,12 @@
 namespace lr::gfx {
 
 struct AdCardLayout {
-  Rect card;       // the card itself (pixels, origin bottom left)
-  Rect picture;    // the advertised picture
-  Rect close;      // the close button, top right of the card
-  Rect skip;       // the skip button of a video, at the bottom of the card
+  Rect card;     // the card itself (pixels, origin bottom left)
+  Rect picture;  // the advertised picture
+  Rect close;    // the close button, top right of the card
+  Rect skip;     // the skip button of a video, at the bottom of the card
   bool hasSkip = false;
-  float scale = 1; // pixels per reference pixel (720 x 1280)
+  float scale = 1;  // pixels per reference pixel (720 x 1280)
 };
 
 AdCardLayout adCardLayout(LocalAdProvider::CardKind kind, int width, int height);

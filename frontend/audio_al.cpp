@@ -165,7 +165,7 @@ class Backend final : public OpenAlBackend {
     ALuint source = 0;
     Ref<AudioSource> owner;
     std::shared_ptr<AudioClip> clip;
-    bool wanted = false;  // playing as far as the game knows
+    bool wanted = false;    // playing as far as the game knows
     ALuint loadSource = 0;  // an engine loop's load layer, playing in step with it
     std::shared_ptr<AudioClip> loadClip;
   };
@@ -281,7 +281,8 @@ class Backend final : public OpenAlBackend {
     if (!music_.clip) return;
     const float target = kMusicLevel * shown.musicGain * groupGain(volumes_, SoundGroup::Music);
     // Ducking eases in a fifth of a second; a volume change from the settings is heard at once.
-    music_.gain = std::fabs(music_.gain - target) > 0.5f ? target : easeTowards(music_.gain, target, 2.5f, dt);
+    music_.gain =
+        std::fabs(music_.gain - target) > 0.5f ? target : easeTowards(music_.gain, target, 2.5f, dt);
     alSourcef(music_.source, AL_GAIN, music_.gain);
   }
 

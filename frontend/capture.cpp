@@ -24,8 +24,9 @@ std::vector<std::uint8_t> readFramebuffer(int width, int height) {
   std::vector<std::uint8_t> topDown(bottomUp.size());
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   for (int y = 0; y < height; ++y)
-    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row), row,
-                topDown.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
+    std::copy_n(
+        bottomUp.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row), row,
+        topDown.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
   // The window has no use for alpha; a picture file with holes in it would be confusing.
   for (std::size_t i = 3; i < topDown.size(); i += 4) topDown[i] = 255;
   return topDown;
@@ -33,7 +34,8 @@ std::vector<std::uint8_t> readFramebuffer(int width, int height) {
 
 bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba,
               std::string& error) {
-  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
     error = "no picture to write to " + file.string();
     return false;
   }

@@ -23,8 +23,10 @@ void DeviceInput::apply(const DeviceSnapshot& now, float dtSeconds, RawInput& ra
     const bool right = held(Key::RightArrow) || held(Key::D);
     const float target = (right ? kKeyTiltG : 0.0f) - (left ? kKeyTiltG : 0.0f);
     const float step = kTiltRateGPerSecond * std::max(dtSeconds, 0.0f);
-    if (std::fabs(target - tilt_) <= step) tilt_ = target;
-    else tilt_ += target > tilt_ ? step : -step;
+    if (std::fabs(target - tilt_) <= step)
+      tilt_ = target;
+    else
+      tilt_ += target > tilt_ ? step : -step;
   }
   if (tilt_ != lastTilt_) raw.acceleration.x = tilt_;
   lastTilt_ = tilt_;

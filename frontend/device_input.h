@@ -11,16 +11,16 @@
 
 namespace lr::gfx {
 
-constexpr float kKeyTiltG = 0.5f;        // tilt with a tilt key held, g
+constexpr float kKeyTiltG = 0.5f;  // tilt with a tilt key held, g
 constexpr float kTiltRateGPerSecond = 2.5f;
 constexpr float kStickDeadZone = 0.15f;
 
 struct DeviceSnapshot {
   std::array<bool, static_cast<std::size_t>(Key::Count)> keys{};
   bool pointerDown = false;
-  Vec2 pointer{};             // framebuffer pixels, origin bottom left
+  Vec2 pointer{};  // framebuffer pixels, origin bottom left
   bool gamepad = false;
-  float stickX = 0;           // -1 (left) .. 1 (right)
+  float stickX = 0;  // -1 (left) .. 1 (right)
   int screenWidth = 0, screenHeight = 0;
 };
 

@@ -13,7 +13,8 @@ constexpr float kMinPointSpacing = 0.12f;  // units between recorded trail point
 constexpr std::size_t kMaxParticlesPerSystem = 400;
 
 void putVertex(std::vector<float>& out, const EffectVertex& v) {
-  out.insert(out.end(), {v.position.x, v.position.y, v.position.z, v.u, v.v, v.color.r, v.color.g, v.color.b, v.color.a});
+  out.insert(out.end(), {v.position.x, v.position.y, v.position.z, v.u, v.v, v.color.r, v.color.g, v.color.b,
+                         v.color.a});
 }
 }  // namespace
 
@@ -56,7 +57,8 @@ void TrailTracker::update(const std::vector<TrailRenderer*>& trails, double now)
   // Age out points, then drop empty closed ribbons (keeping the open ones' indices right).
   for (Ribbon& r : ribbons_) {
     const double oldest = now - r.lifetime;
-    auto firstLive = std::find_if(r.points.begin(), r.points.end(), [&](const Point& p) { return p.time >= oldest; });
+    auto firstLive =
+        std::find_if(r.points.begin(), r.points.end(), [&](const Point& p) { return p.time >= oldest; });
     // Keep one expired point so the ribbon's tail end stays put while it fades.
     if (firstLive != r.points.begin()) r.points.erase(r.points.begin(), std::prev(firstLive));
     if (!r.open && r.points.size() < 2) r.points.clear();
@@ -90,8 +92,10 @@ void TrailTracker::build(double now, std::vector<float>& out) const {
         return c;
       };
       const Color ca = fade(a), cb = fade(b);
-      const EffectVertex q[4] = {{a.position - side, 0, 0, ca}, {a.position + side, 1, 0, ca},
-                                 {b.position + side, 1, 1, cb}, {b.position - side, 0, 1, cb}};
+      const EffectVertex q[4] = {{a.position - side, 0, 0, ca},
+                                 {a.position + side, 1, 0, ca},
+                                 {b.position + side, 1, 1, cb},
+                                 {b.position - side, 0, 1, cb}};
       appendQuad(out, q);
     }
   }
@@ -140,8 +144,8 @@ void ParticleTracker::update(const std::vector<ParticleSystem*>& shown, float dt
   }
 }
 
-void ParticleTracker::build(const std::function<Mat4(ParticleSystem&)>& placement, Vec3 cameraRight, Vec3 cameraUp,
-                            std::vector<float>& out) const {
+void ParticleTracker::build(const std::function<Mat4(ParticleSystem&)>& placement, Vec3 cameraRight,
+                            Vec3 cameraUp, std::vector<float>& out) const {
   for (const auto& [key, s] : systems_) {
     ParticleSystem* ps = s.system.get();
     if (!ps) continue;
@@ -152,7 +156,9 @@ void ParticleTracker::build(const std::function<Mat4(ParticleSystem&)>& placemen
       const float size = ps->size * (1.0f + 0.6f * t) * 0.5f;
       const Vec3 centre = m.transformPoint(p.position);
       const Vec3 r = cameraRight * size, u = cameraUp * size;
-      const EffectVertex q[4] = {{centre - r - u, 0, 0, c}, {centre + r - u, 1, 0, c}, {centre + r + u, 1, 1, c},
+      const EffectVertex q[4] = {{centre - r - u, 0, 0, c},
+                                 {centre + r - u, 1, 0, c},
+                                 {centre + r + u, 1, 1, c},
                                  {centre - r + u, 0, 1, c}};
       appendQuad(out, q);
     }
@@ -180,15 +186,26 @@ void CrashBurst::update(std::uint32_t serial, Vec3 point, float dt) {
     bits_.clear();
     auto spread = [this](float s) { return (random() * 2 - 1) * s; };
     for (int i = 0; i < kSparks; ++i)  // fast, mostly forward and up, short-lived
-      bits_.push_back({point, {spread(6), 2 + random() * 6, 3 + random() * 9}, 0, 0.25f + random() * 0.45f,
-                       0.05f + random() * 0.05f, 0});
+      bits_.push_back({point,
+                       {spread(6), 2 + random() * 6, 3 + random() * 9},
+                       0,
+                       0.25f + random() * 0.45f,
+                       0.05f + random() * 0.05f,
+                       0});
     for (int i = 0; i < kDebris; ++i)  // heavier bits that arc and fall
-      bits_.push_back({point, {spread(4), 2 + random() * 4, 1 + random() * 5}, 0, 0.8f + random() * 0.6f,
-                       0.07f + random() * 0.08f, 1});
+      bits_.push_back({point,
+                       {spread(4), 2 + random() * 4, 1 + random() * 5},
+                       0,
+                       0.8f + random() * 0.6f,
+                       0.07f + random() * 0.08f,
+                       1});
     for (int i = 0; i < kSmoke; ++i)  // a slow puff that swells and thins
       bits_.push_back({point + Vec3{spread(0.6f), random() * 0.3f, spread(0.6f) - 0.8f},
-                       {spread(0.5f), 0.6f + random() * 0.6f, spread(0.4f)}, -random() * 0.25f,
-                       1.2f + random() * 0.5f, 0.6f + random() * 0.4f, 2});
+                       {spread(0.5f), 0.6f + random() * 0.6f, spread(0.4f)},
+                       -random() * 0.25f,
+                       1.2f + random() * 0.5f,
+                       0.6f + random() * 0.4f,
+                       2});
     return;
   }
   if (dt <= 0) return;
@@ -230,4 +247,3 @@ void CrashBurst::build(Vec3 right, Vec3 up, std::vector<float>& glowing, std::ve
 }
 
 }  // namespace lr::gfx
-

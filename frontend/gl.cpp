@@ -30,7 +30,8 @@ bool buildPrograms(const std::vector<ProgramSource>& sources, std::vector<GLuint
     glGetProgramiv(pending[i].program, GL_LINK_STATUS, &ok);
     if (ok) continue;
     char log[2048] = {};
-    for (auto [shader, kind] : {std::pair{pending[i].vs, "vertex shader: "}, std::pair{pending[i].fs, "fragment shader: "}}) {
+    for (auto [shader, kind] :
+         {std::pair{pending[i].vs, "vertex shader: "}, std::pair{pending[i].fs, "fragment shader: "}}) {
       GLint compiled = 0;
       glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
       if (compiled) continue;
@@ -46,8 +47,10 @@ bool buildPrograms(const std::vector<ProgramSource>& sources, std::vector<GLuint
   for (Pending& p : pending) {
     glDeleteShader(p.vs);
     glDeleteShader(p.fs);
-    if (!error.empty()) glDeleteProgram(p.program);
-    else out.push_back(p.program);
+    if (!error.empty())
+      glDeleteProgram(p.program);
+    else
+      out.push_back(p.program);
   }
   return error.empty();
 }
@@ -73,13 +76,20 @@ GLuint uploadTexture(int width, int height, const void* rgba, bool repeat, bool 
 
 const char* glErrorName(GLenum code) {
   switch (code) {
-    case GL_NO_ERROR: return "GL_NO_ERROR";
-    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
-    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
-    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
-    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
-    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
-    default: return "GL error";
+    case GL_NO_ERROR:
+      return "GL_NO_ERROR";
+    case GL_INVALID_ENUM:
+      return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE:
+      return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION:
+      return "GL_INVALID_OPERATION";
+    case GL_INVALID_FRAMEBUFFER_OPERATION:
+      return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_OUT_OF_MEMORY:
+      return "GL_OUT_OF_MEMORY";
+    default:
+      return "GL error";
   }
 }
 

@@ -36,7 +36,8 @@ struct Mat4 {
             at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
   }
   Vec3 transformVector(Vec3 v) const {
-    return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z, at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,
+    return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z,
+            at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,
             at(2, 0) * v.x + at(2, 1) * v.y + at(2, 2) * v.z};
   }
   Vec3 column(int c) const { return {at(0, c), at(1, c), at(2, c)}; }
@@ -54,10 +55,18 @@ struct Mat4 {
     const Vec3 y = q.rotate({0, 1, 0}) * s.y;
     const Vec3 z = q.rotate({0, 0, 1}) * s.z;
     Mat4 r;
-    r.at(0, 0) = x.x; r.at(1, 0) = x.y; r.at(2, 0) = x.z;
-    r.at(0, 1) = y.x; r.at(1, 1) = y.y; r.at(2, 1) = y.z;
-    r.at(0, 2) = z.x; r.at(1, 2) = z.y; r.at(2, 2) = z.z;
-    r.at(0, 3) = t.x; r.at(1, 3) = t.y; r.at(2, 3) = t.z;
+    r.at(0, 0) = x.x;
+    r.at(1, 0) = x.y;
+    r.at(2, 0) = x.z;
+    r.at(0, 1) = y.x;
+    r.at(1, 1) = y.y;
+    r.at(2, 1) = y.z;
+    r.at(0, 2) = z.x;
+    r.at(1, 2) = z.y;
+    r.at(2, 2) = z.z;
+    r.at(0, 3) = t.x;
+    r.at(1, 3) = t.y;
+    r.at(2, 3) = t.z;
     return r;
   }
 
@@ -65,9 +74,18 @@ struct Mat4 {
   static Mat4 view(Vec3 eye, Quat q) {
     const Vec3 x = q.rotate({1, 0, 0}), y = q.rotate({0, 1, 0}), z = q.rotate({0, 0, 1});
     Mat4 r;
-    r.at(0, 0) = x.x; r.at(0, 1) = x.y; r.at(0, 2) = x.z; r.at(0, 3) = -x.dot(eye);
-    r.at(1, 0) = y.x; r.at(1, 1) = y.y; r.at(1, 2) = y.z; r.at(1, 3) = -y.dot(eye);
-    r.at(2, 0) = z.x; r.at(2, 1) = z.y; r.at(2, 2) = z.z; r.at(2, 3) = -z.dot(eye);
+    r.at(0, 0) = x.x;
+    r.at(0, 1) = x.y;
+    r.at(0, 2) = x.z;
+    r.at(0, 3) = -x.dot(eye);
+    r.at(1, 0) = y.x;
+    r.at(1, 1) = y.y;
+    r.at(1, 2) = y.z;
+    r.at(1, 3) = -y.dot(eye);
+    r.at(2, 0) = z.x;
+    r.at(2, 1) = z.y;
+    r.at(2, 2) = z.z;
+    r.at(2, 3) = -z.dot(eye);
     return r;
   }
 

@@ -57,7 +57,7 @@ class PartWriter {
   void box(Vec3 s, float topFrontInset) {
     const float x = s.x / 2, y = s.y / 2, z = s.z / 2;
     const float zt = z - topFrontInset;
-    const Vec3 c[8] = {{-x, -y, -z}, {x, -y, -z}, {x, -y, z},  {-x, -y, z},
+    const Vec3 c[8] = {{-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z},
                        {-x, y, -z},  {x, y, -z},  {x, y, zt}, {-x, y, zt}};
     hexahedron(c);
   }
@@ -78,8 +78,10 @@ class PartWriter {
     auto along = [&](float a, float r1, float r2) {
       Vec3 p{};
       // (axis, first radial, second radial) -> (x, y, z)
-      if (axis == 0) p = {a, r1, r2};
-      else p = {r1, a, r2};
+      if (axis == 0)
+        p = {a, r1, r2};
+      else
+        p = {r1, a, r2};
       return p;
     };
     const float half = (axis == 0 ? s.x : s.y) / 2;
@@ -122,8 +124,10 @@ class PartWriter {
         const std::uint32_t a = ring + static_cast<std::uint32_t>(i);
         const std::uint32_t b = ring + static_cast<std::uint32_t>((i + 1) % n);
         const bool forward = (axis == 0) == (end == 1);
-        if (forward) triangle(centre, a, b);
-        else triangle(centre, b, a);
+        if (forward)
+          triangle(centre, a, b);
+        else
+          triangle(centre, b, a);
       }
     }
   }
@@ -142,8 +146,9 @@ class PartWriter {
         const float phi = u * 2 * kPi;
         const Vec3 unit{ring * std::cos(phi), y, ring * std::sin(phi)};
         const Vec3 p = unit.scaled(r);
-        const Vec3 n = Vec3{unit.x / std::max(r.x, 1e-6f), unit.y / std::max(r.y, 1e-6f), unit.z / std::max(r.z, 1e-6f)}
-                           .normalized();
+        const Vec3 n =
+            Vec3{unit.x / std::max(r.x, 1e-6f), unit.y / std::max(r.y, 1e-6f), unit.z / std::max(r.z, 1e-6f)}
+                .normalized();
         vertex(p, n, u, v);
       }
     }
@@ -173,14 +178,16 @@ class PartWriter {
                                       static_cast<float>(i) / static_cast<float>(n), 0);
       const std::uint32_t p1 = vertex({std::cos(a1) * rx, -h, std::sin(a1) * rz}, normalAt(a1),
                                       static_cast<float>(i + 1) / static_cast<float>(n), 0);
-      const std::uint32_t tip = vertex({0, h, 0}, normalAt(am), (static_cast<float>(i) + 0.5f) / static_cast<float>(n), 1);
+      const std::uint32_t tip =
+          vertex({0, h, 0}, normalAt(am), (static_cast<float>(i) + 0.5f) / static_cast<float>(n), 1);
       triangle(p0, tip, p1);
     }
     const std::uint32_t centre = vertex({0, -h, 0}, {0, -1, 0}, 0.5f, 0.5f);
     const std::uint32_t ring = static_cast<std::uint32_t>(vertices_.size());
     for (int i = 0; i < n; ++i) {
       const float a = static_cast<float>(i) / static_cast<float>(n) * 2 * kPi;
-      vertex({std::cos(a) * rx, -h, std::sin(a) * rz}, {0, -1, 0}, 0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
+      vertex({std::cos(a) * rx, -h, std::sin(a) * rz}, {0, -1, 0}, 0.5f + 0.5f * std::cos(a),
+             0.5f + 0.5f * std::sin(a));
     }
     for (int i = 0; i < n; ++i)
       triangle(centre, ring + static_cast<std::uint32_t>(i), ring + static_cast<std::uint32_t>((i + 1) % n));
@@ -202,17 +209,32 @@ void putBytes(std::string& key, const T& value) {
 
 }  // namespace
 
-void appendPart(const MeshPart& part, std::vector<MeshVertex>& vertices, std::vector<std::uint32_t>& indices) {
+void appendPart(const MeshPart& part, std::vector<MeshVertex>& vertices,
+                std::vector<std::uint32_t>& indices) {
   PartWriter w(part, vertices, indices);
   const Vec3 s{std::fabs(part.size.x), std::fabs(part.size.y), std::fabs(part.size.z)};
   switch (part.shape) {
-    case MeshPart::Shape::Box: w.box(s, 0); break;
-    case MeshPart::Shape::Wedge: w.box(s, Clamp01(part.taper) * s.z); break;
-    case MeshPart::Shape::Cylinder: w.cylinder(0, s, part.segments); break;
-    case MeshPart::Shape::CylinderY: w.cylinder(1, s, part.segments); break;
-    case MeshPart::Shape::Sphere: w.sphere(s, part.segments); break;
-    case MeshPart::Shape::Cone: w.cone(s, part.segments); break;
-    case MeshPart::Shape::Plane: w.plane(s); break;
+    case MeshPart::Shape::Box:
+      w.box(s, 0);
+      break;
+    case MeshPart::Shape::Wedge:
+      w.box(s, Clamp01(part.taper) * s.z);
+      break;
+    case MeshPart::Shape::Cylinder:
+      w.cylinder(0, s, part.segments);
+      break;
+    case MeshPart::Shape::CylinderY:
+      w.cylinder(1, s, part.segments);
+      break;
+    case MeshPart::Shape::Sphere:
+      w.sphere(s, part.segments);
+      break;
+    case MeshPart::Shape::Cone:
+      w.cone(s, part.segments);
+      break;
+    case MeshPart::Shape::Plane:
+      w.plane(s);
+      break;
   }
 }
 
@@ -222,7 +244,8 @@ MeshData buildMesh(const std::vector<MeshPart>& parts) {
   for (const MeshPart& part : parts) appendPart(part, mesh.vertices, bySlot[std::max(0, part.material)]);
   for (auto& [slot, list] : bySlot) {
     if (list.empty()) continue;
-    mesh.subMeshes.push_back({slot, static_cast<std::uint32_t>(mesh.indices.size()), static_cast<std::uint32_t>(list.size())});
+    mesh.subMeshes.push_back(
+        {slot, static_cast<std::uint32_t>(mesh.indices.size()), static_cast<std::uint32_t>(list.size())});
     mesh.indices.insert(mesh.indices.end(), list.begin(), list.end());
   }
   for (const MeshVertex& v : mesh.vertices) mesh.bounds.add(v.position);

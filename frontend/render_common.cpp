@@ -10,8 +10,8 @@ namespace {
 
 std::string textureKey(const std::string& name, Color tint) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "|%.3f,%.3f,%.3f,%.3f", static_cast<double>(tint.r), static_cast<double>(tint.g),
-                static_cast<double>(tint.b), static_cast<double>(tint.a));
+  std::snprintf(buf, sizeof buf, "|%.3f,%.3f,%.3f,%.3f", static_cast<double>(tint.r),
+                static_cast<double>(tint.g), static_cast<double>(tint.b), static_cast<double>(tint.a));
   return name + buf;
 }
 
@@ -72,7 +72,9 @@ const GpuTexture& TextureCache::procedural(const std::string& name, Color tint, 
   return byKey_[key] = t;
 }
 
-const GpuTexture& TextureCache::byName(const std::string& name, Log& log) { return procedural(name, Color::white(), log); }
+const GpuTexture& TextureCache::byName(const std::string& name, Log& log) {
+  return procedural(name, Color::white(), log);
+}
 
 const GpuTexture& TextureCache::get(const std::shared_ptr<Texture>& texture, Log& log) {
   if (!texture) return white();
@@ -82,7 +84,8 @@ const GpuTexture& TextureCache::get(const std::shared_ptr<Texture>& texture, Log
     auto it = given_.find(&t);
     if (it != given_.end() && it->second.owner.lock() == texture) return it->second.texture;
     if (it != given_.end()) glDeleteTextures(1, &it->second.texture.id);
-    Given g{texture, {uploadTexture(t.width, t.height, t.rgba.data(), true), SurfaceKind::Picture, t.width, t.height}};
+    Given g{texture,
+            {uploadTexture(t.width, t.height, t.rgba.data(), true), SurfaceKind::Picture, t.width, t.height}};
     return (given_[&t] = g).texture;
   }
   if (t.name.empty()) return white();
@@ -102,9 +105,13 @@ bool FontSet::load(const std::filesystem::path& contentDir, std::string& error) 
     } else {
       // No baked atlas in this content folder: rasterise the font file, as the baker does.
       const auto path = findFontFile(file);
-      if (path.empty()) why = atlas.string() + " and " + file + " not found (install fonts-dejavu-core or set LANERUSH_FONT_DIR)";
-      else if (!fonts[i]->load(path, why)) why = why.empty() ? file + " could not be read" : why;
-      else continue;
+      if (path.empty())
+        why = atlas.string() + " and " + file +
+              " not found (install fonts-dejavu-core or set LANERUSH_FONT_DIR)";
+      else if (!fonts[i]->load(path, why))
+        why = why.empty() ? file + " could not be read" : why;
+      else
+        continue;
     }
     if (!missing.empty()) missing += "; ";
     missing += why;

@@ -57,7 +57,9 @@ struct FontSet {
   GLuint regularTexture = 0;
   GLuint boldTexture = 0;
   bool loaded() const { return regular.loaded() || bold.loaded(); }
-  const Font& pick(bool wantBold) const { return (wantBold && bold.loaded()) || !regular.loaded() ? bold : regular; }
+  const Font& pick(bool wantBold) const {
+    return (wantBold && bold.loaded()) || !regular.loaded() ? bold : regular;
+  }
   GLuint texture(bool wantBold) const {
     return (wantBold && bold.loaded()) || !regular.loaded() ? boldTexture : regularTexture;
   }

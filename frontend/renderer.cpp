@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::int64_t kMeshIdleFrames = 900;  // a mesh unused this long is freed
 constexpr float kShadowAlpha = 0.55f;
-constexpr float kMaxShadowSize = 8;  // units: larger renderers cast no blob
+constexpr float kMaxShadowSize = 8;                // units: larger renderers cast no blob
 constexpr int kSkyWidth = 2048, kSkyHeight = 512;  // the sky panorama, texels
 constexpr int kDomeSegments = 64, kDomeRows = 64;
 
@@ -41,8 +41,8 @@ struct GpuMesh {
 };
 
 struct MeshUniforms {
-  GLint viewProj, texture, color, texOffset, surface, emissive, glow, gloss, lightDir, lightColor, ambient, skyTop,
-      skyGround, cameraPos, viewForward, fogColor, fog;
+  GLint viewProj, texture, color, texOffset, surface, emissive, glow, gloss, lightDir, lightColor, ambient,
+      skyTop, skyGround, cameraPos, viewForward, fogColor, fog;
 };
 
 struct SkyBakeUniforms {
@@ -93,7 +93,8 @@ struct Frustum {
       for (int i = 0; i < 4; ++i) {
         planes[p][i] = row(3, i) + sign * row(axis, i);
       }
-      len = std::sqrt(planes[p][0] * planes[p][0] + planes[p][1] * planes[p][1] + planes[p][2] * planes[p][2]);
+      len =
+          std::sqrt(planes[p][0] * planes[p][0] + planes[p][1] * planes[p][1] + planes[p][2] * planes[p][2]);
       if (len > 0)
         for (float& v : planes[p]) v /= len;
     }
@@ -153,11 +154,11 @@ struct FrameRenderer::Impl {
     Mat4 model;
     float distance;
     float groundY;
-    Bounds world;    // world-space box round the mesh
-    bool rides;      // carried by a rigid body (a car on the road)
+    Bounds world;                // world-space box round the mesh
+    bool rides;                  // carried by a rigid body (a car on the road)
     std::vector<SubLook> looks;  // one per sub-mesh
     bool anyTransparent = false;
-    int slot = 0;                // its instance in this camera's instance buffer
+    int slot = 0;  // its instance in this camera's instance buffer
   };
   struct Batch {
     GpuMesh* mesh;
@@ -229,13 +230,15 @@ struct FrameRenderer::Impl {
   // The one place every GL resource is made. Meshes and textures follow when they are drawn.
   bool createGpu(std::string& error) {
     std::vector<GLuint> programs;
-    std::vector<ProgramSource> sources = {{"mesh", shaders::kMeshVertex, shaders::kMeshFragment},
-                                          {"sky panorama", shaders::kSkyBakeVertex, shaders::kSkyBakeFragment},
-                                          {"sky", shaders::kSkyDomeVertex, shaders::kSkyDomeFragment},
-                                          {"effect", shaders::kEffectVertex, shaders::kEffectFragment},
-                                          {"scene", shaders::kBlitVertex, shaders::kBlitFragment}};
+    std::vector<ProgramSource> sources = {
+        {"mesh", shaders::kMeshVertex, shaders::kMeshFragment},
+        {"sky panorama", shaders::kSkyBakeVertex, shaders::kSkyBakeFragment},
+        {"sky", shaders::kSkyDomeVertex, shaders::kSkyDomeFragment},
+        {"effect", shaders::kEffectVertex, shaders::kEffectFragment},
+        {"scene", shaders::kBlitVertex, shaders::kBlitFragment}};
     const std::vector<std::string> uiSources = UiRenderer::fragmentSources();
-    for (const std::string& fragment : uiSources) sources.push_back({"UI", shaders::kUiVertex, fragment.c_str()});
+    for (const std::string& fragment : uiSources)
+      sources.push_back({"UI", shaders::kUiVertex, fragment.c_str()});
     if (!buildPrograms(sources, programs, error)) return false;
     meshProgram = programs[0];
     skyBakeProgram = programs[1];
@@ -250,10 +253,10 @@ struct FrameRenderer::Impl {
           u(meshProgram, "uLightColor"), u(meshProgram, "uAmbient"),   u(meshProgram, "uSkyTop"),
           u(meshProgram, "uSkyGround"),  u(meshProgram, "uCameraPos"), u(meshProgram, "uViewForward"),
           u(meshProgram, "uFogColor"),   u(meshProgram, "uFog")};
-    su = {u(skyBakeProgram, "uTop"),      u(skyBakeProgram, "uHorizon"), u(skyBakeProgram, "uGround"),
+    su = {u(skyBakeProgram, "uTop"),      u(skyBakeProgram, "uHorizon"),   u(skyBakeProgram, "uGround"),
           u(skyBakeProgram, "uFogColor"), u(skyBakeProgram, "uHillColor"), u(skyBakeProgram, "uStyle"),
           u(skyBakeProgram, "uSunDir"),   u(skyBakeProgram, "uSunColor")};
-    eu = {u(effectProgram, "uViewProj"), u(effectProgram, "uTexture"), u(effectProgram, "uMode"),
+    eu = {u(effectProgram, "uViewProj"),  u(effectProgram, "uTexture"),  u(effectProgram, "uMode"),
           u(effectProgram, "uCameraPos"), u(effectProgram, "uFogColor"), u(effectProgram, "uFog"),
           u(effectProgram, "uFogAmount")};
     domeViewProj = u(skyDomeProgram, "uViewProj");
@@ -286,8 +289,9 @@ struct FrameRenderer::Impl {
       for (int seg = 0; seg < kDomeSegments; ++seg) {
         const auto a = static_cast<std::uint16_t>(row * (kDomeSegments + 1) + seg);
         const auto b = static_cast<std::uint16_t>(a + kDomeSegments + 1);
-        indices.insert(indices.end(), {a, b, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 1), b,
-                                       static_cast<std::uint16_t>(b + 1)});
+        indices.insert(indices.end(),
+                       {a, b, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 1), b,
+                        static_cast<std::uint16_t>(b + 1)});
       }
     domeIndexCount = static_cast<GLsizei>(indices.size());
     glGenVertexArrays(1, &domeVao);
@@ -303,7 +307,8 @@ struct FrameRenderer::Impl {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
     glBindVertexArray(0);
   }
 
@@ -374,7 +379,8 @@ struct FrameRenderer::Impl {
       if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         sceneTargetBroken = true;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!targetProblemReported) log.warning("the scene is drawn at full resolution: the driver has no off-screen picture for it");
+        if (!targetProblemReported)
+          log.warning("the scene is drawn at full resolution: the driver has no off-screen picture for it");
         targetProblemReported = true;
         return false;
       }
@@ -401,15 +407,19 @@ struct FrameRenderer::Impl {
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                    data.vertices.data(), GL_STATIC_DRAW);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                   data.indices.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
+                   GL_STATIC_DRAW);
       const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
       glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
       glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
       glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, u)));
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(offsetof(MeshVertex, u)));
       for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -456,7 +466,8 @@ struct FrameRenderer::Impl {
         }
       }
     }
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   }
 
   // The lowest point of every shown mesh below an object (its wheels, the road of its tile).
@@ -473,7 +484,8 @@ struct FrameRenderer::Impl {
           const Bounds& b = mesh->bounds;
           for (int i = 0; i < 8; ++i)
             lowest = std::min(lowest, m.transformPoint({i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
-                                                        i & 4 ? b.max.z : b.min.z}).y);
+                                                        i & 4 ? b.max.z : b.min.z})
+                                          .y);
         }
     for (const Transform* child : o.transform().children())
       if (child->gameObject().activeSelf()) lowest = std::min(lowest, lowestBelow(child->gameObject()));
@@ -492,7 +504,8 @@ struct FrameRenderer::Impl {
   float groundUnder(const Renderer& r, const Bounds& worldBounds) {
     for (const Transform* t = &r.transform(); t; t = t->parent())
       if (t->gameObject().getComponent<RigidBody>()) return std::min(t->position().y, worldBounds.min.y);
-    if (const Transform* parent = r.transform().parent()) return std::min(lowestBelow(parent->gameObject()), worldBounds.min.y);
+    if (const Transform* parent = r.transform().parent())
+      return std::min(lowestBelow(parent->gameObject()), worldBounds.min.y);
     return worldBounds.min.y;
   }
 
@@ -566,7 +579,9 @@ struct FrameRenderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
     const std::size_t base = static_cast<std::size_t>(slot) * kInstanceFloats * sizeof(float);
-    auto at = [&](std::size_t floats) { return reinterpret_cast<const void*>(base + floats * sizeof(float)); };
+    auto at = [&](std::size_t floats) {
+      return reinterpret_cast<const void*>(base + floats * sizeof(float));
+    };
     for (GLuint i = 0; i < 4; ++i)
       glVertexAttribPointer(kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, stride, at(i * 4));
     for (GLuint i = 0; i < 3; ++i)
@@ -574,14 +589,16 @@ struct FrameRenderer::Impl {
     glVertexAttribPointer(kFirstInstanceAttribute + 7, 1, GL_FLOAT, GL_FALSE, stride, at(25));
   }
 
-  void drawSubMeshes(const GpuMesh& mesh, const std::vector<SubLook>& looks, bool transparentPass, int count) {
+  void drawSubMeshes(const GpuMesh& mesh, const std::vector<SubLook>& looks, bool transparentPass,
+                     int count) {
     for (std::size_t i = 0; i < mesh.subMeshes.size(); ++i) {
       const SubMesh& sub = mesh.subMeshes[i];
       if (looks[i].transparent != transparentPass) continue;
       bindLook(looks[i]);
-      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sub.firstIndex) * sizeof(std::uint32_t)),
-                              count);
+      glDrawElementsInstanced(
+          GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sub.firstIndex) * sizeof(std::uint32_t)),
+          count);
       ++stats.drawCalls;
     }
   }
@@ -634,7 +651,8 @@ struct FrameRenderer::Impl {
       const Vec3 at = m.transformPoint({0, 0, 0});
       texts.emplace_back((at - eye).length(), std::move(verts));
     }
-    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [dist, verts] : texts) out.insert(out.end(), verts.begin(), verts.end());
   }
 
@@ -683,7 +701,8 @@ struct FrameRenderer::Impl {
       const Bounds& b = mesh->bounds;
       Bounds wb;
       for (int i = 0; i < 8; ++i)
-        wb.add(m.transformPoint({i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z}));
+        wb.add(m.transformPoint(
+            {i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z}));
       const bool rides = ridesABody(*r);
       items.push_back({r, mesh, m, (centre - eye).length(), groundUnder(*r, wb), wb, rides, {}, false, 0});
     }
@@ -716,7 +735,9 @@ struct FrameRenderer::Impl {
         return p;
       };
       const Color sc{0, 0, 0, kShadowAlpha};
-      const EffectVertex q[4] = {{corner(-1, -1), 0, 0, sc}, {corner(1, -1), 1, 0, sc}, {corner(1, 1), 1, 1, sc},
+      const EffectVertex q[4] = {{corner(-1, -1), 0, 0, sc},
+                                 {corner(1, -1), 1, 0, sc},
+                                 {corner(1, 1), 1, 1, sc},
                                  {corner(-1, 1), 0, 1, sc}};
       appendQuad(shadows, q);
     }
@@ -725,7 +746,8 @@ struct FrameRenderer::Impl {
     // Near to far, and copies of one mesh with the same materials together: a batch is drawn
     // where its nearest copy stands, its copies near to far, so the depth test still saves most
     // of the hidden pixels.
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.distance < b.distance; });
     std::vector<Batch> batches;
     std::unordered_map<std::string, std::size_t> batchOf;
     std::string key;
@@ -758,8 +780,8 @@ struct FrameRenderer::Impl {
       }
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)), instanceData.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
+                 instanceData.data(), GL_STREAM_DRAW);
 
     glUseProgram(meshProgram);
     glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, viewProj.data());
@@ -820,7 +842,8 @@ struct FrameRenderer::Impl {
     // Flames glow: added light, not fogged into grey.
     std::vector<float> particleVerts;
     const Vec3 camRight = rot.rotate({1, 0, 0}), camUp = rot.rotate({0, 1, 0});
-    particles.build([&](ParticleSystem& ps) { return placements.of(ps.gameObject()); }, camRight, camUp, particleVerts);
+    particles.build([&](ParticleSystem& ps) { return placements.of(ps.gameObject()); }, camRight, camUp,
+                    particleVerts);
     // The crash moment: smoke and debris see-through, its sparks glowing with the flames.
     std::vector<float> crashSolid;
     crashBurst.build(camRight, camUp, particleVerts, crashSolid);
@@ -856,7 +879,8 @@ struct FrameRenderer::Impl {
     collect(world);
     trails.update(shownTrails, std::as_const(world).time());
     particles.update(shownParticles, world.deltaTime());
-    crashBurst.update(world.presentation().crashSerial, world.presentation().crashPoint, world.unscaledDeltaTime());
+    crashBurst.update(world.presentation().crashSerial, world.presentation().crashPoint,
+                      world.unscaledDeltaTime());
 
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

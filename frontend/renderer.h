@@ -29,7 +29,7 @@ struct RenderStats {
   int batches = 0;       // instanced draws of opaque meshes (one per mesh and materials)
   int vertices = 0;      // mesh vertices shaded (each copy's own)
   int uiElements = 0;
-  float sceneScale = 1;  // the scene's picture, relative to the screen in each direction
+  float sceneScale = 1;                 // the scene's picture, relative to the screen in each direction
   int sceneWidth = 0, sceneHeight = 0;  // its pixels
 };
 

@@ -25,8 +25,9 @@ constexpr int kOnEdge = 128;
 constexpr float kDistScale = static_cast<float>(kOnEdge) / kPadding;
 constexpr int kAtlasWidth = 1024;
 
-const char32_t kExtraSymbols[] = {U'°', U'×', U'€', U'£', U'•', U'…', U'–', U'—', U'é', U'è', U'à', U'ü', U'ö',
-                                  U'ä', U'←', U'→', U'↑', U'↓', U'★', U'✓', U'▶', U'©', U'’', U'“', U'”'};
+const char32_t kExtraSymbols[] = {U'°', U'×', U'€', U'£', U'•', U'…', U'–', U'—', U'é',
+                                  U'è', U'à', U'ü', U'ö', U'ä', U'←', U'→', U'↑', U'↓',
+                                  U'★', U'✓', U'▶', U'©', U'’', U'“', U'”'};
 }  // namespace
 
 std::filesystem::path findFontFile(std::string_view fileName) {
@@ -83,14 +84,16 @@ bool Font::load(const std::filesystem::path& ttf, std::string& error) {
     int advance = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&info, index, &advance, &lsb);
     Baked b{c, nullptr, 0, 0, 0, 0, static_cast<float>(advance) * scale / kBakePixels};
-    b.pixels = stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kDistScale, &b.w, &b.h, &b.xoff, &b.yoff);
+    b.pixels =
+        stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kDistScale, &b.w, &b.h, &b.xoff, &b.yoff);
     baked.push_back(b);
   }
 
   // Shelf packing, tallest first.
   std::vector<std::size_t> order(baked.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return baked[a].h > baked[b].h; });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return baked[a].h > baked[b].h; });
   struct Place {
     int x, y;
   };
@@ -120,8 +123,9 @@ bool Font::load(const std::filesystem::path& ttf, std::string& error) {
     g.advance = b.advance;
     if (b.pixels) {
       for (int row = 0; row < b.h; ++row)
-        std::copy_n(b.pixels + row * b.w, b.w,
-                    atlas_.begin() + static_cast<std::ptrdiff_t>((places[i].y + row) * atlasWidth_ + places[i].x));
+        std::copy_n(
+            b.pixels + row * b.w, b.w,
+            atlas_.begin() + static_cast<std::ptrdiff_t>((places[i].y + row) * atlasWidth_ + places[i].x));
       g.visible = true;
       g.x0 = static_cast<float>(b.xoff) / kBakePixels;
       g.x1 = static_cast<float>(b.xoff + b.w) / kBakePixels;
@@ -139,7 +143,8 @@ bool Font::load(const std::filesystem::path& ttf, std::string& error) {
   for (char32_t a = 32; a < 127; ++a)
     for (char32_t b = 32; b < 127; ++b) {
       const int k = stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b));
-      if (k != 0) kerning_[(static_cast<std::uint64_t>(a) << 32) | b] = static_cast<float>(k) * scale / kBakePixels;
+      if (k != 0)
+        kerning_[(static_cast<std::uint64_t>(a) << 32) | b] = static_cast<float>(k) * scale / kBakePixels;
     }
   missing_ = glyphs_.count(U'?') ? glyphs_[U'?'] : Glyph{};
   return true;
@@ -192,7 +197,8 @@ bool Font::loadAtlas(const std::filesystem::path& file, std::string& error) {
   if (!r.expect(kAtlasMagic)) return fail("is not a font atlas");
   std::uint32_t width = 0, height = 0, glyphCount = 0, kernCount = 0;
   float range = 0, ascent = 0, descent = 0, lineHeight = 0;
-  if (!r.get(width) || !r.get(height) || !r.get(range) || !r.get(ascent) || !r.get(descent) || !r.get(lineHeight))
+  if (!r.get(width) || !r.get(height) || !r.get(range) || !r.get(ascent) || !r.get(descent) ||
+      !r.get(lineHeight))
     return fail("is cut short in its header");
   if (width == 0 || height == 0 || width > kMaxAtlasSide || height > kMaxAtlasSide)
     return fail("has a bad size " + std::to_string(width) + " x " + std::to_string(height));
@@ -202,8 +208,8 @@ bool Font::loadAtlas(const std::filesystem::path& file, std::string& error) {
     std::uint32_t code = 0;
     std::uint8_t visible = 0;
     Glyph g;
-    if (!r.get(code) || !r.get(g.x0) || !r.get(g.y0) || !r.get(g.x1) || !r.get(g.y1) || !r.get(g.u0) || !r.get(g.v0) ||
-        !r.get(g.u1) || !r.get(g.v1) || !r.get(g.advance) || !r.get(visible))
+    if (!r.get(code) || !r.get(g.x0) || !r.get(g.y0) || !r.get(g.x1) || !r.get(g.y1) || !r.get(g.u0) ||
+        !r.get(g.v0) || !r.get(g.u1) || !r.get(g.v1) || !r.get(g.advance) || !r.get(visible))
       return fail("is cut short in glyph " + std::to_string(i));
     g.visible = visible != 0;
     glyphs[static_cast<char32_t>(code)] = g;
@@ -218,7 +224,8 @@ bool Font::loadAtlas(const std::filesystem::path& file, std::string& error) {
   }
   const std::size_t pixels = static_cast<std::size_t>(width) * height;
   if (r.left() != pixels)
-    return fail("holds " + std::to_string(r.left()) + " atlas bytes where " + std::to_string(pixels) + " belong");
+    return fail("holds " + std::to_string(r.left()) + " atlas bytes where " + std::to_string(pixels) +
+                " belong");
   atlas_.assign(r.here(), r.here() + pixels);
   atlasWidth_ = static_cast<int>(width);
   atlasHeight_ = static_cast<int>(height);
@@ -249,11 +256,22 @@ std::u32string decodeUtf8(std::string_view text) {
     const auto c = static_cast<unsigned char>(text[i]);
     int extra = 0;
     char32_t cp = 0;
-    if (c < 0x80) cp = c;
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else { ++i; out.push_back(U'?'); continue; }
+    if (c < 0x80)
+      cp = c;
+    else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      extra = 3;
+    } else {
+      ++i;
+      out.push_back(U'?');
+      continue;
+    }
     if (i + static_cast<std::size_t>(extra) >= text.size()) {
       out.push_back(U'?');
       break;
@@ -261,7 +279,10 @@ std::u32string decodeUtf8(std::string_view text) {
     bool ok = true;
     for (int k = 1; k <= extra; ++k) {
       const auto cc = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((cc & 0xC0) != 0x80) { ok = false; break; }
+      if ((cc & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
       cp = (cp << 6) | (cc & 0x3F);
     }
     if (!ok) {
@@ -287,7 +308,8 @@ float lineWidth(const Font& font, const std::u32string& line) {
 }
 
 // Splits at '\n' and, when wrapping, at the last space before a line would pass maxWidth (em).
-std::vector<std::u32string> breakLines(const Font& font, const std::u32string& text, float maxWidth, bool wrap) {
+std::vector<std::u32string> breakLines(const Font& font, const std::u32string& text, float maxWidth,
+                                       bool wrap) {
   std::vector<std::u32string> lines;
   std::u32string current;
   auto flushParagraph = [&](const std::u32string& para) {
@@ -326,23 +348,28 @@ std::vector<std::u32string> breakLines(const Font& font, const std::u32string& t
 
 }  // namespace
 
-TextLayout layoutText(const Font& font, std::string_view text, float size, Rect box, TextAnchor alignment, bool wrap) {
+TextLayout layoutText(const Font& font, std::string_view text, float size, Rect box, TextAnchor alignment,
+                      bool wrap) {
   TextLayout out;
   if (size <= 0 || !font.loaded()) return out;
   const std::u32string decoded = decodeUtf8(text);
   const std::vector<std::u32string> lines = breakLines(font, decoded, box.width / size, wrap);
   out.lines = static_cast<int>(lines.size());
   const float lineStep = font.lineHeight() * size;
-  const float blockHeight = (font.ascent() + font.descent()) * size + lineStep * static_cast<float>(lines.size() - 1);
+  const float blockHeight =
+      (font.ascent() + font.descent()) * size + lineStep * static_cast<float>(lines.size() - 1);
   out.height = blockHeight;
 
   const int a = static_cast<int>(alignment);
   const int column = a % 3;  // 0 left, 1 centre, 2 right
   const int row = a / 3;     // 0 upper, 1 middle, 2 lower
   float top = 0;
-  if (row == 0) top = box.y + box.height;
-  else if (row == 1) top = box.y + (box.height + blockHeight) / 2;
-  else top = box.y + blockHeight;
+  if (row == 0)
+    top = box.y + box.height;
+  else if (row == 1)
+    top = box.y + (box.height + blockHeight) / 2;
+  else
+    top = box.y + blockHeight;
 
   float baseline = top - font.ascent() * size;
   for (const std::u32string& line : lines) {
@@ -352,8 +379,8 @@ TextLayout layoutText(const Font& font, std::string_view text, float size, Rect 
     for (std::size_t i = 0; i < line.size(); ++i) {
       const Glyph& g = font.glyph(line[i]);
       if (g.visible)
-        out.quads.push_back({pen + g.x0 * size, baseline + g.y0 * size, pen + g.x1 * size, baseline + g.y1 * size, g.u0,
-                             g.v1, g.u1, g.v0});
+        out.quads.push_back({pen + g.x0 * size, baseline + g.y0 * size, pen + g.x1 * size,
+                             baseline + g.y1 * size, g.u0, g.v1, g.u1, g.v0});
       pen += g.advance * size;
       if (i + 1 < line.size()) pen += font.kerning(line[i], line[i + 1]) * size;
     }

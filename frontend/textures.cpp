@@ -77,14 +77,16 @@ class Painter {
   // Sets every pixel from a function of its centre.
   void shade(const std::function<Color(float, float)>& f) {
     for (int y = 0; y < img_.height; ++y)
-      for (int x = 0; x < img_.width; ++x) put(x, y, f(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+      for (int x = 0; x < img_.width; ++x)
+        put(x, y, f(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
   }
 
   // Lays a colour over the picture where the signed distance function is negative.
   void fill(const std::function<float(float, float)>& sdf, Color c) {
     fillWith(sdf, [c](float, float) { return c; });
   }
-  void fillWith(const std::function<float(float, float)>& sdf, const std::function<Color(float, float)>& colour) {
+  void fillWith(const std::function<float(float, float)>& sdf,
+                const std::function<Color(float, float)>& colour) {
     for (int y = 0; y < img_.height; ++y)
       for (int x = 0; x < img_.width; ++x) {
         const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
@@ -130,11 +132,13 @@ void road(Painter& p, Color tint) {
   constexpr float kEdgeLeft = 0.05f, kEdgeRight = 0.95f, kLineHalf = 0.011f, kDividerHalf = 0.0075f;
   p.shade([&](float x, float y) {
     const float u = x / w, v = y / h;
-    float l = 0.84f + 0.12f * fbm(x, y, w, 16, 4, 3) + 0.05f * (hash2(static_cast<int>(x), static_cast<int>(y), 9) - 0.5f);
+    float l = 0.84f + 0.12f * fbm(x, y, w, 16, 4, 3) +
+              0.05f * (hash2(static_cast<int>(x), static_cast<int>(y), 9) - 0.5f);
     // Darker tyre tracks in every lane.
     const float lane = (u - kEdgeLeft) / ((kEdgeRight - kEdgeLeft) / 4);
     const float inLane = lane - std::floor(lane);
-    if (u > kEdgeLeft && u < kEdgeRight && (std::fabs(inLane - 0.27f) < 0.09f || std::fabs(inLane - 0.73f) < 0.09f))
+    if (u > kEdgeLeft && u < kEdgeRight &&
+        (std::fabs(inLane - 0.27f) < 0.09f || std::fabs(inLane - 0.73f) < 0.09f))
       l *= 0.94f;
     if (u < kEdgeLeft - kLineHalf * 2 || u > kEdgeRight + kLineHalf * 2) l *= 0.82f;  // shoulders
     Color c = tinted(grey(l), tint);
@@ -146,11 +150,14 @@ void road(Painter& p, Color tint) {
     paint = std::max(paint, band(kEdgeRight, kLineHalf));
     const float dashEdge = std::min(Clamp01((v - 0.02f) * h + 0.5f), Clamp01((0.5f - v) * h + 0.5f));
     for (int k = 1; k < 4; ++k)
-      paint = std::max(paint, band(kEdgeLeft + (kEdgeRight - kEdgeLeft) * static_cast<float>(k) / 4, kDividerHalf) * dashEdge);
+      paint = std::max(
+          paint,
+          band(kEdgeLeft + (kEdgeRight - kEdgeLeft) * static_cast<float>(k) / 4, kDividerHalf) * dashEdge);
     if (paint > 0) {
       const float worn = 0.9f + 0.1f * fbm(x, y, w, 32, 2, 5);
       const Color white{0.96f * worn, 0.96f * worn, 0.93f * worn, 1};
-      c = {c.r + (white.r - c.r) * paint, c.g + (white.g - c.g) * paint, c.b + (white.b - c.b) * paint, 1 - paint};
+      c = {c.r + (white.r - c.r) * paint, c.g + (white.g - c.g) * paint, c.b + (white.b - c.b) * paint,
+           1 - paint};
     }
     return c;
   });
@@ -222,7 +229,8 @@ void water(Painter& p, Color tint) {
     const float glint = std::pow(Clamp01(fbm(x, y, w, 16, 2, 52) * 1.6f - 0.6f), 3.0f);
     const float l = 0.78f + 0.12f * waves + 0.1f * n;
     Color c = tinted(Color{l * 0.92f, l * 0.97f, l, 1}, tint);
-    if (glint > 0.02f) c = {c.r + (1 - c.r) * glint, c.g + (1 - c.g) * glint, c.b + (1 - c.b) * glint, 1 - glint};
+    if (glint > 0.02f)
+      c = {c.r + (1 - c.r) * glint, c.g + (1 - c.g) * glint, c.b + (1 - c.b) * glint, 1 - glint};
     return c;
   });
 }
@@ -250,13 +258,15 @@ void pedal(Painter& p, bool gas, bool pressed) {
   const Color accent = gas ? Color{0.2f, 0.86f, 0.38f, 1} : Color{0.95f, 0.22f, 0.2f, 1};
   const float cx = w / 2, cy = h / 2, hw = w / 2 - 4 - inset, hh = h / 2 - 4 - inset;
   // Shadow, plate, rim.
-  p.fill([&](float x, float y) { return sdRoundBox(x, y - 3, cx, cy, hw, hh, 30) - 2; }, Color{0, 0, 0, 0.35f});
+  p.fill([&](float x, float y) { return sdRoundBox(x, y - 3, cx, cy, hw, hh, 30) - 2; },
+         Color{0, 0, 0, 0.35f});
   p.fillWith([&](float x, float y) { return sdRoundBox(x, y, cx, cy, hw, hh, 28); },
              [&](float, float y) {
                const float l = (pressed ? 0.13f : 0.2f) + 0.08f * (1 - y / h);
                return Color{l, l * 1.02f, l * 1.08f, 0.94f};
              });
-  p.fill([&](float x, float y) { return std::fabs(sdRoundBox(x, y, cx, cy, hw, hh, 28)) - (pressed ? 3.5f : 2.5f); },
+  p.fill([&](float x,
+             float y) { return std::fabs(sdRoundBox(x, y, cx, cy, hw, hh, 28)) - (pressed ? 3.5f : 2.5f); },
          Color{accent.r, accent.g, accent.b, pressed ? 1.0f : 0.85f});
   // Rubber ridges.
   const int ridges = gas ? 6 : 5;
@@ -268,9 +278,12 @@ void pedal(Painter& p, bool gas, bool pressed) {
   // A chevron: up for the gas, a bar for the brake.
   if (gas) {
     const float ty = cy - hh * 0.8f;
-    p.fill([&](float x, float y) {
-      return std::min(sdSegment(x, y, cx - 24, ty + 16, cx, ty - 4, 5), sdSegment(x, y, cx, ty - 4, cx + 24, ty + 16, 5));
-    }, accent);
+    p.fill(
+        [&](float x, float y) {
+          return std::min(sdSegment(x, y, cx - 24, ty + 16, cx, ty - 4, 5),
+                          sdSegment(x, y, cx, ty - 4, cx + 24, ty + 16, 5));
+        },
+        accent);
   } else {
     const float ty = cy - hh * 0.8f;
     p.fill([&](float x, float y) { return sdSegment(x, y, cx - 26, ty + 6, cx + 26, ty + 6, 5); }, accent);
@@ -307,29 +320,37 @@ void tiltPhone(Painter& p) {
     rx = c + dx * std::cos(ang) - dy * std::sin(ang);
     ry = c + dx * std::sin(ang) + dy * std::cos(ang);
   };
-  p.fill([&](float x, float y) {
-    float rx, ry;
-    rotated(x, y, rx, ry);
-    return sdRoundBox(rx, ry, c, c, 46, 84, 14);
-  }, Color{0.95f, 0.96f, 1, 1});
-  p.fill([&](float x, float y) {
-    float rx, ry;
-    rotated(x, y, rx, ry);
-    return sdRoundBox(rx, ry, c, c - 4, 38, 66, 4);
-  }, Color{0.16f, 0.32f, 0.55f, 1});
+  p.fill(
+      [&](float x, float y) {
+        float rx, ry;
+        rotated(x, y, rx, ry);
+        return sdRoundBox(rx, ry, c, c, 46, 84, 14);
+      },
+      Color{0.95f, 0.96f, 1, 1});
+  p.fill(
+      [&](float x, float y) {
+        float rx, ry;
+        rotated(x, y, rx, ry);
+        return sdRoundBox(rx, ry, c, c - 4, 38, 66, 4);
+      },
+      Color{0.16f, 0.32f, 0.55f, 1});
   // Curved arrows either side.
   for (int side = -1; side <= 1; side += 2) {
     const float s = static_cast<float>(side);
-    p.fill([&](float x, float y) {
-      const float d = std::fabs(sdCircle(x, y, c, c + 70, 112)) - 5;
-      const float ax = (x - c) * s;
-      return ax > 62 && y < c + 30 ? d : 1e3f;
-    }, Color{1, 0.82f, 0.2f, 1});
+    p.fill(
+        [&](float x, float y) {
+          const float d = std::fabs(sdCircle(x, y, c, c + 70, 112)) - 5;
+          const float ax = (x - c) * s;
+          return ax > 62 && y < c + 30 ? d : 1e3f;
+        },
+        Color{1, 0.82f, 0.2f, 1});
     const float tipX = c + s * 104, tipY = c + 8;
-    p.fill([&](float x, float y) {
-      return std::min(sdSegment(x, y, tipX, tipY, tipX - s * 6, tipY - 26, 5),
-                      sdSegment(x, y, tipX, tipY, tipX - s * 26, tipY - 6, 5));
-    }, Color{1, 0.82f, 0.2f, 1});
+    p.fill(
+        [&](float x, float y) {
+          return std::min(sdSegment(x, y, tipX, tipY, tipX - s * 6, tipY - 26, 5),
+                          sdSegment(x, y, tipX, tipY, tipX - s * 26, tipY - 6, 5));
+        },
+        Color{1, 0.82f, 0.2f, 1});
   }
 }
 
@@ -340,31 +361,39 @@ void logo(Painter& p) {
                const float t = y / h;
                return Color{0.06f + 0.06f * t, 0.1f + 0.1f * t, 0.22f + 0.16f * t, 1};
              });
-  p.fill([&](float x, float y) { return std::fabs(sdRoundBox(x, y, w / 2, h / 2, w / 2 - 8, h / 2 - 8, 36)) - 4; },
+  p.fill([&](float x,
+             float y) { return std::fabs(sdRoundBox(x, y, w / 2, h / 2, w / 2 - 8, h / 2 - 8, 36)) - 4; },
          Color{1, 0.56f, 0.12f, 1});
   // A road running to the horizon.
   const float horizon = 70, bottom = h - 12;
   auto roadHalf = [&](float y) { return 18 + (y - horizon) / (bottom - horizon) * 150; };
-  p.fill([&](float x, float y) { return y < horizon || y > bottom ? 1e3f : std::fabs(x - w / 2) - roadHalf(y); },
-         Color{0.22f, 0.23f, 0.26f, 1});
+  p.fill(
+      [&](float x, float y) { return y < horizon || y > bottom ? 1e3f : std::fabs(x - w / 2) - roadHalf(y); },
+      Color{0.22f, 0.23f, 0.26f, 1});
   for (int side = -1; side <= 1; side += 2)
-    p.fill([&](float x, float y) {
-      if (y < horizon || y > bottom) return 1e3f;
-      return std::fabs(x - (w / 2 + static_cast<float>(side) * roadHalf(y) * 0.92f)) - (1 + (y - horizon) * 0.03f);
-    }, Color{0.95f, 0.95f, 0.9f, 1});
-  p.fill([&](float x, float y) {
-    if (y < horizon || y > bottom) return 1e3f;
-    const float t = (y - horizon) / (bottom - horizon);
-    const float phase = std::fmod(std::sqrt(t) * 5.0f, 1.0f);
-    if (phase > 0.55f) return 1e3f;
-    return std::fabs(x - w / 2) - (1 + t * 5);
-  }, Color{1, 0.85f, 0.2f, 1});
+    p.fill(
+        [&](float x, float y) {
+          if (y < horizon || y > bottom) return 1e3f;
+          return std::fabs(x - (w / 2 + static_cast<float>(side) * roadHalf(y) * 0.92f)) -
+                 (1 + (y - horizon) * 0.03f);
+        },
+        Color{0.95f, 0.95f, 0.9f, 1});
+  p.fill(
+      [&](float x, float y) {
+        if (y < horizon || y > bottom) return 1e3f;
+        const float t = (y - horizon) / (bottom - horizon);
+        const float phase = std::fmod(std::sqrt(t) * 5.0f, 1.0f);
+        if (phase > 0.55f) return 1e3f;
+        return std::fabs(x - w / 2) - (1 + t * 5);
+      },
+      Color{1, 0.85f, 0.2f, 1});
   // Speed streaks.
   for (int i = 0; i < 5; ++i) {
     const float y0 = 96 + static_cast<float>(i) * 22;
     const float len = 60 + static_cast<float>((i * 37) % 50);
     p.fill([&](float x, float y) { return sdSegment(x, y, 40, y0, 40 + len, y0, 3); }, Color{1, 1, 1, 0.5f});
-    p.fill([&](float x, float y) { return sdSegment(x, y, w - 40 - len, y0, w - 40, y0, 3); }, Color{1, 1, 1, 0.5f});
+    p.fill([&](float x, float y) { return sdSegment(x, y, w - 40 - len, y0, w - 40, y0, 3); },
+           Color{1, 1, 1, 0.5f});
   }
 }
 
@@ -374,7 +403,8 @@ void coin(Painter& p) {
                const float t = Clamp01(((x - 20) + (y - 20)) / 180);
                return Color{1.0f, 0.86f - 0.2f * t, 0.25f - 0.15f * t, 1};
              });
-  p.fill([](float x, float y) { return std::fabs(sdCircle(x, y, 64, 64, 46)) - 3; }, Color{0.8f, 0.55f, 0.08f, 1});
+  p.fill([](float x, float y) { return std::fabs(sdCircle(x, y, 64, 64, 46)) - 3; },
+         Color{0.8f, 0.55f, 0.08f, 1});
   p.fill([](float x, float y) { return sdRoundBox(x, y, 64, 64, 8, 26, 4); }, Color{0.8f, 0.55f, 0.08f, 1});
 }
 
@@ -398,12 +428,17 @@ const std::map<std::string, Maker, std::less<>>& makers() {
       {"windows", {128, 128, SurfaceKind::Surface, true, windows}},
       {"water", {256, 256, SurfaceKind::Surface, true, water}},
       {"roundedPanel", {128, 128, SurfaceKind::Picture, false, roundedPanel}},
-      {"buttonNormal", {256, 96, SurfaceKind::Picture, false, [](Painter& p, Color t) { button(p, t, false); }}},
-      {"buttonPressed", {256, 96, SurfaceKind::Picture, false, [](Painter& p, Color t) { button(p, t, true); }}},
+      {"buttonNormal",
+       {256, 96, SurfaceKind::Picture, false, [](Painter& p, Color t) { button(p, t, false); }}},
+      {"buttonPressed",
+       {256, 96, SurfaceKind::Picture, false, [](Painter& p, Color t) { button(p, t, true); }}},
       {"pedalGas", {192, 288, SurfaceKind::Picture, false, [](Painter& p, Color) { pedal(p, true, false); }}},
-      {"pedalGasPressed", {192, 288, SurfaceKind::Picture, false, [](Painter& p, Color) { pedal(p, true, true); }}},
-      {"pedalBrake", {192, 256, SurfaceKind::Picture, false, [](Painter& p, Color) { pedal(p, false, false); }}},
-      {"pedalBrakePressed", {192, 256, SurfaceKind::Picture, false, [](Painter& p, Color) { pedal(p, false, true); }}},
+      {"pedalGasPressed",
+       {192, 288, SurfaceKind::Picture, false, [](Painter& p, Color) { pedal(p, true, true); }}},
+      {"pedalBrake",
+       {192, 256, SurfaceKind::Picture, false, [](Painter& p, Color) { pedal(p, false, false); }}},
+      {"pedalBrakePressed",
+       {192, 256, SurfaceKind::Picture, false, [](Painter& p, Color) { pedal(p, false, true); }}},
       {"pauseIcon", {128, 128, SurfaceKind::Picture, false, [](Painter& p, Color) { pauseIcon(p); }}},
       {"pause", {128, 128, SurfaceKind::Picture, false, [](Painter& p, Color) { pauseIcon(p); }}},
       {"cameraIcon", {128, 128, SurfaceKind::Picture, false, [](Painter& p, Color) { cameraIcon(p); }}},

@@ -34,7 +34,9 @@ struct Image {
   int height = 0;
   std::vector<std::uint8_t> rgba;  // rows from the top, 4 bytes per pixel
   std::uint8_t* pixel(int x, int y) { return &rgba[static_cast<std::size_t>((y * width + x) * 4)]; }
-  const std::uint8_t* pixel(int x, int y) const { return &rgba[static_cast<std::size_t>((y * width + x) * 4)]; }
+  const std::uint8_t* pixel(int x, int y) const {
+    return &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+  }
 };
 
 // How the 3D shader reads a texture.

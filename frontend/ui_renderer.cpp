@@ -1,10 +1,9 @@
 #include "frontend/ui_renderer.h"
 
-#include <utility>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/local_ads.h"
 #include "engine/ui_system.h"
@@ -21,11 +20,16 @@ constexpr float kShapeMargin = 16;  // pixels round a shape for its shadow
 // The program (shaders::kUiFragmentBody's UI_KIND) of a quad's mode.
 int kindOf(int mode) {
   switch (mode) {
-    case 0: return 0;
-    case 1: return 1;
-    case 4: return 2;
-    case 2: return 3;
-    default: return 4;
+    case 0:
+      return 0;
+    case 1:
+      return 1;
+    case 4:
+      return 2;
+    case 2:
+      return 3;
+    default:
+      return 4;
   }
 }
 
@@ -42,7 +46,8 @@ bool hasCanvasAncestor(const GameObject& o) {
 std::vector<std::string> UiRenderer::fragmentSources() {
   std::vector<std::string> out;
   for (int kind = 0; kind < shaders::kUiKinds; ++kind)
-    out.push_back("#version 300 es\n#define UI_KIND " + std::to_string(kind) + "\n" + shaders::kUiFragmentBody);
+    out.push_back("#version 300 es\n#define UI_KIND " + std::to_string(kind) + "\n" +
+                  shaders::kUiFragmentBody);
   return out;
 }
 
@@ -67,8 +72,8 @@ void UiRenderer::release(bool deleteObjects) {
 
 UiRenderer::~UiRenderer() { release(true); }
 
-void UiRenderer::quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color c2, float p0, float p1, float p2,
-                      int mode) {
+void UiRenderer::quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color c2, float p0, float p1,
+                      float p2, int mode) {
   const int kind = kindOf(mode);
   if (texture != boundTexture_ || kind != kind_) {
     flush();
@@ -80,7 +85,8 @@ void UiRenderer::quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color
   c.a *= fade_;
   c2.a *= fade_;
   auto v = [&](float x, float y, float u, float vv) {
-    vertices_.insert(vertices_.end(), {x, y, u, vv, c.r, c.g, c.b, c.a, c2.r, c2.g, c2.b, c2.a, p0, p1, p2, m});
+    vertices_.insert(vertices_.end(),
+                     {x, y, u, vv, c.r, c.g, c.b, c.a, c2.r, c2.g, c2.b, c2.a, p0, p1, p2, m});
   };
   // uv0 belongs to the bottom-left corner, uv1 to the top-right.
   v(x0, y0, uv0.x, uv0.y);
@@ -95,7 +101,8 @@ void UiRenderer::shape(GLuint white, Rect r, Color c, float radius, int mode) {
   const float margin = mode == 1 ? 1.0f : kShapeMargin;
   const Rect big{r.x - margin, r.y - margin, r.width + 2 * margin, r.height + 2 * margin};
   const float hw = r.width / 2, hh = r.height / 2;
-  quad(white, big, {-hw - margin, -hh - margin}, {hw + margin, hh + margin}, c, Color::clear(), hw, hh, radius, mode);
+  quad(white, big, {-hw - margin, -hh - margin}, {hw + margin, hh + margin}, c, Color::clear(), hw, hh,
+       radius, mode);
 }
 
 void UiRenderer::flush() {
@@ -108,8 +115,8 @@ void UiRenderer::flush() {
   vertices_.clear();
 }
 
-void UiRenderer::text(const FontSet& fonts, std::string_view s, float sizePx, Rect box, TextAnchor align, bool bold,
-                      Color color, Color outline, bool wrap) {
+void UiRenderer::text(const FontSet& fonts, std::string_view s, float sizePx, Rect box, TextAnchor align,
+                      bool bold, Color color, Color outline, bool wrap) {
   if (!fonts.loaded() || s.empty() || sizePx <= 0 || color.a <= 0) return;
   const Font& font = fonts.pick(bold);
   const GLuint tex = fonts.texture(bold);
@@ -131,11 +138,13 @@ void UiRenderer::text(const FontSet& fonts, std::string_view s, float sizePx, Re
          {outline.r, outline.g, outline.b, outline.a * color.a}, outlineField, 0, 0, 4);
 }
 
-void UiRenderer::image(World& world, GameObject& object, UIImage& img, Rect r, float scale, TextureCache& textures) {
+void UiRenderer::image(World& world, GameObject& object, UIImage& img, Rect r, float scale,
+                       TextureCache& textures) {
   Color c = img.color;
   bool pressed = false;
   if (auto* button = object.getComponent<UIButton>()) {
-    if (!button->interactable) c = multiply(c, {0.78f, 0.78f, 0.78f, 0.6f});
+    if (!button->interactable)
+      c = multiply(c, {0.78f, 0.78f, 0.78f, 0.6f});
     else if (button->isPressed()) {
       c = multiply(c, button->pressedTint);
       pressed = true;
@@ -151,7 +160,8 @@ void UiRenderer::image(World& world, GameObject& object, UIImage& img, Rect r, f
       return;
     case UiShape::Button:
     case UiShape::ButtonPressed: {
-      const float radius = img.cornerRadius > 0 ? img.cornerRadius * scale : std::min(r.height * 0.5f, 26 * scale);
+      const float radius =
+          img.cornerRadius > 0 ? img.cornerRadius * scale : std::min(r.height * 0.5f, 26 * scale);
       shape(white, r, c, radius, kind == UiShape::ButtonPressed || pressed ? 5 : 3);
       return;
     }
@@ -161,27 +171,30 @@ void UiRenderer::image(World& world, GameObject& object, UIImage& img, Rect r, f
   if (!img.texture) {
     // A plain image that is a button gets the raised button look in its own colour.
     if (object.getComponent<UIButton>()) {
-      const float radius = img.cornerRadius > 0 ? img.cornerRadius * scale : std::min(r.height * 0.3f, 18 * scale);
+      const float radius =
+          img.cornerRadius > 0 ? img.cornerRadius * scale : std::min(r.height * 0.3f, 18 * scale);
       shape(white, r, c, radius, pressed ? 5 : 3);
       return;
     }
-    if (img.cornerRadius > 0) shape(white, r, c, img.cornerRadius * scale, 1);
-    else quad(white, r, {0, 0}, {1, 1}, c, Color::clear(), 0, 0, 0, 0);
+    if (img.cornerRadius > 0)
+      shape(white, r, c, img.cornerRadius * scale, 1);
+    else
+      quad(white, r, {0, 0}, {1, 1}, c, Color::clear(), 0, 0, 0, 0);
     return;
   }
   const GpuTexture& t = textures.get(img.texture, world.log());
   // Rows of a picture run from its top, so the top edge takes v = 0.
   if (img.cornerRadius > 0) {
     const float hw = r.width / 2, hh = r.height / 2;
-    quad(t.id, {r.x - 1, r.y - 1, r.width + 2, r.height + 2}, {-hw - 1, -hh - 1}, {hw + 1, hh + 1}, c, Color::clear(),
-         hw, hh, img.cornerRadius * scale, 1);
+    quad(t.id, {r.x - 1, r.y - 1, r.width + 2, r.height + 2}, {-hw - 1, -hh - 1}, {hw + 1, hh + 1}, c,
+         Color::clear(), hw, hh, img.cornerRadius * scale, 1);
   } else {
     quad(t.id, r, {0, 1}, {1, 0}, c, Color::clear(), 0, 0, 0, 0);
   }
 }
 
-void UiRenderer::node(World& world, GameObject& object, float scale, TextureCache& textures, const FontSet& fonts,
-                      RenderStats& stats) {
+void UiRenderer::node(World& world, GameObject& object, float scale, TextureCache& textures,
+                      const FontSet& fonts, RenderStats& stats) {
   if (!object.activeSelf() || object.isDestroyed()) return;
   if (object.getComponent<UIRect>()) {
     Rect r;
@@ -191,15 +204,18 @@ void UiRenderer::node(World& world, GameObject& object, float scale, TextureCach
         ++stats.uiElements;
       }
       if (auto* t = object.getComponent<UIText>(); t && t->enabled() && !t->text.empty()) {
-        text(fonts, t->text, static_cast<float>(t->fontSize) * scale, r, t->alignment, t->bold, t->color, t->outlineColor);
+        text(fonts, t->text, static_cast<float>(t->fontSize) * scale, r, t->alignment, t->bold, t->color,
+             t->outlineColor);
         ++stats.uiElements;
       }
     }
   }
-  for (Transform* child : object.transform().children()) node(world, child->gameObject(), scale, textures, fonts, stats);
+  for (Transform* child : object.transform().children())
+    node(world, child->gameObject(), scale, textures, fonts, stats);
 }
 
-void UiRenderer::presentation(World& world, int width, int height, TextureCache& textures, const FontSet& fonts) {
+void UiRenderer::presentation(World& world, int width, int height, TextureCache& textures,
+                              const FontSet& fonts) {
   const Presentation& shown = world.presentation();
   const float s = std::min(static_cast<float>(width) / 720.0f, static_cast<float>(height) / 1280.0f);
   const GLuint white = textures.white().id;
@@ -207,7 +223,8 @@ void UiRenderer::presentation(World& world, int width, int height, TextureCache&
   if (shown.steerZones) {
     // The steer zones: two faint panels with arrows, the halves of the band the input reads.
     const float y0 = kSteerZoneBottom * h, y1 = kSteerZoneTop * h;
-    const Rect left{8 * s, y0, w * 0.5f - 12 * s, y1 - y0}, right{w * 0.5f + 4 * s, y0, w * 0.5f - 12 * s, y1 - y0};
+    const Rect left{8 * s, y0, w * 0.5f - 12 * s, y1 - y0},
+        right{w * 0.5f + 4 * s, y0, w * 0.5f - 12 * s, y1 - y0};
     for (const Rect& r : {left, right}) shape(white, r, {1, 1, 1, 0.06f}, 28 * s, 1);
     text(fonts, "<", 120 * s, left, TextAnchor::MiddleCenter, true, {1, 1, 1, 0.35f}, Color::clear(), false);
     text(fonts, ">", 120 * s, right, TextAnchor::MiddleCenter, true, {1, 1, 1, 0.35f}, Color::clear(), false);
@@ -229,8 +246,8 @@ void UiRenderer::presentation(World& world, int width, int height, TextureCache&
   // A blinking dot, as a recorder shows while it plays.
   const bool dot = static_cast<long long>(std::as_const(world).unscaledTime() * 2) % 2 == 0;
   if (dot) shape(white, {badge.x + 18 * s, badge.y + 21 * s, 20 * s, 20 * s}, Color::white(), 10 * s, 1);
-  text(fonts, "REPLAY", 34 * s, {badge.x + 44 * s, badge.y, badge.width - 52 * s, badge.height}, TextAnchor::MiddleCenter,
-       true, Color::white(), Color::clear(), false);
+  text(fonts, "REPLAY", 34 * s, {badge.x + 44 * s, badge.y, badge.width - 52 * s, badge.height},
+       TextAnchor::MiddleCenter, true, Color::white(), Color::clear(), false);
 }
 
 void UiRenderer::adCard(World& world, int width, int height, TextureCache& textures, const FontSet& fonts) {
@@ -240,14 +257,15 @@ void UiRenderer::adCard(World& world, int width, int height, TextureCache& textu
   const AdCardLayout l = adCardLayout(kind, width, height);
   const float s = l.scale;
   const GLuint white = textures.white().id;
-  quad(white, {0, 0, static_cast<float>(width), static_cast<float>(height)}, {0, 0}, {1, 1}, {0.02f, 0.03f, 0.05f, 0.82f},
-       Color::clear(), 0, 0, 0, 0);
+  quad(white, {0, 0, static_cast<float>(width), static_cast<float>(height)}, {0, 0}, {1, 1},
+       {0.02f, 0.03f, 0.05f, 0.82f}, Color::clear(), 0, 0, 0, 0);
   shape(white, l.card, {0.97f, 0.97f, 0.99f, 1}, 36 * s, 2);
   const bool video = kind != LocalAdProvider::CardKind::Interstitial;
   const char* heading = kind == LocalAdProvider::CardKind::Rewarded ? "REWARDED VIDEO"
                         : kind == LocalAdProvider::CardKind::Video  ? "VIDEO"
                                                                     : "ADVERTISEMENT";
-  text(fonts, heading, 30 * s, {l.card.x + 40 * s, l.card.y + l.card.height - 110 * s, l.card.width - 160 * s, 80 * s},
+  text(fonts, heading, 30 * s,
+       {l.card.x + 40 * s, l.card.y + l.card.height - 110 * s, l.card.width - 160 * s, 80 * s},
        TextAnchor::MiddleLeft, true, {0.35f, 0.38f, 0.45f, 1}, Color::clear());
   // The house ad: the game's own badge and a line under it.
   const GpuTexture& logo = textures.byName("logo", world.log());
@@ -257,15 +275,16 @@ void UiRenderer::adCard(World& world, int width, int height, TextureCache& textu
   pic = {pic.x + (pic.width - pw) / 2, pic.y + (pic.height - pw / aspect) / 2, pw, pw / aspect};
   quad(logo.id, pic, {0, 1}, {1, 0}, Color::white(), Color::clear(), 0, 0, 0, 0);
   const float below = l.picture.y;
-  text(fonts, "LANERUSH", 64 * s, {l.card.x, below - 110 * s, l.card.width, 90 * s}, TextAnchor::MiddleCenter, true,
-       {0.08f, 0.1f, 0.16f, 1}, Color::clear());
+  text(fonts, "LANERUSH", 64 * s, {l.card.x, below - 110 * s, l.card.width, 90 * s}, TextAnchor::MiddleCenter,
+       true, {0.08f, 0.1f, 0.16f, 1}, Color::clear());
   text(fonts, "Four lanes. Endless traffic. Your best run yet.", 28 * s,
        {l.card.x + 40 * s, below - 200 * s, l.card.width - 80 * s, 80 * s}, TextAnchor::MiddleCenter, false,
        {0.3f, 0.33f, 0.4f, 1}, Color::clear());
   // Countdown, with a bar.
   const double left = std::max(0.0, ads.cardSecondsLeft());
   char line[64];
-  std::snprintf(line, sizeof line, video ? "Video ends in %d s" : "Closes in %d s", static_cast<int>(std::ceil(left)));
+  std::snprintf(line, sizeof line, video ? "Video ends in %d s" : "Closes in %d s",
+                static_cast<int>(std::ceil(left)));
   const float barY = (l.hasSkip ? l.skip.y + l.skip.height : l.card.y) + 60 * s;
   text(fonts, line, 28 * s, {l.card.x, barY + 18 * s, l.card.width, 44 * s}, TextAnchor::MiddleCenter, false,
        {0.25f, 0.28f, 0.34f, 1}, Color::clear());
@@ -273,11 +292,13 @@ void UiRenderer::adCard(World& world, int width, int height, TextureCache& textu
   const float frac = static_cast<float>(Clamp01(static_cast<float>(1.0 - left / total)));
   const Rect bar{l.card.x + 60 * s, barY, l.card.width - 120 * s, 10 * s};
   shape(white, bar, {0.85f, 0.87f, 0.9f, 1}, 5 * s, 1);
-  if (frac > 0) shape(white, {bar.x, bar.y, std::max(bar.height, bar.width * frac), bar.height}, {1, 0.56f, 0.12f, 1}, 5 * s, 1);
+  if (frac > 0)
+    shape(white, {bar.x, bar.y, std::max(bar.height, bar.width * frac), bar.height}, {1, 0.56f, 0.12f, 1},
+          5 * s, 1);
   if (l.hasSkip) {
     shape(white, l.skip, {0.16f, 0.5f, 0.95f, 1}, 30 * s, 3);
-    text(fonts, kind == LocalAdProvider::CardKind::Rewarded ? "Skip (no reward)" : "Skip video", 32 * s, l.skip,
-         TextAnchor::MiddleCenter, true, Color::white(), Color::clear());
+    text(fonts, kind == LocalAdProvider::CardKind::Rewarded ? "Skip (no reward)" : "Skip video", 32 * s,
+         l.skip, TextAnchor::MiddleCenter, true, Color::white(), Color::clear());
   }
   shape(white, l.close, {0.12f, 0.13f, 0.17f, 0.9f}, l.close.width / 2, 1);
   text(fonts, "×", 56 * s, l.close, TextAnchor::MiddleCenter, true, Color::white(), Color::clear(), false);
@@ -315,7 +336,8 @@ void UiRenderer::render(World& world, int width, int height, TextureCache& textu
     if (!canvas || !canvas->enabled() || !o.activeInHierarchy() || hasCanvasAncestor(o)) continue;
     roots.push_back({&o, canvas->sortOrder, i});
   }
-  std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const Root& a, const Root& b) { return a.order < b.order; });
   // Just after a crash the screens fade in, so that the crash itself is seen; what the screens
   // do and when is unchanged.
   fade_ = world.presentation().screenFade;

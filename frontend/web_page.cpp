@@ -258,8 +258,10 @@ void BrowserPage::writeInput(RawInput& raw) {
 void BrowserPage::vibrate(int millis) { lrPageVibrate(millis); }
 
 void BrowserPage::contextChanged(bool lost) {
-  if (lost) wasLost_ = true;  // the first frame after the return has length 0 too
-  else contextRestored_ = contextLost_;
+  if (lost)
+    wasLost_ = true;  // the first frame after the return has length 0 too
+  else
+    contextRestored_ = contextLost_;
   contextLost_ = lost;
 }
 

@@ -75,8 +75,9 @@ LocalStorageSettingsStore::LocalStorageSettingsStore(std::string storageKey)
       openProblem_ += "; those values are dropped and the original is kept as \"" + original + "\"";
     } else {
       persist_ = false;
-      openProblem_ += "; the original could not be copied aside, so it is left untouched and progress lasts "
-                      "only until the page closes";
+      openProblem_ +=
+          "; the original could not be copied aside, so it is left untouched and progress lasts "
+          "only until the page closes";
     }
     return;
   }

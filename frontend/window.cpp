@@ -112,7 +112,8 @@ gfx::DeviceSnapshot readDevices(GLFWwindow* window, int fbw, int fbh) {
   glfwGetWindowSize(window, &ww, &wh);
   double cx = 0, cy = 0;
   glfwGetCursorPos(window, &cx, &cy);
-  const double sx = ww > 0 ? static_cast<double>(fbw) / ww : 1, sy = wh > 0 ? static_cast<double>(fbh) / wh : 1;
+  const double sx = ww > 0 ? static_cast<double>(fbw) / ww : 1,
+               sy = wh > 0 ? static_cast<double>(fbh) / wh : 1;
   d.pointer = {static_cast<float>(cx * sx), static_cast<float>(fbh - cy * sy)};
   d.pointerDown = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
   d.screenWidth = fbw;
@@ -165,7 +166,8 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
     s.focused = focused == GLFW_TRUE;
     if (s.focused) s.everFocused = true;
   });
-  glfwSetWindowIconifyCallback(window, [](GLFWwindow* w, int iconified) { stateOf(w).iconified = iconified == GLFW_TRUE; });
+  glfwSetWindowIconifyCallback(
+      window, [](GLFWwindow* w, int iconified) { stateOf(w).iconified = iconified == GLFW_TRUE; });
   glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
     if (key == GLFW_KEY_F11 && action == GLFW_PRESS) stateOf(w).toggleFullScreen = true;
   });
@@ -178,7 +180,8 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
   // renderer hands over every program before it asks for any result.
   if (glfwExtensionSupported("GL_KHR_parallel_shader_compile")) {
     using MaxShaderCompilerThreads = void (*)(unsigned int);
-    if (auto maxThreads = reinterpret_cast<MaxShaderCompilerThreads>(glfwGetProcAddress("glMaxShaderCompilerThreadsKHR")))
+    if (auto maxThreads =
+            reinterpret_cast<MaxShaderCompilerThreads>(glfwGetProcAddress("glMaxShaderCompilerThreadsKHR")))
       maxThreads(0xFFFFFFFFu);
   }
 #endif
@@ -247,8 +250,8 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     gfx::FrameClock clock;
-    const auto framePeriod =
-        options.fpsCap > 0 ? std::chrono::duration<double>(1.0 / options.fpsCap) : std::chrono::duration<double>(0);
+    const auto framePeriod = options.fpsCap > 0 ? std::chrono::duration<double>(1.0 / options.fpsCap)
+                                                : std::chrono::duration<double>(0);
 
     {
 #ifdef __EMSCRIPTEN__  // browser build: touch, tilt, visibility and the read-only test views
@@ -270,7 +273,8 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
           state.toggleFullScreen = false;
           setFullScreen(window, state, glfwGetWindowMonitor(window) == nullptr);
         }
-        const bool background = options.fixedFrameMicros <= 0 && (state.iconified || (state.everFocused && !state.focused));
+        const bool background =
+            options.fixedFrameMicros <= 0 && (state.iconified || (state.everFocused && !state.focused));
         if (audio && background != pausedBefore) audio->setSuspended(background);
         pausedBefore = background;
 
@@ -283,10 +287,12 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
         if (!loading && !background && !pausedFrame) renderer.addFrameTime(measured);
         if (loading) measured = std::min(measured, kLoadFrameSeconds);
         sceneLoaded = false;
-        std::int64_t micros = options.fixedFrameMicros > 0 ? options.fixedFrameMicros : clock.frameMicros(measured);
+        std::int64_t micros =
+            options.fixedFrameMicros > 0 ? options.fixedFrameMicros : clock.frameMicros(measured);
         if (clock.takeSlowdownNotice())
-          world.log().warning("the game runs slower than real time: frame " + std::to_string(frames + 1) + " took " +
-                              std::to_string(static_cast<int>(measured * 1000)) + " ms, more than the " +
+          world.log().warning("the game runs slower than real time: frame " + std::to_string(frames + 1) +
+                              " took " + std::to_string(static_cast<int>(measured * 1000)) +
+                              " ms, more than the " +
                               std::to_string(gfx::FrameClock::maxFrameMicros() / 1000) +
                               " ms that the game clock catches up in one frame");
         const double real = std::min(measured, static_cast<double>(gfx::FrameClock::maxFrameMicros()) / 1e6);
@@ -303,9 +309,11 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
           const auto rebuildStart = Clock::now();
           if (renderer.rebuildGpuResources(why))
             world.log().info("the GL context is back: every GL resource was built anew in " +
-                             std::to_string(static_cast<int>(std::chrono::duration<double>(Clock::now() - rebuildStart).count() * 1000)) +
+                             std::to_string(static_cast<int>(
+                                 std::chrono::duration<double>(Clock::now() - rebuildStart).count() * 1000)) +
                              " ms");
-          else world.log().error("the GL context is back but the renderer cannot start again: " + why);
+          else
+            world.log().error("the GL context is back but the renderer cannot start again: " + why);
           gfx::drainGlErrors();
         }
 #endif
@@ -380,7 +388,8 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
         checkErrors = checkErrors && frames % kBrowserErrorCheckFrames == 0;
 #endif
         WindowFrame report{frames, fbw, fbh, checkErrors ? gfx::drainGlErrors() : std::string(), &renderer};
-        if (!report.glErrors.empty()) world.log().error("GL errors in frame " + std::to_string(frames) + ": " + report.glErrors);
+        if (!report.glErrors.empty())
+          world.log().error("GL errors in frame " + std::to_string(frames) + ": " + report.glErrors);
         if (options.afterFrame) options.afterFrame(report);
 
         glfwSwapBuffers(window);

@@ -44,27 +44,27 @@ struct WindowCapture {
 // After each frame, before the picture is shown (tests read the pixels here, with the window's
 // GL context current: see frontend/capture.h).
 struct WindowFrame {
-  std::int64_t frame = 0;     // frames run so far, this one included
-  int width = 0, height = 0;  // framebuffer pixels
-  std::string glErrors;       // GL errors raised while drawing this frame, empty when none
+  std::int64_t frame = 0;                  // frames run so far, this one included
+  int width = 0, height = 0;               // framebuffer pixels
+  std::string glErrors;                    // GL errors raised while drawing this frame, empty when none
   gfx::FrameRenderer* renderer = nullptr;  // the window's renderer (its stats, its quality)
 };
 
 struct WindowOptions {
-  int width = 540;   // window size at start, screen pixels (portrait, like a phone held upright)
+  int width = 540;  // window size at start, screen pixels (portrait, like a phone held upright)
   int height = 960;
   // Safe-area insets in framebuffer pixels that the desktop reports to the game (the browser
   // build reads the page's own instead); a desktop window has none unless asked for.
   int insetTop = 0, insetRight = 0, insetBottom = 0, insetLeft = 0;
   std::string title = "lanerush";
-  double seconds = 0;        // stop once the world has run this long (World::unscaledTime()); <= 0: no limit
-  std::int64_t frames = 0;   // stop after this many frames; <= 0: no limit
+  double seconds = 0;       // stop once the world has run this long (World::unscaledTime()); <= 0: no limit
+  std::int64_t frames = 0;  // stop after this many frames; <= 0: no limit
   std::vector<WindowCapture> captures;
-  int fpsCap = 0;            // at most this many frames per second; 0: the display's rate
+  int fpsCap = 0;  // at most this many frames per second; 0: the display's rate
   // > 0: every frame advances the game by exactly this long whatever the real time took
   // (repeatable tests and benchmarks); the window then never pauses in the background.
   std::int64_t fixedFrameMicros = 0;
-  bool sound = true;         // open the sound device (none: the game runs silently)
+  bool sound = true;                          // open the sound device (none: the game runs silently)
   gfx::Quality quality = gfx::Quality::Auto;  // the 3D scene's resolution (--quality)
   bool qualityFixed = false;  // --quality was given: the player's graphics setting does not apply
   std::function<void(const WindowFrame&)> afterFrame;

@@ -1,8 +1,8 @@
 #include "menus/custom_menu.h"
 
+#include "menu_kit/menu_helpers.h"
 #include "menus/level_selection.h"
 #include "menus/link_opener.h"
-#include "menu_kit/menu_helpers.h"
 #include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/input.h"

@@ -1,8 +1,8 @@
 #include "menus/main_menu.h"
 
 #include "garage/mouse_drag.h"
-#include "menus/link_opener.h"
 #include "menu_kit/menu_helpers.h"
+#include "menus/link_opener.h"
 #include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/input.h"

@@ -2,8 +2,8 @@
 
 #include "garage/buy_pop_up.h"
 #include "garage/car_selection.h"
-#include "menus/link_opener.h"
 #include "menu_kit/menu_helpers.h"
+#include "menus/link_opener.h"
 #include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/input.h"

@@ -19,7 +19,8 @@ struct EventField {
 class EventRecorder {
  public:
   virtual ~EventRecorder() = default;
-  virtual void record(std::string_view type, std::string_view name, std::initializer_list<EventField> extra = {}) = 0;
+  virtual void record(std::string_view type, std::string_view name,
+                      std::initializer_list<EventField> extra = {}) = 0;
 };
 
 }  // namespace lr

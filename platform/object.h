@@ -337,7 +337,7 @@ class GameObject {
   mutable std::uint64_t activeEpoch_ = 0;
   static std::uint64_t hierarchyEpoch_;
   bool destroyed_ = false;
-  bool isTemplate_ = false;  // a loaded resource, not part of the scene
+  bool isTemplate_ = false;   // a loaded resource, not part of the scene
   std::uint64_t serial_ = 0;  // order among the world's objects; 0 until the world owns it
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

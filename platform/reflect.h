@@ -21,8 +21,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "core/math.h"
@@ -200,11 +200,15 @@ class Reflect {
     return *this;
   }
   Reflect& method(const char* name, void (T::*fn)(const std::string&)) {
-    type_.methods[name] = [fn](Component& c, std::string_view a) { (static_cast<T&>(c).*fn)(std::string(a)); };
+    type_.methods[name] = [fn](Component& c, std::string_view a) {
+      (static_cast<T&>(c).*fn)(std::string(a));
+    };
     return *this;
   }
   Reflect& method(const char* name, void (T::*fn)(std::string)) {
-    type_.methods[name] = [fn](Component& c, std::string_view a) { (static_cast<T&>(c).*fn)(std::string(a)); };
+    type_.methods[name] = [fn](Component& c, std::string_view a) {
+      (static_cast<T&>(c).*fn)(std::string(a));
+    };
     return *this;
   }
   Reflect& method(const char* name, void (T::*fn)(float)) {
@@ -214,7 +218,9 @@ class Reflect {
     return *this;
   }
   Reflect& method(const char* name, void (T::*fn)(int)) {
-    type_.methods[name] = [fn](Component& c, std::string_view a) { (static_cast<T&>(c).*fn)(parseIntArgument(a)); };
+    type_.methods[name] = [fn](Component& c, std::string_view a) {
+      (static_cast<T&>(c).*fn)(parseIntArgument(a));
+    };
     return *this;
   }
 

@@ -64,22 +64,22 @@ using MaterialRef = std::shared_ptr<Material>;
 // One parametric part of a model, in the object's own axes.
 struct MeshPart {
   enum class Shape {
-    Box,       // size = full extents
-    Wedge,     // a box whose top face is shrunk by `taper` (0..1) along z towards the back
-    Cylinder,  // axis along x (wheels); size.x = width, size.y = size.z = diameter
-    CylinderY, // axis along y (poles, towers)
+    Box,        // size = full extents
+    Wedge,      // a box whose top face is shrunk by `taper` (0..1) along z towards the back
+    Cylinder,   // axis along x (wheels); size.x = width, size.y = size.z = diameter
+    CylinderY,  // axis along y (poles, towers)
     Sphere,
-    Cone,      // axis along y, base at the bottom
-    Plane      // horizontal quad, size.x by size.z
+    Cone,  // axis along y, base at the bottom
+    Plane  // horizontal quad, size.x by size.z
   };
   Shape shape = Shape::Box;
   Vec3 center{};
   Vec3 size{1, 1, 1};
-  Vec3 rotation{};    // (pitch, yaw, roll) degrees
-  int material = 0;   // index into the renderer's material list
-  float taper = 0.3f; // Wedge only
-  int segments = 12;  // round shapes
-  Vec2 uvScale{1, 1}; // texture repeats across the part
+  Vec3 rotation{};     // (pitch, yaw, roll) degrees
+  int material = 0;    // index into the renderer's material list
+  float taper = 0.3f;  // Wedge only
+  int segments = 12;   // round shapes
+  Vec2 uvScale{1, 1};  // texture repeats across the part
 };
 
 class Renderer : public Component {
@@ -94,7 +94,8 @@ class Renderer : public Component {
   std::vector<MaterialRef> materials() const { return materials_; }
   void setMaterials(std::vector<MaterialRef> materials) {
     // A new first material is shared again until material() makes the renderer's own copy.
-    if (materials.empty() || materials_.empty() || materials.front() != materials_.front()) ownsFirst_ = false;
+    if (materials.empty() || materials_.empty() || materials.front() != materials_.front())
+      ownsFirst_ = false;
     materials_ = std::move(materials);
   }
   // The renderer's own copy of its first material, made on first use so that changing it does not
@@ -122,10 +123,10 @@ class TrailRenderer : public Component {
 // Emits small quads while its object is active (flames, sparks, dust).
 class ParticleSystem : public Component {
  public:
-  float rate = 60;        // particles per second
-  float lifetime = 0.35f; // seconds
-  float speed = 3;        // units per second along the object's -z (backwards)
-  float spread = 0.4f;    // sideways speed
+  float rate = 60;         // particles per second
+  float lifetime = 0.35f;  // seconds
+  float speed = 3;         // units per second along the object's -z (backwards)
+  float spread = 0.4f;     // sideways speed
   float size = 0.25f;
   Color startColor{1, 0.85f, 0.3f, 1};
   Color endColor{1, 0.2f, 0.05f, 0};
@@ -153,7 +154,7 @@ class Camera : public Component {
   float fieldOfView = 60;  // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 1000;
-  int depth = 0;           // cameras are drawn from low to high depth
+  int depth = 0;  // cameras are drawn from low to high depth
   bool clearDepthOnly = false;
   Vec2 referenceResolution{0, 0};  // pixels; (0, 0): none
   // The view on a screen of that size (pixels) with that safe area.

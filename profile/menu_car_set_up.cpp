@@ -6,9 +6,9 @@
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "platform/time.h"
-#include "shared/car_names.h"
 #include "profile/menu_car_wheels.h"
 #include "profile/profile_keys.h"
+#include "shared/car_names.h"
 
 namespace lr::menucars {
 

@@ -46,8 +46,8 @@ constexpr float kTickSeconds = 0.8f;
 constexpr double kCheckpointSpacingKm = 2;
 constexpr float kCheckpointWallAhead = 2000;  // units: one checkpoint spacing
 constexpr float kCheckpointTextSeconds = 1.5f;
-constexpr float kHighSpeed = 10;              // actualSpeed above which high-speed time counts
-constexpr float kScoringSpeed = 5;            // actualSpeed above which the score grows
+constexpr float kHighSpeed = 10;    // actualSpeed above which high-speed time counts
+constexpr float kScoringSpeed = 5;  // actualSpeed above which the score grows
 constexpr Color32 kHighSpeedGreen{24, 200, 24, 255};
 constexpr Color32 kNormalAmber{218, 184, 42, 255};
 
@@ -121,8 +121,8 @@ GamePlayController::CashTally GamePlayController::tallyCash(double distTraveled,
   t.highSpeedCash = TruncToInt(highSpeedProduct);
   t.overtakesCash = TruncToInt(overtakesProduct);
   // One truncation of the summed products: the total may exceed the shown parts by up to 2.
-  const double earned = distTraveled * 100.0 + static_cast<double>(overtakesProduct) +
-                        static_cast<double>(highSpeedProduct);
+  const double earned =
+      distTraveled * 100.0 + static_cast<double>(overtakesProduct) + static_cast<double>(highSpeedProduct);
   t.totalCash = SaturatingAdd(checkpointsCash, TruncToInt(earned));
   if (cashDoubler) t.totalCash = SaturatingMul(t.totalCash, 2);
   return t;
@@ -370,7 +370,8 @@ float GamePlayController::randomLane() {
 
 GameObject* GamePlayController::copyNextTrafficTemplate() {
   if (trafficCars.empty()) return nullptr;
-  if (nextCarSpawnIndex < 0 || nextCarSpawnIndex >= static_cast<int>(trafficCars.size())) nextCarSpawnIndex = 0;
+  if (nextCarSpawnIndex < 0 || nextCarSpawnIndex >= static_cast<int>(trafficCars.size()))
+    nextCarSpawnIndex = 0;
   const ObjectRef& original = trafficCars[static_cast<std::size_t>(nextCarSpawnIndex)];
   nextCarSpawnIndex = (nextCarSpawnIndex + 1) % static_cast<int>(trafficCars.size());
   if (!original) return nullptr;
@@ -394,7 +395,7 @@ void GamePlayController::SpawnATrafficCar() {
   const float lane = randomLane();
   GameObject* car = copyNextTrafficTemplate();
   const float ahead = lane == lastPickedLane ? trafficCarDistance + 85
-                                              : trafficCarDistance + static_cast<float>(Random::range(60, 79));
+                                             : trafficCarDistance + static_cast<float>(Random::range(60, 79));
   if (car) placeTrafficCar(*car, lane, ahead);
   lastPickedLane = lane;
 }

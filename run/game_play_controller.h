@@ -26,20 +26,20 @@ class carCamera;
 class GamePlayController : public Component {
  public:
   // ---- static run statistics (declaration order of the game design) ----
-  static double checkpointOffset;                 // km: distance of the next checkpoint
-  static std::vector<float> LanesForLaneChange;   // the lane table, published from Lanes when enabled
-  static int checkpointsCount;                    // checkpoints passed in this run
-  static double distanceTravelled;                // km, as the results screen shows it
-  static int checkpointsCash;                     // sum of the checkpoint rewards
-  static int distanceCash;                        // cash for distance
-  static int highSpeedCash;                       // cash for time above speed 10
-  static int overtakesCash;                       // cash for overtakes
-  static int totalCash;                           // the run's whole cash award
-  static double distTraveled;                     // km, as the run sees it; 0 once the run has ended
+  static double checkpointOffset;                // km: distance of the next checkpoint
+  static std::vector<float> LanesForLaneChange;  // the lane table, published from Lanes when enabled
+  static int checkpointsCount;                   // checkpoints passed in this run
+  static double distanceTravelled;               // km, as the results screen shows it
+  static int checkpointsCash;                    // sum of the checkpoint rewards
+  static int distanceCash;                       // cash for distance
+  static int highSpeedCash;                      // cash for time above speed 10
+  static int overtakesCash;                      // cash for overtakes
+  static int totalCash;                          // the run's whole cash award
+  static double distTraveled;                    // km, as the run sees it; 0 once the run has ended
   static inline bool& isGameEnded = RunState::isGameEnded;  // the run has ended (set by the crash)
-  static float finalScore;                        // the score
-  static float totalHighSpeed;                    // seconds above speed 10
-  static float totalOvertakes;                    // overtakes in the run (whole numbers)
+  static float finalScore;                                  // the score
+  static float totalHighSpeed;                              // seconds above speed 10
+  static float totalOvertakes;                              // overtakes in the run (whole numbers)
 
   // ---- found by name at set-up, each optional ----
   Ref<UIText> VornSpeed;
@@ -59,15 +59,15 @@ class GamePlayController : public Component {
   ObjectRef checkpointWall;         // the checkpoint wall object
 
   // ---- traffic ----
-  float lastPickedLane = 0;         // lane of the last timed spawn
-  int nextCarSpawnIndex = 0;        // template of the next traffic car
-  float TrafficLimit = 8;           // timed ticks spawn only while fewer traffic cars exist
-  float SpawnsPerSecond = 1;        // the spawn level 1, 2 or 3
-  std::vector<float> Lanes;         // sideways coordinate of each lane, index 0 the leftmost
+  float lastPickedLane = 0;            // lane of the last timed spawn
+  int nextCarSpawnIndex = 0;           // template of the next traffic car
+  float TrafficLimit = 8;              // timed ticks spawn only while fewer traffic cars exist
+  float SpawnsPerSecond = 1;           // the spawn level 1, 2 or 3
+  std::vector<float> Lanes;            // sideways coordinate of each lane, index 0 the leftmost
   std::vector<ObjectRef> trafficCars;  // traffic car templates
-  float trafficCarDistance = 120;   // base distance ahead of a timed spawn, units
-  float ActualCarspeed = 0;         // copy of the player's actualSpeed
-  float trafficCarY = 0;            // height at which traffic cars are placed
+  float trafficCarDistance = 120;      // base distance ahead of a timed spawn, units
+  float ActualCarspeed = 0;            // copy of the player's actualSpeed
+  float trafficCarY = 0;               // height at which traffic cars are placed
 
   // ---- set in the level scene ----
   std::vector<ObjectRef> playerCars;  // car templates in garage order

@@ -4,7 +4,6 @@
 
 namespace lr {
 
-
 void HelperScript::reflect(Reflect<HelperScript>& /*r*/) {}
 
 }  // namespace lr

@@ -20,11 +20,11 @@ std::string highScoreKey(const std::string& sceneName);
 // missing). Returns true for a new record.
 bool recordHighScore(SettingsStore& store, const std::string& sceneName, float finalScore);
 
-std::string scoreFigure(float finalScore);         // rounded half to even: "1235"
-std::string distanceFigure(double km);             // "2.57Km"
-std::string highSpeedFigure(float seconds);        // "12.37's"
-std::string overtakesFigure(float overtakes);      // "3"
-std::string cashFigure(float countedValue);        // rounded half to even
+std::string scoreFigure(float finalScore);     // rounded half to even: "1235"
+std::string distanceFigure(double km);         // "2.57Km"
+std::string highSpeedFigure(float seconds);    // "12.37's"
+std::string overtakesFigure(float overtakes);  // "3"
+std::string cashFigure(float countedValue);    // rounded half to even
 
 // The run statistics the next run must not inherit: the checkpoint tallies, the three cash parts,
 // the distance and the player car's distance origin and position.

@@ -97,7 +97,8 @@ class ResultsScreen : public Component {
     sound(&SoundController::PlaySlider);
     Tweens& tweens = services().tweens();
     if (playAgainButton)
-      tweens.move(*playAgainButton, playAgainTarget(), 0.5f, TweenOptions{.ease = Ease::InOutBounce, .local = true});
+      tweens.move(*playAgainButton, playAgainTarget(), 0.5f,
+                  TweenOptions{.ease = Ease::InOutBounce, .local = true});
     if (mainMenuButton)
       tweens.move(*mainMenuButton, mainMenuTarget(), 0.5f,
                   TweenOptions{.delay = 0.6f, .ease = Ease::InOutBounce, .local = true});
@@ -113,7 +114,8 @@ class ResultsScreen : public Component {
     write(distancetext, "0");
     write(OvertakesText, "0");
     invoke("startDistanceCount", 0.8f);
-    if (cashText) services().tweens().color(cashText->gameObject(), Color::red(), 1, TweenOptions{.delay = 1.2f});
+    if (cashText)
+      services().tweens().color(cashText->gameObject(), Color::red(), 1, TweenOptions{.delay = 1.2f});
     const int balance = results::payRunCash(services().store(), GamePlayController::totalCash);
     write(availableCashText, FormatInt(balance));
     if (SoundController::Static) {

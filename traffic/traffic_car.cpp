@@ -43,8 +43,9 @@ struct KindGap {
   float gap;
 };
 constexpr KindGap kKindGaps[] = {
-    {"TrailerAttach", 15}, {"SmallCar", 12}, {"SchoolBus", 13}, {"Police", 11},  {"Pickup", 11.5f}, {"IceCream", 12},
-    {"DeliveryVan", 12},   {"DeliverySemi", 12.5f}, {"Bus", 15}, {"Armored", 11}, {"Ambulance", 12},
+    {"TrailerAttach", 15}, {"SmallCar", 12}, {"SchoolBus", 13},   {"Police", 11},
+    {"Pickup", 11.5f},     {"IceCream", 12}, {"DeliveryVan", 12}, {"DeliverySemi", 12.5f},
+    {"Bus", 15},           {"Armored", 11},  {"Ambulance", 12},
 };
 
 // Kinds with a special horn, by the copy's exact name; each plays one time in three.
@@ -91,11 +92,24 @@ int trafficCar::laneIndexOf(float x) const {
 
 bool trafficCar::laneChangeTarget(int lane, int r, int& targetLane, bool& left, bool& right) {
   switch (lane) {
-    case 0: targetLane = 1; right = true; break;
-    case 1: targetLane = r == 1 ? 2 : 0; right = r == 1; break;
-    case 2: targetLane = r == 1 ? 3 : 1; right = r == 1; break;
-    case 3: targetLane = 2; right = false; break;
-    default: return false;
+    case 0:
+      targetLane = 1;
+      right = true;
+      break;
+    case 1:
+      targetLane = r == 1 ? 2 : 0;
+      right = r == 1;
+      break;
+    case 2:
+      targetLane = r == 1 ? 3 : 1;
+      right = r == 1;
+      break;
+    case 3:
+      targetLane = 2;
+      right = false;
+      break;
+    default:
+      return false;
   }
   left = !right;
   return true;
@@ -103,10 +117,14 @@ bool trafficCar::laneChangeTarget(int lane, int r, int& targetLane, bool& left, 
 
 float trafficCar::laneSpeed(int lane) const {
   switch (lane) {
-    case 0: return lane0Speed;
-    case 1: return lane1Speed;
-    case 2: return lane2Speed;
-    default: return lane3Speed;
+    case 0:
+      return lane0Speed;
+    case 1:
+      return lane1Speed;
+    case 2:
+      return lane2Speed;
+    default:
+      return lane3Speed;
   }
 }
 
@@ -191,8 +209,8 @@ void trafficCar::ChangeLanes() {
     const float target = Lanes[static_cast<std::size_t>(targetLane)];
     for (std::size_t i = 0; i < TrafficSpawns.size(); ++i) {
       if (TrafficSpawns[i] == &gameObject()) continue;
-      VerifyExecuteLaneChange(target, false, false, TrafficSpawns, CustomDelimiterInterval, static_cast<int>(i),
-                              left, right);
+      VerifyExecuteLaneChange(target, false, false, TrafficSpawns, CustomDelimiterInterval,
+                              static_cast<int>(i), left, right);
       checked = true;
     }
   }
@@ -225,7 +243,8 @@ void trafficCar::ChangeLanes() {
 void trafficCar::VerifyExecuteLaneChange(float LaneValue, bool front, bool behind,
                                          const std::vector<ObjectRef>& TrafficSpawns,
                                          float CustomDelimiterInterval, int i, bool LeftL, bool RightL) {
-  if (i < 0 || static_cast<std::size_t>(i) >= TrafficSpawns.size() || !TrafficSpawns[static_cast<std::size_t>(i)])
+  if (i < 0 || static_cast<std::size_t>(i) >= TrafficSpawns.size() ||
+      !TrafficSpawns[static_cast<std::size_t>(i)])
     return;
   const Vec3 other = TrafficSpawns[static_cast<std::size_t>(i)]->transform().position();
   const Vec3 here = transform().position();
@@ -285,8 +304,8 @@ void trafficCar::onContact(const Collision& collision) {
 void trafficCar::glide(float step) {
   afterCrashForwardPosition = Lerp(afterCrashForwardPosition, 0, step * 0.5f);
   const Vec3 here = transform().position();
-  const float side = here.x > CarController::thisPosition.x ? CarController::xLimitRight + 2
-                                                             : CarController::xLimitLeft - 2;
+  const float side =
+      here.x > CarController::thisPosition.x ? CarController::xLimitRight + 2 : CarController::xLimitLeft - 2;
   transform().setPosition(Lerp(here, Vec3{side, here.y, here.z + afterCrashForwardPosition}, step / 3));
   StopCar();
 }

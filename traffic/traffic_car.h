@@ -27,20 +27,20 @@ class trafficCar : public Component {
   float speed = 0;                  // forward pace, actualSpeed scale; speed / 40 units per step
   float actualTrafficCarSpeed = 0;  // the cruise target
   float lane0Speed = 0, lane1Speed = 0, lane2Speed = 0, lane3Speed = 0;
-  std::vector<float> Lanes;         // the lane table, index 0 the leftmost
+  std::vector<float> Lanes;            // the lane table, index 0 the leftmost
   float CustomDelimiterInterval = 12;  // safety gap along the road, units
-  int RandomizerForLaneChange = 0;  // 1..99; only multiples of 4 change lanes
-  int R = 0;                        // middle lanes: 1 prefers the right, 0 the left
-  Ref<LightChange> CarLaneLights;   // indicator lights, when the car has them
+  int RandomizerForLaneChange = 0;     // 1..99; only multiples of 4 change lanes
+  int R = 0;                           // middle lanes: 1 prefers the right, 0 the left
+  Ref<LightChange> CarLaneLights;      // indicator lights, when the car has them
 
   // Lane change.
-  bool changedLanes = false;    // arrived in the new lane; never asks again
-  float LaneChangeDelay = 0;    // seconds of signalling before it moves
-  float LCDTimer = 0;           // signalling time so far
+  bool changedLanes = false;             // arrived in the new lane; never asks again
+  float LaneChangeDelay = 0;             // seconds of signalling before it moves
+  float LCDTimer = 0;                    // signalling time so far
   std::vector<ObjectRef> TrafficSpawns;  // every traffic car, fetched at each lane-change call
-  float PickedLaneX = 0;        // the sideways coordinate the car moves to
-  bool CloseCars = false;       // another car blocks the target lane in this step
-  bool Moving = true;           // the timer may still switch the indicator off
+  float PickedLaneX = 0;                 // the sideways coordinate the car moves to
+  bool CloseCars = false;                // another car blocks the target lane in this step
+  bool Moving = true;                    // the timer may still switch the indicator off
 
   // Contacts and the glide of a car the player hit.
   bool crashed = false;
@@ -71,8 +71,9 @@ class trafficCar : public Component {
   void ChangeLanes();
   // Checks car i of TrafficSpawns against the target lane LaneValue and records the outcome.
   // front / behind switch off the forward or backward half of the gap test.
-  void VerifyExecuteLaneChange(float LaneValue, bool front, bool behind, const std::vector<ObjectRef>& TrafficSpawns,
-                               float CustomDelimiterInterval, int i, bool LeftL, bool RightL);
+  void VerifyExecuteLaneChange(float LaneValue, bool front, bool behind,
+                               const std::vector<ObjectRef>& TrafficSpawns, float CustomDelimiterInterval,
+                               int i, bool LeftL, bool RightL);
   // Plays the overtake woosh (scheduled by name right after an overtake).
   void PlayOvertakeSound();
 

@@ -17,8 +17,8 @@ class GamePlayController;
 
 // One row of a template's height table.
 struct CarCustomOffset {
-  std::string World;      // scene name of a level, e.g. "Desert2"
-  float carOffsetY = 0;   // added to trafficCarY on that level, units
+  std::string World;     // scene name of a level, e.g. "Desert2"
+  float carOffsetY = 0;  // added to trafficCarY on that level, units
 };
 // Reads a row written as {"World": "City", "carOffsetY": 0.2}.
 void readField(FieldSource& s, CarCustomOffset& v);
@@ -26,8 +26,8 @@ void readField(FieldSource& s, CarCustomOffset& v);
 class TrafficHeightCorrector : public Component {
  public:
   Ref<GamePlayController> gamePlayController;  // found on "GameController" at set-up
-  std::vector<CarCustomOffset> CustomY;         // the height table
-  bool executed = false;                        // the correction has been applied
+  std::vector<CarCustomOffset> CustomY;        // the height table
+  bool executed = false;                       // the correction has been applied
 
   void onStart() override;
   void onUpdate() override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include "tests/support/case_names.h"
 
 namespace lr {
@@ -134,10 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         DriveCase{
             "a car ahead signalling into the own lane: moves away from it", signalling(-1), {-0.725f}, false},
         DriveCase{"a car ahead that could signal and does not: stays", signalling(0), {0.725f}, false},
-        DriveCase{"a car beside signalling away, held back on the own side: stays",
-                  heldBeside(),
-                  {0.725f},
-                  false}),
+        DriveCase{
+            "a car beside signalling away, held back on the own side: stays", heldBeside(), {0.725f}, false}),
     lrtest::byWhat);
 
 TEST(PlanDriveTest, BrakesAsLateAsStillHelps) {
@@ -321,15 +320,14 @@ TEST_P(SteeringLoopTest, ChangesLaneQuicklyWithoutOvershootingTowardsTheEdge) {
   EXPECT_NEAR(steered.x, c.to, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, SteeringLoopTest,
-                         ::testing::Values(LaneChangeCase{0.725f, -0.725f, kTop},
-                                           LaneChangeCase{-0.725f, -2.175f, kTop},
-                                           LaneChangeCase{2.175f, -2.175f, kTop},
-                                           LaneChangeCase{-2.175f, 0.725f, 12},
-                                           LaneChangeCase{0.725f, 2.175f, 7}),
+INSTANTIATE_TEST_SUITE_P(
+    Moves, SteeringLoopTest,
+    ::testing::Values(LaneChangeCase{0.725f, -0.725f, kTop}, LaneChangeCase{-0.725f, -2.175f, kTop},
+                      LaneChangeCase{2.175f, -2.175f, kTop}, LaneChangeCase{-2.175f, 0.725f, 12},
+                      LaneChangeCase{0.725f, 2.175f, 7}),
     [](const auto& info) {
-                           return lrtest::caseName("From", info.param.from, "To", info.param.to, "Speed", info.param.vz);
-                         });
+      return lrtest::caseName("From", info.param.from, "To", info.param.to, "Speed", info.param.vz);
+    });
 
 // ---- lanes ----
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+
 #include "tests/support/case_names.h"
 
 namespace lr {
@@ -84,9 +85,10 @@ TEST(OptionsTest, HelpStopsReading) {
 
 TEST(OptionsTest, UsageListsEveryFlagOnItsOwnLine) {
   const std::string usage = usageText();
-  for (const char* flag : {"--headless", "--fps", "--seconds", "--frames", "--scene", "--profile", "--seed", "--script",
-                           "--autopilot", "--trace", "--events", "--ads", "--summary", "--capture", "--developer",
-                           "--content", "--quality", "--size", "--safe-area", "--help", "--version"})
+  for (const char* flag :
+       {"--headless",  "--fps",       "--seconds", "--frames", "--scene",     "--profile", "--seed",
+        "--script",    "--autopilot", "--trace",   "--events", "--ads",       "--summary", "--capture",
+        "--developer", "--content",   "--quality", "--size",   "--safe-area", "--help",    "--version"})
     EXPECT_NE(usage.find(std::string("\n  ") + flag + " "), std::string::npos) << flag;
 }
 
@@ -106,36 +108,37 @@ TEST_P(BadOptionsTest, RefusedWithAMessageNamingFlagAndValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadOptionsTest,
-    ::testing::Values(BadCase{"--fast", "\"--fast\""}, BadCase{"-h", "\"-h\""}, BadCase{"headless", "\"headless\""},
-                      BadCase{"--fps", "--fps needs a value"}, BadCase{"--fps abc", "--fps \"abc\""},
-                      BadCase{"--fps 0", "--fps \"0\""}, BadCase{"--fps 30x", "--fps \"30x\""},
-                      BadCase{"--fps 1001", "--fps \"1001\""}, BadCase{"--seconds -1", "--seconds \"-1\""},
-                      BadCase{"--seconds nan", "--seconds \"nan\""}, BadCase{"--seconds inf", "--seconds \"inf\""},
-                      BadCase{"--frames 1.5", "--frames \"1.5\""}, BadCase{"--seed -3", "--seed \"-3\""},
-                      BadCase{"--seed 99999999999999999999999", "--seed \"99999999999999999999999\""},
-                      BadCase{"--scene NoSuchScene", "--scene \"NoSuchScene\""},
-                      BadCase{"--scene ../scenes/loop", "--scene \"../scenes/loop\""},
-                      BadCase{"--ads fill=sometimes", "--ads \"fill=sometimes\""},
-                      BadCase{"--ads colour=red", "--ads \"colour=red\""},
-                      BadCase{"--capture shot.png", "--capture \"shot.png\""},
-                      BadCase{"--capture shot.png@soon", "--capture \"shot.png@soon\""},
-                      BadCase{"--capture @2", "--capture \"@2\""},
-                      BadCase{"--capture shot.png@r", "--capture \"shot.png@r\""},
-                      BadCase{"--capture shot.png@2rr", "--capture \"shot.png@2rr\""},
-                      BadCase{"--size 390", "--size \"390\""}, BadCase{"--size 390x", "--size \"390x\""},
-                      BadCase{"--size 390X844", "--size \"390X844\""}, BadCase{"--size 0x844", "--size \"0x844\""},
-                      BadCase{"--size -390x844", "--size \"-390x844\""},
-                      BadCase{"--size 390x99999", "--size \"390x99999\""},
-                      BadCase{"--safe-area 59,0,34", "--safe-area \"59,0,34\""},
-                      BadCase{"--safe-area 59,0,34,0,1", "--safe-area \"59,0,34,0,1\""},
-                      BadCase{"--safe-area 59,-1,34,0", "--safe-area \"59,-1,34,0\""},
-                      BadCase{"--safe-area 59,,34,0", "--safe-area \"59,,34,0\""},
-                      BadCase{"--size 390x844 --safe-area 500,0,400,0", "leaves no safe area on a 390x844 screen"},
-                      BadCase{"--content /no/such/folder", "--content \"/no/such/folder\""},
-                      BadCase{"--headless=yes", "--headless takes no value"},
-                      BadCase{"--quality ultra", "--quality \"ultra\": expected high, medium, low or auto"},
-                      BadCase{"--quality High", "--quality \"High\""},
-                      BadCase{"--fps 30 --fps 60", "--fps is given more than once"}),
+    ::testing::Values(
+        BadCase{"--fast", "\"--fast\""}, BadCase{"-h", "\"-h\""}, BadCase{"headless", "\"headless\""},
+        BadCase{"--fps", "--fps needs a value"}, BadCase{"--fps abc", "--fps \"abc\""},
+        BadCase{"--fps 0", "--fps \"0\""}, BadCase{"--fps 30x", "--fps \"30x\""},
+        BadCase{"--fps 1001", "--fps \"1001\""}, BadCase{"--seconds -1", "--seconds \"-1\""},
+        BadCase{"--seconds nan", "--seconds \"nan\""}, BadCase{"--seconds inf", "--seconds \"inf\""},
+        BadCase{"--frames 1.5", "--frames \"1.5\""}, BadCase{"--seed -3", "--seed \"-3\""},
+        BadCase{"--seed 99999999999999999999999", "--seed \"99999999999999999999999\""},
+        BadCase{"--scene NoSuchScene", "--scene \"NoSuchScene\""},
+        BadCase{"--scene ../scenes/loop", "--scene \"../scenes/loop\""},
+        BadCase{"--ads fill=sometimes", "--ads \"fill=sometimes\""},
+        BadCase{"--ads colour=red", "--ads \"colour=red\""},
+        BadCase{"--capture shot.png", "--capture \"shot.png\""},
+        BadCase{"--capture shot.png@soon", "--capture \"shot.png@soon\""},
+        BadCase{"--capture @2", "--capture \"@2\""},
+        BadCase{"--capture shot.png@r", "--capture \"shot.png@r\""},
+        BadCase{"--capture shot.png@2rr", "--capture \"shot.png@2rr\""},
+        BadCase{"--size 390", "--size \"390\""}, BadCase{"--size 390x", "--size \"390x\""},
+        BadCase{"--size 390X844", "--size \"390X844\""}, BadCase{"--size 0x844", "--size \"0x844\""},
+        BadCase{"--size -390x844", "--size \"-390x844\""},
+        BadCase{"--size 390x99999", "--size \"390x99999\""},
+        BadCase{"--safe-area 59,0,34", "--safe-area \"59,0,34\""},
+        BadCase{"--safe-area 59,0,34,0,1", "--safe-area \"59,0,34,0,1\""},
+        BadCase{"--safe-area 59,-1,34,0", "--safe-area \"59,-1,34,0\""},
+        BadCase{"--safe-area 59,,34,0", "--safe-area \"59,,34,0\""},
+        BadCase{"--size 390x844 --safe-area 500,0,400,0", "leaves no safe area on a 390x844 screen"},
+        BadCase{"--content /no/such/folder", "--content \"/no/such/folder\""},
+        BadCase{"--headless=yes", "--headless takes no value"},
+        BadCase{"--quality ultra", "--quality \"ultra\": expected high, medium, low or auto"},
+        BadCase{"--quality High", "--quality \"High\""},
+        BadCase{"--fps 30 --fps 60", "--fps is given more than once"}),
     [](const auto& info) { return lrtest::caseName(info.param.args); });
 
 TEST(OptionsTest, UnknownSceneMessageListsTheBuildScenes) {

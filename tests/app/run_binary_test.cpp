@@ -1,14 +1,13 @@
 // Runs the built lanerush program as a user or a CI job would, on the fixture scene.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
 #include "tests/support/case_names.h"
 
 namespace {
@@ -62,7 +61,8 @@ class RunBinaryTest : public ::testing::Test {
 
 TEST_F(RunBinaryTest, SummaryAndEventsOfATwoSecondRun) {
   write("profile.json", R"({"ints": {"TotalCoins": 1234}, "texts": {}})");
-  const ProgramRun r = run("--scene loop --seconds 2 --seed 7 --summary --events '" + file("events.jsonl").string() + "'");
+  const ProgramRun r =
+      run("--scene loop --seconds 2 --seed 7 --summary --events '" + file("events.jsonl").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   // stdout holds exactly one JSON object on one line.
@@ -72,8 +72,9 @@ TEST_F(RunBinaryTest, SummaryAndEventsOfATwoSecondRun) {
   EXPECT_EQ(summary["scene"], "loop");
   EXPECT_NEAR(summary["gameTime"].get<double>(), 2.0, 1e-6);
   EXPECT_EQ(summary["totalCoins"], 1234);
-  for (const char* key : {"distanceTravelled", "finalScore", "totalHighSpeed", "totalOvertakes", "checkpointsCount",
-                          "checkpointsCash", "distanceCash", "highSpeedCash", "overtakesCash", "totalCash"})
+  for (const char* key :
+       {"distanceTravelled", "finalScore", "totalHighSpeed", "totalOvertakes", "checkpointsCount",
+        "checkpointsCash", "distanceCash", "highSpeedCash", "overtakesCash", "totalCash"})
     EXPECT_TRUE(summary[key].is_number()) << key;
 
   std::istringstream events(readFile(file("events.jsonl")));
@@ -114,7 +115,8 @@ TEST_F(RunBinaryTest, TraceHasOneRowPerPhysicsStep) {
 
 TEST_F(RunBinaryTest, ScriptQuitEndsTheRunEarly) {
   write("quit.jsonl", "{\"wait\": \"scene\", \"name\": \"loop\"}\n{\"t\": 0.5, \"quit\": true}\n");
-  const ProgramRun r = run("--scene loop --seconds 5 --summary --script '" + file("quit.jsonl").string() + "'");
+  const ProgramRun r =
+      run("--scene loop --seconds 5 --summary --script '" + file("quit.jsonl").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto summary = nlohmann::json::parse(r.out);
   EXPECT_NEAR(summary["gameTime"].get<double>(), 0.5, 0.02);
@@ -171,15 +173,16 @@ TEST_P(ExitCodeTest, ExitCodeAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExitCodeTest,
-    ::testing::Values(
-        ExitCase{"unknown flag", nullptr, "--turbo", 2, "\"--turbo\""},
-        ExitCase{"bad number", nullptr, "--scene loop --frames ten", 2, "--frames \"ten\""},
-        ExitCase{"unknown scene", nullptr, "--scene Moon", 2, "--scene \"Moon\""},
-        ExitCase{"bad ad settings", nullptr, "--scene loop --ads fill=maybe", 2, "--ads \"fill=maybe\""},
-        ExitCase{"script parse error", "{\"t\": 0, \"quit\": true}\n{\"t\": 1, \"key\": \"Enter\", \"down\": true}\n",
-                 "--scene loop --seconds 1", 2, "s.jsonl:2: unknown key \"Enter\""},
-        ExitCase{"tap on a name nothing carries", "\n{\"t\": 0.1, \"tap\": \"Nobody\"}\n", "--scene loop --seconds 2", 3,
-                 "s.jsonl:2: tap \"Nobody\""}),
+    ::testing::Values(ExitCase{"unknown flag", nullptr, "--turbo", 2, "\"--turbo\""},
+                      ExitCase{"bad number", nullptr, "--scene loop --frames ten", 2, "--frames \"ten\""},
+                      ExitCase{"unknown scene", nullptr, "--scene Moon", 2, "--scene \"Moon\""},
+                      ExitCase{"bad ad settings", nullptr, "--scene loop --ads fill=maybe", 2,
+                               "--ads \"fill=maybe\""},
+                      ExitCase{"script parse error",
+                               "{\"t\": 0, \"quit\": true}\n{\"t\": 1, \"key\": \"Enter\", \"down\": true}\n",
+                               "--scene loop --seconds 1", 2, "s.jsonl:2: unknown key \"Enter\""},
+                      ExitCase{"tap on a name nothing carries", "\n{\"t\": 0.1, \"tap\": \"Nobody\"}\n",
+                               "--scene loop --seconds 2", 3, "s.jsonl:2: tap \"Nobody\""}),
     lrtest::byWhat);
 
 TEST_F(RunBinaryTest, VersionPrintsTheProjectVersionAndStops) {

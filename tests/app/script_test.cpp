@@ -1,9 +1,10 @@
 #include "app/script.h"
-#include "app/script_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "app/script_runner.h"
 #include "tests/support/case_names.h"
 
 namespace lr {
@@ -61,7 +62,8 @@ class ScriptParseErrorTest : public ::testing::TestWithParam<BadLine> {};
 
 // The bad line is the third line of the file, after a good line and a comment.
 TEST_P(ScriptParseErrorTest, NamesFileLineAndProblem) {
-  const std::string text = std::string("{\"t\": 0, \"key\": \"UpArrow\", \"down\": true}\n# c\n") + GetParam().line + "\n";
+  const std::string text =
+      std::string("{\"t\": 0, \"key\": \"UpArrow\", \"down\": true}\n# c\n") + GetParam().line + "\n";
   try {
     parseScript(text, "drive.jsonl");
     FAIL() << "accepted: " << GetParam().line;
@@ -75,8 +77,9 @@ TEST_P(ScriptParseErrorTest, NamesFileLineAndProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ScriptParseErrorTest,
     ::testing::Values(
-        BadLine{"{\"t\": 1, \"key\": \"UpArrow\"", "malformed JSON"}, BadLine{"[1, 2]", "expected a JSON object"},
-        BadLine{"{\"t\": 1}", "no action"}, BadLine{"{\"t\": 1, \"jump\": true}", "unknown field \"jump\""},
+        BadLine{"{\"t\": 1, \"key\": \"UpArrow\"", "malformed JSON"},
+        BadLine{"[1, 2]", "expected a JSON object"}, BadLine{"{\"t\": 1}", "no action"},
+        BadLine{"{\"t\": 1, \"jump\": true}", "unknown field \"jump\""},
         BadLine{"{\"t\": 1, \"key\": \"Enter\", \"down\": true}", "unknown key \"Enter\""},
         BadLine{"{\"t\": 1, \"key\": \"UpArrow\"}", "missing field \"down\""},
         BadLine{"{\"t\": 1, \"key\": \"UpArrow\", \"down\": 1}", "\"down\" must be true or false"},
@@ -84,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"{\"t\": \"soon\", \"quit\": true}", "\"t\" must be a number"},
         BadLine{"{\"t\": 1, \"after\": 1, \"quit\": true}", "not both"},
         BadLine{"{\"tilt\": \"left\"}", "\"tilt\" must be a number"},
-        BadLine{"{\"touch\": 0, \"phase\": \"pressed\", \"x\": 1, \"y\": 1}", "unknown touch phase \"pressed\""},
+        BadLine{"{\"touch\": 0, \"phase\": \"pressed\", \"x\": 1, \"y\": 1}",
+                "unknown touch phase \"pressed\""},
         BadLine{"{\"touch\": 0, \"phase\": \"began\", \"x\": 1}", "missing field \"y\""},
         BadLine{"{\"touch\": -1, \"phase\": \"began\", \"x\": 1, \"y\": 1}", "finger number"},
         BadLine{"{\"touch\": 0, \"phase\": \"moved\", \"x\": 1, \"y\": 1}", "touch 0 is not down"},
@@ -201,46 +205,52 @@ struct Harness {
 };
 
 TEST(ScriptRunTest, AbsoluteTimeAndRelativeTime) {
-  Harness h("{\"t\": 0.5, \"key\": \"UpArrow\", \"down\": true}\n"
-            "{\"after\": 0.25, \"key\": \"UpArrow\", \"down\": false}\n");
+  Harness h(
+      "{\"t\": 0.5, \"key\": \"UpArrow\", \"down\": true}\n"
+      "{\"after\": 0.25, \"key\": \"UpArrow\", \"down\": false}\n");
   EXPECT_EQ(h.frameWhen([&] { return h.target.key(Key::UpArrow); }), 30);
   EXPECT_EQ(h.frameWhen([&] { return !h.target.key(Key::UpArrow); }), 45);
   EXPECT_TRUE(h.runner.finished());
 }
 
 TEST(ScriptRunTest, TimeAlreadyPastRunsAtOnceInOrder) {
-  Harness h("{\"t\": 1, \"key\": \"A\", \"down\": true}\n"
-            "{\"t\": 0.2, \"key\": \"D\", \"down\": true}\n");
+  Harness h(
+      "{\"t\": 1, \"key\": \"A\", \"down\": true}\n"
+      "{\"t\": 0.2, \"key\": \"D\", \"down\": true}\n");
   EXPECT_EQ(h.frameWhen([&] { return h.target.key(Key::A); }), 60);
   EXPECT_TRUE(h.target.key(Key::D));
 }
 
 TEST(ScriptRunTest, AfterCountsFromWhenTheLineBeforeRan) {
   // The line before was due at 0.5 but held up by a wait until 1.0.
-  Harness h("{\"wait\": \"event\", \"type\": \"sound\"}\n"
-            "{\"after\": 0.5, \"key\": \"G\", \"down\": true}\n");
+  Harness h(
+      "{\"wait\": \"event\", \"type\": \"sound\"}\n"
+      "{\"after\": 0.5, \"key\": \"G\", \"down\": true}\n");
   h.frameWhen([] { return false; }, 60);
   h.runner.eventRecorded("sound", "playCoinHit");  // at frame 60 = 1.0 s
   EXPECT_EQ(h.frameWhen([&] { return h.target.key(Key::G); }), 90);
 }
 
 TEST(ScriptRunTest, SceneWaitCountsOnlyLoadsAfterTheLineBefore) {
-  Harness h("{\"t\": 1, \"key\": \"A\", \"down\": true}\n"
-            "{\"wait\": \"scene\", \"name\": \"MainMenu\"}\n"
-            "{\"key\": \"D\", \"down\": true}\n");
+  Harness h(
+      "{\"t\": 1, \"key\": \"A\", \"down\": true}\n"
+      "{\"wait\": \"scene\", \"name\": \"MainMenu\"}\n"
+      "{\"key\": \"D\", \"down\": true}\n");
   h.runner.sceneLoaded("MainMenu");  // before line 1 ran: does not count
   EXPECT_EQ(h.frameWhen([&] { return h.target.key(Key::A); }), 60);
   h.runner.sceneLoaded("highway");  // another scene
   h.frameWhen([] { return false; }, 100);
   EXPECT_FALSE(h.target.key(Key::D));
-  EXPECT_NE(h.runner.pendingDescription().find("run.jsonl:2: still waiting for scene \"MainMenu\""), std::string::npos);
+  EXPECT_NE(h.runner.pendingDescription().find("run.jsonl:2: still waiting for scene \"MainMenu\""),
+            std::string::npos);
   h.runner.sceneLoaded("MainMenu");
   EXPECT_EQ(h.frameWhen([&] { return h.target.key(Key::D); }), 100);
 }
 
 TEST(ScriptRunTest, EventWaitMatchesTypeAndName) {
-  Harness h("{\"wait\": \"event\", \"type\": \"sound\", \"name\": \"PlaySlider\"}\n"
-            "{\"key\": \"P\", \"down\": true}\n");
+  Harness h(
+      "{\"wait\": \"event\", \"type\": \"sound\", \"name\": \"PlaySlider\"}\n"
+      "{\"key\": \"P\", \"down\": true}\n");
   h.runner.eventRecorded("sound", "playCoinHit");
   h.runner.eventRecorded("button", "PlaySlider");
   h.frameWhen([] { return false; }, 10);
@@ -250,9 +260,10 @@ TEST(ScriptRunTest, EventWaitMatchesTypeAndName) {
 }
 
 TEST(ScriptRunTest, SecondChangeOfOneInputInAFrameWaitsForTheNextFrame) {
-  Harness h("{\"t\": 1, \"key\": \"Space\", \"down\": true}\n"
-            "{\"t\": 1, \"key\": \"Space\", \"down\": false}\n"
-            "{\"t\": 1, \"key\": \"Escape\", \"down\": true}\n");
+  Harness h(
+      "{\"t\": 1, \"key\": \"Space\", \"down\": true}\n"
+      "{\"t\": 1, \"key\": \"Space\", \"down\": false}\n"
+      "{\"t\": 1, \"key\": \"Escape\", \"down\": true}\n");
   EXPECT_EQ(h.frameWhen([&] { return h.target.key(Key::Space); }), 60);
   EXPECT_FALSE(h.target.key(Key::Escape));  // lines stay in order
   EXPECT_EQ(h.frameWhen([&] { return !h.target.key(Key::Space); }), 61);
@@ -260,9 +271,10 @@ TEST(ScriptRunTest, SecondChangeOfOneInputInAFrameWaitsForTheNextFrame) {
 }
 
 TEST(ScriptRunTest, TouchesAgeLikeADevicesAndDriveThePointer) {
-  Harness h("{\"t\": 0, \"touch\": 3, \"phase\": \"began\", \"x\": 400, \"y\": 200}\n"
-            "{\"t\": 0.05, \"touch\": 3, \"phase\": \"moved\", \"x\": 420, \"y\": 190}\n"
-            "{\"t\": 0.1, \"touch\": 3, \"phase\": \"ended\", \"x\": 420, \"y\": 190}\n");
+  Harness h(
+      "{\"t\": 0, \"touch\": 3, \"phase\": \"began\", \"x\": 400, \"y\": 200}\n"
+      "{\"t\": 0.05, \"touch\": 3, \"phase\": \"moved\", \"x\": 420, \"y\": 190}\n"
+      "{\"t\": 0.1, \"touch\": 3, \"phase\": \"ended\", \"x\": 420, \"y\": 190}\n");
   auto& raw = h.target.raw;
   h.runner.beforeFrame();
   ASSERT_EQ(raw.touches.size(), 1u);
@@ -288,8 +300,9 @@ TEST(ScriptRunTest, TouchesAgeLikeADevicesAndDriveThePointer) {
 }
 
 TEST(ScriptRunTest, TapPressesAtTheObjectAndReleasesOnTheNextFrame) {
-  Harness h("{\"t\": 0.5, \"tap\": \"buycar\"}\n"
-            "{\"tap\": \"buycar\"}\n");
+  Harness h(
+      "{\"t\": 0.5, \"tap\": \"buycar\"}\n"
+      "{\"tap\": \"buycar\"}\n");
   h.target.onScreen["buycar"] = {300, 500};
   EXPECT_EQ(h.frameWhen([&] { return h.target.raw.mouseButtons[0]; }), 30);
   EXPECT_EQ(h.target.raw.mousePosition, (Vec2{300, 500}));
@@ -301,7 +314,9 @@ TEST(ScriptRunTest, TapPressesAtTheObjectAndReleasesOnTheNextFrame) {
 }
 
 TEST(ScriptRunTest, TapOnAMissingObjectNamesFileAndLine) {
-  Harness h("{\"t\": 0, \"key\": \"A\", \"down\": true}\n{\"t\": 1, \"tap\": \"ghost\"}\n{\"t\": 2, \"tap\": \"hidden\"}\n");
+  Harness h(
+      "{\"t\": 0, \"key\": \"A\", \"down\": true}\n{\"t\": 1, \"tap\": \"ghost\"}\n{\"t\": 2, \"tap\": "
+      "\"hidden\"}\n");
   h.target.offScreen["hidden"] = true;
   try {
     h.frameWhen([] { return false; }, 100);
@@ -328,10 +343,11 @@ TEST(ScriptRunTest, MessagesPrintTimesAndNamesShort) {
 }
 
 TEST(ScriptRunTest, ButtonsTiltAndQuit) {
-  Harness h("{\"t\": 0.1, \"button\": \"Brake\", \"down\": true}\n"
-            "{\"tilt\": -0.4}\n"
-            "{\"t\": 0.2, \"quit\": true}\n"
-            "{\"t\": 0.3, \"key\": \"Q\", \"down\": true}\n");
+  Harness h(
+      "{\"t\": 0.1, \"button\": \"Brake\", \"down\": true}\n"
+      "{\"tilt\": -0.4}\n"
+      "{\"t\": 0.2, \"quit\": true}\n"
+      "{\"t\": 0.3, \"key\": \"Q\", \"down\": true}\n");
   EXPECT_EQ(h.frameWhen([&] { return h.target.buttons["Brake"]; }), 6);
   EXPECT_FLOAT_EQ(h.target.raw.acceleration.x, -0.4f);
   EXPECT_EQ(h.frameWhen([&] { return h.target.quitCalled; }), 12);

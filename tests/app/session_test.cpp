@@ -18,8 +18,9 @@ namespace fs = std::filesystem;
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) /
-           ("lanerush_session_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        fs::path(::testing::TempDir()) /
+        ("lanerush_session_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     options_.headless = true;
@@ -58,7 +59,9 @@ TEST_F(SessionTest, KeyPressedAtTimeZeroIsSeenGoingDown) {
 }
 
 TEST_F(SessionTest, ScriptedPedalButtonIsSeenGoingDownAndUp) {
-  useScript("{\"t\": 0.1, \"button\": \"Race\", \"down\": true}\n{\"t\": 0.3, \"button\": \"Race\", \"down\": false}\n");
+  useScript(
+      "{\"t\": 0.1, \"button\": \"Race\", \"down\": true}\n{\"t\": 0.3, \"button\": \"Race\", \"down\": "
+      "false}\n");
   GameSession session(options_);
   int downFrames = 0, upFrames = 0, heldFrames = 0;
   for (int i = 0; i < 30; ++i) {
@@ -116,7 +119,9 @@ class AutopilotWorldTest : public SessionTest {
     o.transform().setPosition(position);
     return o;
   }
-  bool key(GameSession& session, Key k) { return session.world().inputState().raw().keys[static_cast<std::size_t>(k)]; }
+  bool key(GameSession& session, Key k) {
+    return session.world().inputState().raw().keys[static_cast<std::size_t>(k)];
+  }
 };
 
 TEST_F(AutopilotWorldTest, SteersAwayFromASlowCarAheadWithTheAcceleratorHeld) {
@@ -141,11 +146,13 @@ TEST_F(AutopilotWorldTest, BrakesWhenEveryWayIsBlocked) {
   GameSession session(options_);
   GameObject& car = place(session, "Racer(Clone)", "Player", {0.75f, 0, 0});
   std::vector<GameObject*> wall;
-  for (float x : {-2.25f, -0.75f, 0.75f, 2.25f}) wall.push_back(&place(session, "Truck(Clone)", "trafficCar", {x, 0, 14}));
+  for (float x : {-2.25f, -0.75f, 0.75f, 2.25f})
+    wall.push_back(&place(session, "Truck(Clone)", "trafficCar", {x, 0, 14}));
   Autopilot pilot(session.world());
   for (int i = 0; i < 30; ++i) {
     car.transform().setPosition({0.75f, 0, 0.5f * static_cast<float>(i)});
-    for (GameObject* t : wall) t->transform().setPosition({t->transform().position().x, 0, 14 + 0.05f * static_cast<float>(i)});
+    for (GameObject* t : wall)
+      t->transform().setPosition({t->transform().position().x, 0, 14 + 0.05f * static_cast<float>(i)});
     pilot.beforeFrame();
     session.world().advanceFrame(16667);
   }

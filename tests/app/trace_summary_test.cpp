@@ -81,9 +81,9 @@ TEST(SummaryTest, JsonHoldsEveryFieldWithFloatsAsShown) {
   f.distanceTravelled = 2.567;
   f.totalCash = 595;
   const auto j = nlohmann::json::parse(summaryJson("highway", 12.5, f, 5595));
-  for (const char* key : {"scene", "gameTime", "distanceTravelled", "finalScore", "totalHighSpeed", "totalOvertakes",
-                          "checkpointsCount", "checkpointsCash", "distanceCash", "highSpeedCash", "overtakesCash",
-                          "totalCash", "totalCoins"})
+  for (const char* key : {"scene", "gameTime", "distanceTravelled", "finalScore", "totalHighSpeed",
+                          "totalOvertakes", "checkpointsCount", "checkpointsCash", "distanceCash",
+                          "highSpeedCash", "overtakesCash", "totalCash", "totalCoins"})
     EXPECT_TRUE(j.contains(key)) << key;
   EXPECT_EQ(j.size(), 13u);
   EXPECT_EQ(j["scene"], "highway");

@@ -97,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Examples, EngineCurve,
                                            CurveCase{"Lambo", 20000, 4.2667f, 2.5f, 1},
                                            CurveCase{"Lambo", 0, 0, 0.4f, 0},
                                            CurveCase{"BMW", -50, 0, 0.4f, 0}),
-    [](const auto& info) { return lrtest::caseName(info.param.car, "Rpm", info.param.rpm); });
+                         [](const auto& info) {
+                           return lrtest::caseName(info.param.car, "Rpm", info.param.rpm);
+                         });
 
 TEST_F(Sounds, InTheMenuTheEngineIsSilentAndTheAmbienceHidden) {
   SoundController& s = controllerIn("MainMenu", "Lambo");

@@ -337,7 +337,9 @@ TEST_P(TiltTutorialRuns, TheHintShowsInTheFirstThreeRunsAndStartsTheRunWhenItGoe
 INSTANTIATE_TEST_SUITE_P(Profiles, TiltTutorialRuns,
                          ::testing::Values(TutorialCase{0, 1, true}, TutorialCase{2, 3, true},
                                            TutorialCase{3, 3, false}, TutorialCase{7, 7, false}),
-    [](const auto& info) { return lrtest::caseName("ShownBefore", info.param.shownBefore); });
+                         [](const auto& info) {
+                           return lrtest::caseName("ShownBefore", info.param.shownBefore);
+                         });
 
 TEST_F(TiltTutorial, TheHintGrowsInAfterOneSecond) {
   level(0);

@@ -10,6 +10,7 @@
 // it when the change is meant to change what the game computes; speed, layout and presentation
 // work never is.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -64,21 +64,21 @@ std::string withoutAddedEvents(const std::string& events) {
 
 struct GoldenRun {
   const char* name;
-  const char* start;    // extra flags: the scene, the seed, the time
-  const char* script;   // in tests/fixtures/golden/
-  int coins;            // the profile's coins at the start (0: a fresh profile)
-  std::uint64_t trace;  // FNV-1a of the trace file
-  std::uint64_t events; // of the events file, without added kinds
-  std::uint64_t summary;// of the --summary line
-  int checkpoints;      // the run's checkpoints, so a script that stopped driving is seen
+  const char* start;      // extra flags: the scene, the seed, the time
+  const char* script;     // in tests/fixtures/golden/
+  int coins;              // the profile's coins at the start (0: a fresh profile)
+  std::uint64_t trace;    // FNV-1a of the trace file
+  std::uint64_t events;   // of the events file, without added kinds
+  std::uint64_t summary;  // of the --summary line
+  int checkpoints;        // the run's checkpoints, so a script that stopped driving is seen
 };
 
 // Made on the game as it stood before the engine and presentation work of late 2026.
 const std::array kRuns = {
     GoldenRun{"highway", "--scene highway --seed 7 --seconds 130", "drive-highway.jsonl", 0,
               0xebeadcf318bb9097ull, 0xeabe5819662ae783ull, 0xffe5bc42031ed4full, 1},
-    GoldenRun{"City", "--scene City --seed 7 --seconds 130", "drive-City.jsonl", 0,
-              0xea61902483f0e32dull, 0x4e37cf5a702cea7bull, 0x8a67eeddab74aff0ull, 1},
+    GoldenRun{"City", "--scene City --seed 7 --seconds 130", "drive-City.jsonl", 0, 0xea61902483f0e32dull,
+              0x4e37cf5a702cea7bull, 0x8a67eeddab74aff0ull, 1},
     GoldenRun{"Desert2", "--scene Desert2 --seed 3 --seconds 130", "drive-Desert2.jsonl", 0,
               0xc355d16186157352ull, 0xdb97c1eb48c849ebull, 0x2aa4852384ea5d7bull, 1},
     GoldenRun{"Desert3", "--scene Desert3 --seed 7 --seconds 130", "drive-Desert3.jsonl", 0,
@@ -104,7 +104,8 @@ class GoldenRuns : public ::testing::TestWithParam<GoldenRun> {
     const fs::path profile = dir_ / "profile.json";
     if (g.coins > 0) std::ofstream(profile) << "{\"ints\":{\"TotalCoins\":" << g.coins << "},\"texts\":{}}\n";
     const fs::path script = fs::path(LANERUSH_FIXTURE_DIR) / "golden" / g.script;
-    const fs::path trace = dir_ / "trace.csv", events = dir_ / "events.jsonl", summary = dir_ / "summary.json";
+    const fs::path trace = dir_ / "trace.csv", events = dir_ / "events.jsonl",
+                   summary = dir_ / "summary.json";
     std::ostringstream cmd;
     cmd << '"' << LANERUSH_BINARY << "\" --headless " << g.start << " --script \"" << script.string()
         << "\" --profile \"" << profile.string() << "\" --trace \"" << trace.string() << "\" --events \""
@@ -126,11 +127,13 @@ TEST_P(GoldenRuns, TraceEventsAndSummaryAreByteIdentical) {
   const GoldenRun& g = GetParam();
   const Hashes h = run(g);
   ASSERT_FALSE(h.summaryText.empty());
-  EXPECT_NE(h.summaryText.find("\"checkpointsCount\":" + std::to_string(g.checkpoints) + ","), std::string::npos)
+  EXPECT_NE(h.summaryText.find("\"checkpointsCount\":" + std::to_string(g.checkpoints) + ","),
+            std::string::npos)
       << "the scripted drive no longer goes where it went: " << h.summaryText;
   const bool same = h.trace == g.trace && h.events == g.events && h.summary == g.summary;
   EXPECT_TRUE(same) << "golden hashes of " << g.name << " differ; now " << std::hex << "trace 0x" << h.trace
-                    << ", events 0x" << h.events << ", summary 0x" << h.summary << "; summary " << h.summaryText;
+                    << ", events 0x" << h.events << ", summary 0x" << h.summary << "; summary "
+                    << h.summaryText;
   if (!same) {
     char line[160];
     std::snprintf(line, sizeof line, "    {\"%s\", ..., 0x%llxull, 0x%llxull, 0x%llxull, ...}", g.name,
@@ -141,6 +144,8 @@ TEST_P(GoldenRuns, TraceEventsAndSummaryAreByteIdentical) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoadAndTheMenus, GoldenRuns, ::testing::ValuesIn(kRuns),
-                         [](const ::testing::TestParamInfo<GoldenRun>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<GoldenRun>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The same seed and the same input give the same run, bit for bit: a seeded, scripted run of the
 // highway is traced twice in separate processes and the traces must match byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <algorithm>
-#include <unistd.h>
 
 namespace {
 
@@ -54,9 +54,9 @@ class TraceDeterminism : public ::testing::Test {
     fs::path profile = dir_ / (tag + "-profile.json");
     fs::path trace = dir_ / (tag + ".csv");
     std::ostringstream cmd;
-    cmd << '"' << LANERUSH_BINARY << "\" --headless --scene highway --seconds 20 --seed " << seed << " --script \""
-        << (dir_ / "drive.jsonl").string() << "\" --profile \"" << profile.string() << "\" --trace \""
-        << trace.string() << "\" > /dev/null 2>&1";
+    cmd << '"' << LANERUSH_BINARY << "\" --headless --scene highway --seconds 20 --seed " << seed
+        << " --script \"" << (dir_ / "drive.jsonl").string() << "\" --profile \"" << profile.string()
+        << "\" --trace \"" << trace.string() << "\" > /dev/null 2>&1";
     int rc = std::system(cmd.str().c_str());
     EXPECT_EQ(rc, 0) << cmd.str();
     return readFile(trace);
@@ -75,8 +75,6 @@ TEST_F(TraceDeterminism, SameSeedAndScriptGiveTheSameTraceByteForByte) {
   EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 1001);
 }
 
-TEST_F(TraceDeterminism, AnotherSeedGivesAnotherRun) {
-  EXPECT_NE(fnv1a(run(7, "a")), fnv1a(run(8, "c")));
-}
+TEST_F(TraceDeterminism, AnotherSeedGivesAnotherRun) { EXPECT_NE(fnv1a(run(7, "a")), fnv1a(run(8, "c"))); }
 
 }  // namespace

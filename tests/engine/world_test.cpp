@@ -100,7 +100,8 @@ TEST_F(WorldTest, TimeScaleZeroStopsPhysicsScheduledCallsAndTweens) {
   world.advanceFrame(kStep);
   r.invoke("Tick", 0.1f);
   float value = -1;
-  world.tweens().value(o, 0, 10, 1.0f, {}, [&](float v) { value = v; }, nullptr);
+  world.tweens().value(
+      o, 0, 10, 1.0f, {}, [&](float v) { value = v; }, nullptr);
   world.setTimeScale(0);
   const auto steps = world.physicsStepCount();
   for (int i = 0; i < 100; ++i) world.advanceFrame(kStep);
@@ -228,16 +229,17 @@ TEST_P(BadSceneData, StopsWithAMessageNamingThePlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSceneData,
-    ::testing::Values(BadData{R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "Nope"},
-                      BadData{R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "lable": 1}]}]})",
-                              "lable"},
-                      BadData{R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "partner": {"ref": "Ghost"}}]}]})",
-                              "Ghost"},
-                      BadData{R"({"objects": [{"name": "A", "components": [{"type": "Camera", "fieldOfView": "wide"}]}]})",
-                              "fieldOfView"},
-                      BadData{R"({"objects": [{"name": "A", "position": [1, 2]}]})", "position"},
-                      BadData{R"({"objects": [{"template": "../../etc/passwd"}]})", "no template"},
-                      BadData{R"({"things": []})", "objects"}),
+    ::testing::Values(
+        BadData{R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "Nope"},
+        BadData{R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "lable": 1}]}]})", "lable"},
+        BadData{
+            R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "partner": {"ref": "Ghost"}}]}]})",
+            "Ghost"},
+        BadData{R"({"objects": [{"name": "A", "components": [{"type": "Camera", "fieldOfView": "wide"}]}]})",
+                "fieldOfView"},
+        BadData{R"({"objects": [{"name": "A", "position": [1, 2]}]})", "position"},
+        BadData{R"({"objects": [{"template": "../../etc/passwd"}]})", "no template"},
+        BadData{R"({"things": []})", "objects"}),
     [](const auto& info) { return lrtest::caseName("Names", info.param.mustMention); });
 
 }  // namespace

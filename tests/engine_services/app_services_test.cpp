@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"https://example.com:99999/", false}, UrlCase{"https://example.com/'quoted'", false},
         UrlCase{"https://example.com/%zz", false}, UrlCase{" https://example.com", false},
         UrlCase{"-https://example.com", false}),
-    [](const auto& info) { return lrtest::caseName(info.index, info.param.safe ? "opens" : "refuses", info.param.url); });
+    [](const auto& info) {
+      return lrtest::caseName(info.index, info.param.safe ? "opens" : "refuses", info.param.url);
+    });
 
 TEST(DesktopApp, ScreenshotsStayInTheDataFolder) {
   lrtest::TempDir dir;

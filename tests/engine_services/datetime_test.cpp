@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
 #include "tests/support/case_names.h"
 
 using lr::Clock;
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, DateTimeParse,
                                            ParseCase{"2026-12-23 14:05:09x", std::nullopt},
                                            ParseCase{"26-12-23", std::nullopt}, ParseCase{"", std::nullopt},
                                            ParseCase{"x", std::nullopt}),
-    [](const auto& info) { return lrtest::caseName(info.param.text); });
+                         [](const auto& info) { return lrtest::caseName(info.param.text); });
 
 TEST(DateTime, HoursUntilCountsWholeHoursAcrossMonthsAndLeapDays) {
   const DateTime a{2024, 2, 28, 22, 30, 0};

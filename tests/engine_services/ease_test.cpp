@@ -29,11 +29,16 @@ struct MidCase {
 
 const char* curveName(Ease curve) {
   switch (curve) {
-    case Ease::Linear: return "Linear";
-    case Ease::InOutCubic: return "InOutCubic";
-    case Ease::InOutBounce: return "InOutBounce";
-    case Ease::InOutBack: return "InOutBack";
-    case Ease::OutQuad: return "OutQuad";
+    case Ease::Linear:
+      return "Linear";
+    case Ease::InOutCubic:
+      return "InOutCubic";
+    case Ease::InOutBounce:
+      return "InOutBounce";
+    case Ease::InOutBack:
+      return "InOutBack";
+    case Ease::OutQuad:
+      return "OutQuad";
   }
   return "Other";
 }

@@ -66,7 +66,7 @@ TEST_P(ContactReports, EachNewOverlapIsReportedOnceToBothSidesAndAgainAfterSepar
 }
 
 INSTANTIATE_TEST_SUITE_P(ContactAndTrigger, ContactReports, ::testing::Bool(),
-    [](const auto& info) { return info.param ? "Trigger" : "Contact"; });
+                         [](const auto& info) { return info.param ? "Trigger" : "Contact"; });
 
 TEST_F(PhysicsTest, ContactsNeedABodyAndReachTheBodyOfAChildCollider) {
   // Two overlapping pieces of scenery never report each other.

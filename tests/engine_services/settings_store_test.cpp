@@ -116,7 +116,8 @@ TEST(FileSettingsStore, AWriterKilledMidWriteLeavesTheOldOrTheNewProfile) {
       IntMap seen;
       TextMap seenTexts;
       std::string ignored;
-      if (std::filesystem::exists(path) && parseFile(path, seen, seenTexts, ignored) && seen["counter"] > 0) break;
+      if (std::filesystem::exists(path) && parseFile(path, seen, seenTexts, ignored) && seen["counter"] > 0)
+        break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % 15000));

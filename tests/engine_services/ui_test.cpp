@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Anchors, UILayout,
                                                       40,
                                                       20,
                                                       40}),
-    lrtest::byWhat);
+                         lrtest::byWhat);
 
 TEST_F(UITest, InsetsThatCoverTheScreenLeaveAOnePixelSafeAreaInsideIt) {
   setScreen(100, 200, 150, 80, 150, 80);
@@ -196,16 +196,14 @@ TEST_P(CanvasScaleRule, FitTakesTheTighterAxisAndMatchBlendsTheTwo) {
   EXPECT_EQ(l.area, (Rect{0, 0, 1440, 1280}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, CanvasScaleRule,
-                         ::testing::Values(MatchCase{CanvasScale::Fit, 0, 1},
-                                           MatchCase{CanvasScale::Match, 0, 2},
-                                           MatchCase{CanvasScale::Match, 1, 1},
-                                           MatchCase{CanvasScale::Match, 0.5f, 1.41421f},
-                                           MatchCase{CanvasScale::Match, 7, 1}),
-                         [](const auto& info) {
-                           return lrtest::caseName(info.param.mode == CanvasScale::Fit ? "Fit" : "Match",
-                                                   info.param.match);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CanvasScaleRule,
+    ::testing::Values(MatchCase{CanvasScale::Fit, 0, 1}, MatchCase{CanvasScale::Match, 0, 2},
+                      MatchCase{CanvasScale::Match, 1, 1}, MatchCase{CanvasScale::Match, 0.5f, 1.41421f},
+                      MatchCase{CanvasScale::Match, 7, 1}),
+    [](const auto& info) {
+      return lrtest::caseName(info.param.mode == CanvasScale::Fit ? "Fit" : "Match", info.param.match);
+    });
 
 // A board camera and a canvas of the same reference resolution put the same reference offset on
 // the same screen pixel, on every screen shape: the menus label their 3D buttons with UI texts.

@@ -44,7 +44,9 @@ class EnvironmentWorld : public ::testing::Test {
     o.addComponent<lr::Renderer>().setMaterials({std::make_shared<lr::Material>(name)});
     return o;
   }
-  lr::Color colourOf(lr::GameObject& o) { return o.getComponent<lr::Renderer>()->sharedMaterials()[0]->color(); }
+  lr::Color colourOf(lr::GameObject& o) {
+    return o.getComponent<lr::Renderer>()->sharedMaterials()[0]->color();
+  }
   std::unique_ptr<lr::World> world;
 };
 
@@ -248,7 +250,8 @@ TEST_F(EnvironmentWorld, TheScrollerCountsOnWhileItsRendererIsOffAndLeavesShared
   EXPECT_NEAR(scroll.uvOffset.x, 1.0f, 1e-4);
   r.setEnabled(true);
   frames(1);
-  EXPECT_NEAR(r.sharedMaterials()[0]->textureOffset("_MainTex").x, 1.01f, 1e-4) << "jumps to the current offset";
+  EXPECT_NEAR(r.sharedMaterials()[0]->textureOffset("_MainTex").x, 1.01f, 1e-4)
+      << "jumps to the current offset";
 }
 
 TEST_F(EnvironmentWorld, BladesSpinAboutTheirForwardAxis) {
@@ -303,7 +306,8 @@ TEST_F(EnvironmentWorld, EachCapturePressWritesTheNextNumberedFile) {
   EXPECT_EQ(world->store().getInt("number"), 3);
   ASSERT_EQ(files.size(), 3u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(files[static_cast<std::size_t>(i)].rfind("ScreenShot-", 0), 0u) << files[static_cast<std::size_t>(i)];
+    EXPECT_EQ(files[static_cast<std::size_t>(i)].rfind("ScreenShot-", 0), 0u)
+        << files[static_cast<std::size_t>(i)];
     EXPECT_NE(files[static_cast<std::size_t>(i)].find("X"), std::string::npos);
     EXPECT_NE(files[static_cast<std::size_t>(i)].find("-" + std::to_string(i) + ".png"), std::string::npos);
   }

@@ -21,7 +21,7 @@ TEST(DeviceInputTest, TiltKeysEaseToHalfAGAndBack) {
   EXPECT_NEAR(raw.acceleration.x, 0.25f, 1e-5f);  // 2.5 g/s for 0.1 s
   d.apply(with({Key::RightArrow}), 0.1f, raw);
   d.apply(with({Key::RightArrow}), 0.1f, raw);
-  EXPECT_NEAR(raw.acceleration.x, 0.5f, 1e-5f);   // held at the limit
+  EXPECT_NEAR(raw.acceleration.x, 0.5f, 1e-5f);  // held at the limit
   d.apply(with({}), 0.1f, raw);
   EXPECT_NEAR(raw.acceleration.x, 0.25f, 1e-5f);
   d.apply(with({Key::A}), 0.4f, raw);

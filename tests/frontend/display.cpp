@@ -65,8 +65,8 @@ bool startXvfb(std::string& why) {
       dup2(devnull, 2);
     }
     const std::string fd = std::to_string(fds[1]);
-    execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-          "-noreset", static_cast<char*>(nullptr));
+    execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+          "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);

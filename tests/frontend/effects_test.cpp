@@ -84,7 +84,7 @@ TEST_F(EffectsTest, ParticlesFollowTheRateAndDieOfAge) {
   const std::size_t held = tracker.liveCount();
   tracker.update({&ps}, 0.0f);
   EXPECT_EQ(tracker.liveCount(), held);
-  tracker.update({}, 0.01f);    // hidden
+  tracker.update({}, 0.01f);  // hidden
   EXPECT_EQ(tracker.liveCount(), 0u);
 }
 

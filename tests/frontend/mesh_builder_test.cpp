@@ -60,15 +60,16 @@ TEST_P(ShapeTest, CountsBoundsAndOutwardFaces) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ShapeTest,
     // Round shapes with a multiple of 4 segments reach their full width on both axes.
-    ::testing::Values(ShapeCase{"box", part(Shape::Box, {2, 1, 4}), 24, 12},
-                      ShapeCase{"wedge", part(Shape::Wedge, {1, 0.4f, 1.3f}), 24, 12},
-                      // side ring of n + 1 pairs, two caps of a centre and n rim vertices
-                      ShapeCase{"cylinder", part(Shape::Cylinder, {0.3f, 0.7f, 0.7f}, 12), 26 + 2 * 13, 24 + 24},
-                      ShapeCase{"cylinderY", part(Shape::CylinderY, {0.3f, 3.6f, 0.3f}, 8), 18 + 2 * 9, 16 + 16},
-                      // (lat + 1) x (lon + 1) grid, the pole rows' degenerate halves left out
-                      ShapeCase{"sphere", part(Shape::Sphere, {1, 2, 1}, 8), 5 * 9, 2 * 8 * 4 - 2 * 8},
-                      ShapeCase{"cone", part(Shape::Cone, {1, 2, 1}, 8), 3 * 8 + 1 + 8, 8 + 8},
-                      ShapeCase{"plane", part(Shape::Plane, {10, 1, 100}), 4, 2}),
+    ::testing::Values(
+        ShapeCase{"box", part(Shape::Box, {2, 1, 4}), 24, 12},
+        ShapeCase{"wedge", part(Shape::Wedge, {1, 0.4f, 1.3f}), 24, 12},
+        // side ring of n + 1 pairs, two caps of a centre and n rim vertices
+        ShapeCase{"cylinder", part(Shape::Cylinder, {0.3f, 0.7f, 0.7f}, 12), 26 + 2 * 13, 24 + 24},
+        ShapeCase{"cylinderY", part(Shape::CylinderY, {0.3f, 3.6f, 0.3f}, 8), 18 + 2 * 9, 16 + 16},
+        // (lat + 1) x (lon + 1) grid, the pole rows' degenerate halves left out
+        ShapeCase{"sphere", part(Shape::Sphere, {1, 2, 1}, 8), 5 * 9, 2 * 8 * 4 - 2 * 8},
+        ShapeCase{"cone", part(Shape::Cone, {1, 2, 1}, 8), 3 * 8 + 1 + 8, 8 + 8},
+        ShapeCase{"plane", part(Shape::Plane, {10, 1, 100}), 4, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshBuilderTest, WedgeTopIsShortenedAtTheFront) {

@@ -1,8 +1,9 @@
+#include "content/sounds.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "content/sounds.h"
 #include "engine/resources.h"
 
 namespace lr {
@@ -14,17 +15,33 @@ float peakOf(const AudioClip& c) {
   return m;
 }
 
-const char* const kGameClips[] = {
-    "sedanEngineSound", "muscleEngineSound", "sportEngineSound", "skidSound", "OvertakeWooshSound",
-    "AccidentCarHornSound", "AccidentCarHornSound2", "TrafficCarBump", "RoadSideBump", "checkpointSound",
-    "coinHitSound", "coinHitSound2", "CarCrashSound", "PoliceSound", "IceCreamTruckSound", "shiftGearSound",
-    "buttonsClickSound", "paintWheelsClickSound", "Slider", "ambienceWind"};
+const char* const kGameClips[] = {"sedanEngineSound",
+                                  "muscleEngineSound",
+                                  "sportEngineSound",
+                                  "skidSound",
+                                  "OvertakeWooshSound",
+                                  "AccidentCarHornSound",
+                                  "AccidentCarHornSound2",
+                                  "TrafficCarBump",
+                                  "RoadSideBump",
+                                  "checkpointSound",
+                                  "coinHitSound",
+                                  "coinHitSound2",
+                                  "CarCrashSound",
+                                  "PoliceSound",
+                                  "IceCreamTruckSound",
+                                  "shiftGearSound",
+                                  "buttonsClickSound",
+                                  "paintWheelsClickSound",
+                                  "Slider",
+                                  "ambienceWind"};
 
 struct PresentationLoop {
   const char* name;
   float minSeconds, maxSeconds;
 };
-const PresentationLoop kPresentationLoops[] = {{"menuMusic", 12, 30},           {"roadMusic", 12, 30},
+const PresentationLoop kPresentationLoops[] = {{"menuMusic", 12, 30},
+                                               {"roadMusic", 12, 30},
                                                {"sedanEngineLoadSound", 0.9f, 1.1f},
                                                {"muscleEngineLoadSound", 0.9f, 1.1f},
                                                {"sportEngineLoadSound", 0.9f, 1.1f}};
@@ -70,9 +87,9 @@ TEST(SoundsTest, UnknownNamesGiveNoClip) {
 // A loop played over and over must not click where its end meets its start: the step across the
 // seam is no bigger than the steps inside the loop.
 TEST(SoundsTest, LoopsJoinWithoutAStep) {
-  for (const char* name : {"sedanEngineSound", "muscleEngineSound", "sportEngineSound", "skidSound", "ambienceWind",
-                           "sedanEngineLoadSound", "muscleEngineLoadSound", "sportEngineLoadSound", "menuMusic",
-                           "roadMusic"}) {
+  for (const char* name :
+       {"sedanEngineSound", "muscleEngineSound", "sportEngineSound", "skidSound", "ambienceWind",
+        "sedanEngineLoadSound", "muscleEngineLoadSound", "sportEngineLoadSound", "menuMusic", "roadMusic"}) {
     auto clip = synthesiseClip(name);
     ASSERT_TRUE(clip);
     const auto& s = clip->samples;

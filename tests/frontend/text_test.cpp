@@ -83,18 +83,21 @@ TEST_P(AlignmentTest, PlacesTheBlockInItsBox) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Anchors, AlignmentTest,
-                         ::testing::Values(AlignCase{TextAnchor::UpperLeft, 0, 0}, AlignCase{TextAnchor::MiddleCenter, 1, 1},
-                                           AlignCase{TextAnchor::LowerRight, 2, 2}, AlignCase{TextAnchor::MiddleLeft, 0, 1},
-                                           AlignCase{TextAnchor::UpperCenter, 1, 0}),
+INSTANTIATE_TEST_SUITE_P(
+    Anchors, AlignmentTest,
+    ::testing::Values(AlignCase{TextAnchor::UpperLeft, 0, 0}, AlignCase{TextAnchor::MiddleCenter, 1, 1},
+                      AlignCase{TextAnchor::LowerRight, 2, 2}, AlignCase{TextAnchor::MiddleLeft, 0, 1},
+                      AlignCase{TextAnchor::UpperCenter, 1, 0}),
     [](const auto& info) { return lrtest::caseName("Column", info.param.column, "Row", info.param.row); });
 
 TEST_F(TextTest, WrapsAtWordsAndBreaksAtNewlines) {
   const Rect narrow{0, 0, 200, 400};
-  const TextLayout wrapped = layoutText(*font_, "distance travelled today", 30, narrow, TextAnchor::UpperLeft, true);
+  const TextLayout wrapped =
+      layoutText(*font_, "distance travelled today", 30, narrow, TextAnchor::UpperLeft, true);
   EXPECT_GE(wrapped.lines, 2);
   EXPECT_LE(wrapped.width, narrow.width + 1);
-  const TextLayout unwrapped = layoutText(*font_, "distance travelled today", 30, narrow, TextAnchor::UpperLeft, false);
+  const TextLayout unwrapped =
+      layoutText(*font_, "distance travelled today", 30, narrow, TextAnchor::UpperLeft, false);
   EXPECT_EQ(unwrapped.lines, 1);
   EXPECT_GT(unwrapped.width, narrow.width);
   EXPECT_EQ(layoutText(*font_, "a\nb\nc", 30, narrow, TextAnchor::UpperLeft, true).lines, 3);

@@ -6,10 +6,15 @@
 namespace lr::gfx {
 namespace {
 
-const char* const kNames[] = {"road",       "grass",         "sand",          "concrete",        "windows",
-                              "roundedPanel", "buttonNormal", "buttonPressed", "pedalGas",        "pedalGasPressed",
-                              "pedalBrake", "pedalBrakePressed", "pauseIcon",  "cameraIcon",      "tiltPhone",
-                              "logo",       "coin",          "white"};
+const char* const kNames[] = {"road",         "grass",
+                              "sand",         "concrete",
+                              "windows",      "roundedPanel",
+                              "buttonNormal", "buttonPressed",
+                              "pedalGas",     "pedalGasPressed",
+                              "pedalBrake",   "pedalBrakePressed",
+                              "pauseIcon",    "cameraIcon",
+                              "tiltPhone",    "logo",
+                              "coin",         "white"};
 
 TEST(TexturesTest, EveryNamedTextureIsAPictureWithContent) {
   for (const char* name : kNames) {
@@ -45,10 +50,10 @@ TEST(TexturesTest, RoadHasFourLanesOfPaint) {
     }
     return runs;
   };
-  const int dashRow = t.image.height / 4;          // within the dash
-  const int gapRow = t.image.height * 3 / 4;       // between dashes
-  EXPECT_EQ(paintRuns(dashRow), 5);  // two edges, three dividers
-  EXPECT_EQ(paintRuns(gapRow), 2);   // only the edges are solid
+  const int dashRow = t.image.height / 4;     // within the dash
+  const int gapRow = t.image.height * 3 / 4;  // between dashes
+  EXPECT_EQ(paintRuns(dashRow), 5);           // two edges, three dividers
+  EXPECT_EQ(paintRuns(gapRow), 2);            // only the edges are solid
 }
 
 TEST(TexturesTest, TintColoursSurfacesButNotTheirPaint) {
@@ -88,8 +93,8 @@ TEST(MaterialLookTest, BrakeLightsGlowOnlyWhenSwitchedOn) {
     bool bright;
   };
   const Case cases[] = {
-      {"TailLight", 0, false, true, true},      {"TailLight", 1, false, false, false},
-      {"SmallCar_Tail", 0, true, true, true},   {"SmallCar_Tail", 1, true, true, false},
+      {"TailLight", 0, false, true, true},       {"TailLight", 1, false, false, false},
+      {"SmallCar_Tail", 0, true, true, true},    {"SmallCar_Tail", 1, true, true, false},
       {"Armored_Steel", 0, false, false, false}, {"HeadLamp", -1, true, true, false},
       {"TailLight", -1, false, false, false},
   };

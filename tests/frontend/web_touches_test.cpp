@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
 #include "tests/support/case_names.h"
 
 namespace lr {

@@ -64,7 +64,8 @@ class WindowTest : public ::testing::Test {
 
   // Runs `frames` frames of a scene in the window, checking every frame for GL errors; returns the
   // picture of the last frame.
-  std::vector<std::uint8_t> runScene(World& world, int frames, std::function<void(const WindowFrame&)> each = {},
+  std::vector<std::uint8_t> runScene(World& world, int frames,
+                                     std::function<void(const WindowFrame&)> each = {},
                                      Quality quality = Quality::Auto) {
     std::vector<std::uint8_t> picture;
     WindowOptions options;
@@ -124,7 +125,8 @@ TEST_F(WindowTest, EveryGlResourceRebuiltMidRunDrawsTheSamePicture) {
     }
     ASSERT_FALSE(pictures[0].empty());
     EXPECT_GT(brightnessSpread(pictures[0]), 12.0);
-    EXPECT_TRUE(pictures[0] == pictures[1]) << gfx::qualityName(quality) << ": the rebuilt renderer draws another picture";
+    EXPECT_TRUE(pictures[0] == pictures[1])
+        << gfx::qualityName(quality) << ": the rebuilt renderer draws another picture";
   }
 }
 
@@ -133,21 +135,26 @@ TEST_F(WindowTest, QualityDrawsTheSceneAtItsScaleAndTheScreenAtFullSize) {
     Quality quality;
     int sceneWidth, sceneHeight;
   };
-  for (const Case& c : {Case{Quality::High, 270, 480}, Case{Quality::Medium, 189, 336}, Case{Quality::Low, 135, 240}}) {
+  for (const Case& c :
+       {Case{Quality::High, 270, 480}, Case{Quality::Medium, 189, 336}, Case{Quality::Low, 135, 240}}) {
     auto world = makeWorld(LANERUSH_FIXTURE_DIR);
     world->startScene("loop");
     gfx::RenderStats stats;
     std::vector<std::uint8_t> picture;
     std::size_t screenBytes = 0;
-    runScene(*world, 8, [&](const WindowFrame& f) {
-      stats = f.renderer->stats();
-      screenBytes = static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height) * 4;
-      if (f.frame == 8) picture = gfx::readFramebuffer(f.width, f.height);
-    }, c.quality);
+    runScene(
+        *world, 8,
+        [&](const WindowFrame& f) {
+          stats = f.renderer->stats();
+          screenBytes = static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height) * 4;
+          if (f.frame == 8) picture = gfx::readFramebuffer(f.width, f.height);
+        },
+        c.quality);
     EXPECT_EQ(stats.sceneWidth, c.sceneWidth) << gfx::qualityName(c.quality);
     EXPECT_EQ(stats.sceneHeight, c.sceneHeight) << gfx::qualityName(c.quality);
     ASSERT_EQ(picture.size(), screenBytes);
-    EXPECT_GT(brightnessSpread(picture), 12.0) << gfx::qualityName(c.quality) << ": the stretched scene is missing";
+    EXPECT_GT(brightnessSpread(picture), 12.0)
+        << gfx::qualityName(c.quality) << ": the stretched scene is missing";
   }
 }
 
@@ -304,7 +311,9 @@ TEST_F(HighwayWindowTest, AcceleratorKeyOnTheWindowRaisesTheSpeed) {
 
 #else
 
-TEST(WindowTest, NeedsTheWindowedBuild) { GTEST_SKIP() << "this build has no window (GLFW, GLESv2 or OpenAL missing)"; }
+TEST(WindowTest, NeedsTheWindowedBuild) {
+  GTEST_SKIP() << "this build has no window (GLFW, GLESv2 or OpenAL missing)";
+}
 
 #endif
 

@@ -208,7 +208,10 @@ TEST_P(DeveloperKeys, WorkOnlyInDeveloperMode) {
 INSTANTIATE_TEST_SUITE_P(Modes, DeveloperKeys,
                          ::testing::Values(DeveloperCase{"1", true}, DeveloperCase{"0", false},
                                            DeveloperCase{nullptr, false}, DeveloperCase{"yes", false}),
-    [](const auto& info) { return lrtest::caseName("DeveloperMode", info.param.mode ? info.param.mode : "unset"); });
+                         [](const auto& info) {
+                           return lrtest::caseName("DeveloperMode",
+                                                   info.param.mode ? info.param.mode : "unset");
+                         });
 
 TEST_F(Garage, AReleaseThatEndsADragOfTheShowroomPressesNothing) {
   open();

@@ -107,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(Moves, DragDetector,
                          ::testing::Values(DragCase{{30, 2}, false}, DragCase{{2, 30}, false},
                                            DragCase{{4.5f, 100}, false}, DragCase{{40, 20}, true},
                                            DragCase{{-40, -20}, true}, DragCase{{5, 5}, true}),
-    [](const auto& info) { return lrtest::caseName("Move", info.param.move.x, info.param.move.y); });
+                         [](const auto& info) {
+                           return lrtest::caseName("Move", info.param.move.x, info.param.move.y);
+                         });
 
 TEST(DragDetector, AReleaseWithoutMovementIsNoDrag) {
   MenuWorld m;

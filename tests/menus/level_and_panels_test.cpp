@@ -180,13 +180,20 @@ INSTANTIATE_TEST_SUITE_P(
                       SlideCase{lr::Tweenbuttons::inGameEndScroller, {0, 0, 0}, 1, true}),
     [](const auto& info) {
       switch (info.param.kind) {
-        case lr::Tweenbuttons::inGameEndScroller: return "InGameEndScroller";
-        case lr::Tweenbuttons::slideToLeftSide: return "SlideToLeftSide";
-        case lr::Tweenbuttons::slideToRightSide: return "SlideToRightSide";
-        case lr::Tweenbuttons::bringToTop: return "BringToTop";
-        case lr::Tweenbuttons::bringToDown: return "BringToDown";
-        case lr::Tweenbuttons::slideToLeftSideFast: return "SlideToLeftSideFast";
-        case lr::Tweenbuttons::slideToRightSideFast: return "SlideToRightSideFast";
+        case lr::Tweenbuttons::inGameEndScroller:
+          return "InGameEndScroller";
+        case lr::Tweenbuttons::slideToLeftSide:
+          return "SlideToLeftSide";
+        case lr::Tweenbuttons::slideToRightSide:
+          return "SlideToRightSide";
+        case lr::Tweenbuttons::bringToTop:
+          return "BringToTop";
+        case lr::Tweenbuttons::bringToDown:
+          return "BringToDown";
+        case lr::Tweenbuttons::slideToLeftSideFast:
+          return "SlideToLeftSideFast";
+        case lr::Tweenbuttons::slideToRightSideFast:
+          return "SlideToRightSideFast";
       }
       return "Other";
     });

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Views, ChaseCameraViews,
                          ::testing::Values(ViewCase{1, 8, 40, 0.1f + 0.25f * 2, 2.0f, -4.0f},
                                            ViewCase{2, 19, 31, -0.3f + 0.25f * 2, 3.0f, -6.0f},
                                            ViewCase{3, 0, 50, 2, 1.2f, -3.0f}),
-    [](const auto& info) { return lrtest::caseName("View", info.param.view); });
+                         [](const auto& info) { return lrtest::caseName("View", info.param.view); });
 
 TEST_F(ChaseCamera, AViewSwitchEasesRatherThanJumps) {
   frames(300);
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Pedals, ChaseCameraPedals,
                                            PedalCase{true, true, 8, -0.65f}, PedalCase{false, true, 8, 0.4f},
                                            PedalCase{false, true, 2.2f, 0},
                                            PedalCase{false, true, 2.21f, 0.4f}),
-    [](const auto& info) {
+                         [](const auto& info) {
                            const auto& c = info.param;
                            return lrtest::caseName(c.accelerating ? "Accelerating" : "NoAccelerator",
                                                    c.braking ? "Braking" : "NoBrake", "Speed", c.speed);

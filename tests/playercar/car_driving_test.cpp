@@ -144,7 +144,7 @@ TEST_P(CarShiftEffects, PauseIntoGearTwoShowsFlamesWheelSpinAndRaisesTheEngine) 
 INSTANTIATE_TEST_SUITE_P(GearCounts, CarShiftEffects,
                          ::testing::Values(ShiftCase{55, 4, (55 - 50) * 0.5f + 30, true},
                                            ShiftCase{85, 5, (85 - 80) * 0.5f + 40, false}),
-    [](const auto& info) { return lrtest::caseName(info.param.gears, "Gears"); });
+                         [](const auto& info) { return lrtest::caseName(info.param.gears, "Gears"); });
 
 TEST_F(CarDriving, ReleasingTheAcceleratorHidesFlamesAndRollsDownTheGearsWithoutAPause) {
   CarController& car = drive("Cars/Lambo", 55);
@@ -185,7 +185,7 @@ TEST_P(CarBrakes, BrakingTakesThrottleByTheSpeedBand) {
 INSTANTIATE_TEST_SUITE_P(Bands, CarBrakes,
                          ::testing::Values(BrakeCase{8, 2}, BrakeCase{6, 0}, BrakeCase{5, 26 / 22.0f},
                                            BrakeCase{2.4f, 0}, BrakeCase{2.2f, 26 / 38.0f}, BrakeCase{2, 0}),
-    [](const auto& info) { return lrtest::caseName("Speed", info.param.speed); });
+                         [](const auto& info) { return lrtest::caseName("Speed", info.param.speed); });
 
 TEST_F(CarDriving, SteeringEasesByHandlingAndStopsAtTheSpeedLimit) {
   struct Case {
@@ -230,9 +230,9 @@ TEST_F(CarDriving, HandEditedStatsAreHeldToTheGaragesRangeAndTheCarKeepsItsLane)
     const char* key;
     int stored;
     float speed, handling, brakes;
-  } table[] = {{"car0Handling", 700, 25, 100, 15},        {"car0Handling", 625, 25, 100, 15},
-               {"car0Handling", -1000, 25, 0, 15},        {"car0Speed", 2000000000, 100, 15, 15},
-               {"car0Speed", -7, 0, 15, 15},              {"car0Brakes", -50, 25, 15, 0},
+  } table[] = {{"car0Handling", 700, 25, 100, 15},     {"car0Handling", 625, 25, 100, 15},
+               {"car0Handling", -1000, 25, 0, 15},     {"car0Speed", 2000000000, 100, 15, 15},
+               {"car0Speed", -7, 0, 15, 15},           {"car0Brakes", -50, 25, 15, 0},
                {"car0Brakes", 2147483647, 25, 15, 100}};
   for (const auto& c : table) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
@@ -339,8 +339,9 @@ TEST_P(CarWheels, WheelsSpinWithSpeedAndTheRearOnesStopUnderTheBrake) {
 INSTANTIATE_TEST_SUITE_P(Speeds, CarWheels,
                          ::testing::Values(SpinCase{3, false, 650, 650}, SpinCase{2, false, 643.5f, 643.5f},
                                            SpinCase{8, true, 650 * 8 / 3.0f, 0}),
-    [](const auto& info) {
-                           return lrtest::caseName("Speed", info.param.speed, info.param.brake ? "Braking" : "Driving");
+                         [](const auto& info) {
+                           return lrtest::caseName("Speed", info.param.speed,
+                                                   info.param.brake ? "Braking" : "Driving");
                          });
 
 TEST_F(CarDriving, BrakeLightAndEveryTruckSkidMarkFollowHardBraking) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "car_test_world.h"
-#include "tests/support/case_names.h"
 #include "engine/services_impl.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -31,7 +30,7 @@ TEST_P(CarSetUpStats, StatsOfTheChosenCarSetTopSpeedAndGearCount) {
   if (GetParam().speed >= 0) world->store().setInt("car3Speed", GetParam().speed);
   world->store().setInt("car3Handling", 40);
   world->store().setInt("car0Handling", 77);  // another car's stats are not read
-  CarController::xLimitLeft = -3;  // a road wide enough for the start position
+  CarController::xLimitLeft = -3;             // a road wide enough for the start position
   CarController::xLimitRight = 3;
   CarController::xStart = 1.25f;
   CarController::yStart = 0.5f;

@@ -1,6 +1,7 @@
 #include "playercar/driving_tables.h"
 
 #include <gtest/gtest.h>
+
 #include "tests/support/case_names.h"
 
 using namespace lr::driving;
@@ -27,7 +28,9 @@ INSTANTIATE_TEST_SUITE_P(SpeedStats, StatScale,
                          ::testing::Values(StatCase{25, 105, 3, 1800}, StatCase{45, 133, 3, 1800},
                                            StatCase{46, 134.4f, 4, 2000}, StatCase{80, 182, 4, 2000},
                                            StatCase{81, 183.4f, 5, 2100}, StatCase{100, 210, 5, 2100}),
-    [](const auto& info) { return lrtest::caseName("SpeedStat", info.param.speedStat); });
+                         [](const auto& info) {
+                           return lrtest::caseName("SpeedStat", info.param.speedStat);
+                         });
 
 struct BandCase {
   int gears;
@@ -148,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, BrakeRates,
                                            BrakeCase{5, 1.181818f}, BrakeCase{2.41f, 1.181818f},
                                            BrakeCase{2.4f, 0}, BrakeCase{2.2f, 0.684211f}, BrakeCase{2, 0},
                                            BrakeCase{1, 0}),
-    [](const auto& info) { return lrtest::caseName("Speed", info.param.speed); });
+                         [](const auto& info) { return lrtest::caseName("Speed", info.param.speed); });
 
 TEST(SteeringGain, BandsByForwardSpeedKeepThePreviousGainOnABound) {
   struct Case {

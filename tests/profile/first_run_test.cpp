@@ -32,9 +32,8 @@ TEST_P(FirstRunOfAMenuForm, FreshProfileHoldsExactlyTheFirstRunKeys) {
   EXPECT_EQ(m.paintOfCar("Ant"), "Ant_Orange");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, FirstRunOfAMenuForm,
-                         ::testing::Values("menu_panel_form", "menu_3d_form"),
-    [](const auto& info) { return lrtest::caseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(BothForms, FirstRunOfAMenuForm, ::testing::Values("menu_panel_form", "menu_3d_form"),
+                         [](const auto& info) { return lrtest::caseName(info.param); });
 
 // Builds hidden car models in code and runs the set-up on them.
 struct CodeBuiltCars {

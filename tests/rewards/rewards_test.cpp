@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Results, RewardedVideo,
                                                      "info", 2000},
                                            VideoCase{"video=skipped", "Video was skipped.", "warning", 0},
                                            VideoCase{"video=failed", "Video failed.", "error", 0}),
-    [](const auto& info) { return lrtest::caseName(info.param.ads); });
+                         [](const auto& info) { return lrtest::caseName(info.param.ads); });
 
 TEST(RewardedVideoPanel, TheRewardFollowsRewardQtyButTheTextDoesNot) {
   FreeCashPanel p("video=finished");
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Results, AwardedCash,
                          ::testing::Values(RewardedCase{"rewarded=success", 1500},
                                            RewardedCase{"rewarded=fail", 500},
                                            RewardedCase{"fill=none", 500}),
-    [](const auto& info) { return lrtest::caseName(info.param.ads); });
+                         [](const auto& info) { return lrtest::caseName(info.param.ads); });
 
 TEST(VidAdStats, ShowsTheOfferOrTheNoticeAndNeverHides) {
   MenuWorld m(lrtest::withAds("fill=none"));

@@ -166,16 +166,16 @@ TEST_P(TrafficTick, CreatesCarsOnlyBelowTheSpeedDependentLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, TrafficTick,
-                         ::testing::Values(TickCase{8, 7, 14, 0, 0},      // limit 8 is not above 8 cars
-                                           TickCase{7, 7, 14, 1, 3},      // may take the count to 10
-                                           TickCase{8, 9, 8, 0, 0},       // exactly 9 keeps the limit 8
-                                           TickCase{13, 10, 8, 1, 3},     // limit 14
-                                           TickCase{14, 11, 8, 0, 0},
-                                           TickCase{17, 15, 8, 1, 3},     // limit 18
+                         ::testing::Values(TickCase{8, 7, 14, 0, 0},   // limit 8 is not above 8 cars
+                                           TickCase{7, 7, 14, 1, 3},   // may take the count to 10
+                                           TickCase{8, 9, 8, 0, 0},    // exactly 9 keeps the limit 8
+                                           TickCase{13, 10, 8, 1, 3},  // limit 14
+                                           TickCase{14, 11, 8, 0, 0}, TickCase{17, 15, 8, 1, 3},  // limit 18
                                            TickCase{17, 16, 14, 0, 0}),
-    [](const auto& info) {
+                         [](const auto& info) {
                            const auto& c = info.param;
-                           return lrtest::caseName("Cars", c.carsBefore, "Speed", c.speed, "Limit", c.limitBefore);
+                           return lrtest::caseName("Cars", c.carsBefore, "Speed", c.speed, "Limit",
+                                                   c.limitBefore);
                          });  // 16 keeps 14
 
 TEST_F(RunWorld, TicksRunEveryEightTenthsFromTheStartSignalStopWhilePausedAndEndWithTheRun) {
@@ -235,7 +235,8 @@ TEST_P(Checkpoint, AtExactlyTwoKilometresPaysBySpeedAndShowsItsText) {
   EXPECT_EQ(GamePlayController::checkpointsCount, 1);
   EXPECT_EQ(GamePlayController::checkpointsCash, GetParam().reward);
   EXPECT_EQ(countEvents("sound", "PlayCheckpointSound"), 1);
-  EXPECT_EQ(textOf("CheckpointTextMesh(Clone)"), "Speed Bonus: +" + std::to_string(GetParam().reward) + " $!");
+  EXPECT_EQ(textOf("CheckpointTextMesh(Clone)"),
+            "Speed Bonus: +" + std::to_string(GetParam().reward) + " $!");
   world->advanceSeconds(1.6, 50);
   EXPECT_EQ(world->find("CheckpointTextMesh(Clone)"), nullptr) << "the text lives 1.5 s";
 }
@@ -243,7 +244,7 @@ TEST_P(Checkpoint, AtExactlyTwoKilometresPaysBySpeedAndShowsItsText) {
 INSTANTIATE_TEST_SUITE_P(Rewards, Checkpoint,
                          ::testing::Values(CheckpointCase{10, 100}, CheckpointCase{10.01f, 200},
                                            CheckpointCase{12.37f, 247}),
-    [](const auto& info) { return lrtest::caseName("Speed", info.param.speed); });
+                         [](const auto& info) { return lrtest::caseName("Speed", info.param.speed); });
 
 TEST_F(RunWorld, CheckpointsFallEveryTwoKilometresAtMostOnePerStep) {
   start();
@@ -279,11 +280,10 @@ TEST_F(RunWorld, ScoreGrowsWithSpeedAndDoublesAlongAHighSpeedStretch) {
     bool highSpeedShown;
   };
   const StepCase steps[] = {
-      {5, 0, false},              // exactly 5 adds nothing
-      {6, 6.0f / 15, false},
-      {12, 12.0f / 15, true},     // first step of the stretch
-      {12, 24.0f / 15, true},     // later steps count double
-      {10, 20.0f / 15, false},    // 10 ends the stretch, after this step's doubled gain
+      {5, 0, false},                                    // exactly 5 adds nothing
+      {6, 6.0f / 15, false},   {12, 12.0f / 15, true},  // first step of the stretch
+      {12, 24.0f / 15, true},                           // later steps count double
+      {10, 20.0f / 15, false},                          // 10 ends the stretch, after this step's doubled gain
       {11, 11.0f / 15, true},
   };
   for (const StepCase& s : steps) {
@@ -318,8 +318,8 @@ TEST_F(RunWorld, SpeedLabelsTurnGreenAboveTenAndAmberOtherwise) {
 
 TEST_F(RunWorld, TheOvertakeComboShowsFromTwoOvertakes) {
   start();
-  for (const auto& [counter, shown] : {std::pair{0, false}, std::pair{1, false}, std::pair{2, true}, std::pair{5, true},
-                                        std::pair{1, false}}) {
+  for (const auto& [counter, shown] : {std::pair{0, false}, std::pair{1, false}, std::pair{2, true},
+                                       std::pair{5, true}, std::pair{1, false}}) {
     CarController::overtakesCounter = counter;
     frames(1);
     EXPECT_EQ(world->find("VornComboUi") != nullptr, shown) << counter;
@@ -369,6 +369,6 @@ TEST_P(RunEnd, TurnsTheTalliesIntoCashAndSwapsTheDisplayForTheResults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CashDoubler, RunEnd, ::testing::Values(0, 1, 2),
-    [](const auto& info) { return lrtest::caseName("Doubler", info.param); });
+                         [](const auto& info) { return lrtest::caseName("Doubler", info.param); });
 
 }  // namespace

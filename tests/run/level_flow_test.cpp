@@ -35,7 +35,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, LevelFlow,
                          ::testing::Values(FlowCase{"RestartThisLevel", "", "highway"},
                                            FlowCase{"LoadLevel", "City", "City"},
                                            FlowCase{"LoadLevel", "highway", "highway"}),
-    [](const auto& info) { return lrtest::caseName(info.param.method, info.param.argument); });
+                         [](const auto& info) {
+                           return lrtest::caseName(info.param.method, info.param.argument);
+                         });
 
 TEST_F(RunWorld, RestartAfterTheResultsStartsAFreshRunWithThePaidBalance) {
   world->store().setInt("TotalCoins", 100);

@@ -83,8 +83,8 @@ TEST_P(RoadLevel, HoldsFourLanesInsideItsLimitsAndTheWholeLineUp) {
                            "VornPauseMenu", "VornPauseAbleUI"})
     EXPECT_NE(world->find(name), nullptr) << name;
   if (c.uiTextResults) {
-    for (const char* name : {"VornGameFisnishRestart", "VornGameFisnishMainMenu", "VornFinalCash", "VornFinalScore",
-                             "VornMoneyEarned", "VornFinalCheckPointsMoney"})
+    for (const char* name : {"VornGameFisnishRestart", "VornGameFisnishMainMenu", "VornFinalCash",
+                             "VornFinalScore", "VornMoneyEarned", "VornFinalCheckPointsMoney"})
       EXPECT_NE(findInactive(name), nullptr) << name;
   }
 }

@@ -15,8 +15,8 @@ using lrtest::RunWorld;
 namespace {
 
 struct Presentation {
-  const char* panel;          // the panel the run end shows
-  const char* score;          // where the score, distance, ... are written
+  const char* panel;  // the panel the run end shows
+  const char* score;  // where the score, distance, ... are written
   const char* distance;
   const char* highSpeed;
   const char* overtakes;
@@ -27,12 +27,12 @@ struct Presentation {
   float stickerScale;
 };
 
-const Presentation kVorn{"VornGameEndPanel", "VornFinalScore", "VornFinalDistance", "VornFinalHighSpeed",
-                         "VornFinalOverTake", "VornFinalCheckPoints", "VornFinalCash", "VornMoneyEarned",
-                         "VornSticker", 0.5f};
-const Presentation k3D{"EndScore3D", "End_scoreText", "End_distancetext", "End_highSpeedText",
-                       "End_OvertakesText", "End_CheckpointsText", "End_cashText", "End_availableCashText",
-                       "Sticker3D", 0.8f};
+const Presentation kVorn{
+    "VornGameEndPanel",     "VornFinalScore", "VornFinalDistance", "VornFinalHighSpeed", "VornFinalOverTake",
+    "VornFinalCheckPoints", "VornFinalCash",  "VornMoneyEarned",   "VornSticker",        0.5f};
+const Presentation k3D{
+    "EndScore3D",          "End_scoreText", "End_distancetext",      "End_highSpeedText", "End_OvertakesText",
+    "End_CheckpointsText", "End_cashText",  "End_availableCashText", "Sticker3D",         0.8f};
 
 class ResultsScreen : public RunWorld, public ::testing::WithParamInterface<Presentation> {
  protected:
@@ -60,11 +60,12 @@ class ResultsScreen : public RunWorld, public ::testing::WithParamInterface<Pres
     return nullptr;
   }
   // Runs until `seconds` after the panel was shown, noting when each watched text first changed.
-  void runUntil(double seconds, std::map<std::string, double>& changedAt, std::map<std::string, std::string>& last) {
+  void runUntil(double seconds, std::map<std::string, double>& changedAt,
+                std::map<std::string, std::string>& last) {
     while (now() - shownAt < seconds - 1e-9) {
       frames(1);
-      for (const char* name : {GetParam().score, GetParam().distance, GetParam().highSpeed, GetParam().overtakes,
-                               GetParam().checkpoints}) {
+      for (const char* name : {GetParam().score, GetParam().distance, GetParam().highSpeed,
+                               GetParam().overtakes, GetParam().checkpoints}) {
         const std::string current = textOf(name);
         if (!last.count(name)) last[name] = "";
         if (current != last[name] && !changedAt.count(name) && current != "0" && !current.empty())
@@ -151,7 +152,8 @@ TEST_F(RunWorld, ThreeDimensionalButtonsStartShiftedSidewaysAndReturnToTheirPlac
   EXPECT_EQ(displayer->originalPositions[1], (lr::Vec3{10, 5, 0}));
   const auto distance = [](lr::Vec3 a, lr::Vec3 b) { return (a - b).length(); };
   EXPECT_NEAR(again->transform().localPosition().x, 30, 1e-3);
-  EXPECT_NEAR(distance(menu->transform().localPosition(), {10, 5, 0}), 40, 1e-3) << "along its own sideways axis";
+  EXPECT_NEAR(distance(menu->transform().localPosition(), {10, 5, 0}), 40, 1e-3)
+      << "along its own sideways axis";
   EXPECT_NEAR(menu->transform().localPosition().x, 10, 1e-3);
   world->advanceSeconds(4, 50);
   EXPECT_NEAR(distance(again->transform().localPosition(), {-10, 5, 0}), 0, 1e-3);
@@ -182,9 +184,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HighScore,
                          ::testing::Values(HighScoreCase{1234.6f, 1234, true, 1234},
                                            HighScoreCase{1234, 1234, false, 1234},
                                            HighScoreCase{1500.9f, 1234, true, 1500},
-                                           HighScoreCase{10, -1, true, 10},      // no stored score counts as 0
+                                           HighScoreCase{10, -1, true, 10},  // no stored score counts as 0
                                            HighScoreCase{0, -1, false, -1}),
-    [](const auto& info) {
+                         [](const auto& info) {
                            return lrtest::caseName("Score", info.param.score, "Stored", info.param.stored);
                          });
 

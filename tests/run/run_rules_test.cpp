@@ -15,28 +15,32 @@ TEST(CheckpointReward, IsTwentyTimesTheSpeedAboveTenOtherwiseOneHundred) {
     float speed;
     int reward;
   };
-  const Case cases[] = {{0, 100}, {5, 100}, {10, 100}, {10.01f, 200}, {12.37f, 247}, {14.99f, 299}, {25, 500}};
-  for (const Case& c : cases) EXPECT_EQ(GamePlayController::checkpointRewardFor(c.speed), c.reward) << c.speed;
+  const Case cases[] = {{0, 100},      {5, 100},      {10, 100}, {10.01f, 200},
+                        {12.37f, 247}, {14.99f, 299}, {25, 500}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GamePlayController::checkpointRewardFor(c.speed), c.reward) << c.speed;
 }
 
 TEST(SpawnLevel, FollowsTheSpeedAndHoldsAtExactlyTenAndFourteen) {
   struct Case {
     float speed, previous, level;
   };
-  const Case cases[] = {{0, 3, 1},    {9.99f, 2, 1}, {10, 2, 2},  {10, 3, 3},    {10, 1, 1},
+  const Case cases[] = {{0, 3, 1},      {9.99f, 2, 1},  {10, 2, 2}, {10, 3, 3}, {10, 1, 1},
                         {10.01f, 1, 2}, {13.99f, 3, 2}, {14, 2, 2}, {14, 3, 3}, {14.01f, 1, 3}};
   for (const Case& c : cases)
-    EXPECT_EQ(GamePlayController::spawnLevelFor(c.speed, c.previous), c.level) << c.speed << " after " << c.previous;
+    EXPECT_EQ(GamePlayController::spawnLevelFor(c.speed, c.previous), c.level)
+        << c.speed << " after " << c.previous;
 }
 
 TEST(TrafficLimit, GrowsWithTheSpeedBandsAndHoldsBetweenThem) {
   struct Case {
     float speed, previous, limit;
   };
-  const Case cases[] = {{7, 14, 8},  {9, 8, 8},   {9, 18, 18}, {10, 8, 14}, {12, 14, 14},
-                        {12, 8, 8},  {13, 8, 18}, {16, 18, 18}, {16, 8, 8}, {5, 14, 14}, {5.01f, 18, 8}, {30, 14, 14}};
+  const Case cases[] = {{7, 14, 8},  {9, 8, 8},    {9, 18, 18}, {10, 8, 14}, {12, 14, 14},   {12, 8, 8},
+                        {13, 8, 18}, {16, 18, 18}, {16, 8, 8},  {5, 14, 14}, {5.01f, 18, 8}, {30, 14, 14}};
   for (const Case& c : cases)
-    EXPECT_EQ(GamePlayController::trafficLimitFor(c.speed, c.previous), c.limit) << c.speed << " after " << c.previous;
+    EXPECT_EQ(GamePlayController::trafficLimitFor(c.speed, c.previous), c.limit)
+        << c.speed << " after " << c.previous;
 }
 
 TEST(CarsPerTick, FollowTheDrawThresholdsOfEachSpawnLevel) {
@@ -45,10 +49,9 @@ TEST(CarsPerTick, FollowTheDrawThresholdsOfEachSpawnLevel) {
     int r, cars;
   };
   const Case cases[] = {
-      {1, 1, 1},  {1, 50, 1}, {1, 51, 2}, {1, 84, 2}, {1, 85, 3}, {1, 99, 3},
-      {2, 30, 1}, {2, 31, 2}, {2, 70, 2}, {2, 71, 3}, {2, 95, 3}, {2, 96, 4}, {2, 99, 4},
-      {3, 50, 1}, {3, 51, 2}, {3, 80, 2}, {3, 81, 3}, {3, 90, 3}, {3, 91, 4}, {3, 99, 4},
-      {0, 50, 0}, {4, 99, 0}, {2.5f, 60, 0},
+      {1, 1, 1},  {1, 50, 1}, {1, 51, 2}, {1, 84, 2}, {1, 85, 3}, {1, 99, 3}, {2, 30, 1},    {2, 31, 2},
+      {2, 70, 2}, {2, 71, 3}, {2, 95, 3}, {2, 96, 4}, {2, 99, 4}, {3, 50, 1}, {3, 51, 2},    {3, 80, 2},
+      {3, 81, 3}, {3, 90, 3}, {3, 91, 4}, {3, 99, 4}, {0, 50, 0}, {4, 99, 0}, {2.5f, 60, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(GamePlayController::carsPerTick(c.level, c.r), c.cars) << "level " << c.level << " r " << c.r;

@@ -2,8 +2,8 @@
 // the indicator lamps.
 #include <cmath>
 
-#include "traffic_fixture.h"
 #include "tests/support/case_names.h"
+#include "traffic_fixture.h"
 
 using lr::CarController;
 using lr::trafficCar;
@@ -62,7 +62,8 @@ TEST_F(LaneChange, ChoosesTheTargetAndSignalsTheSide) {
     float target;
     bool left;
   };
-  for (const Case c : {Case{-1, 0, -3, true}, Case{-1, 1, 1, false}, Case{-3, 0, -1, false}, Case{3, 1, 1, true}}) {
+  for (const Case c :
+       {Case{-1, 0, -3, true}, Case{-1, 1, 1, false}, Case{-3, 0, -1, false}, Case{3, 1, 1, true}}) {
     auto& t = changer(c.x, 50, c.r, 5);
     parked(c.target, 500);  // far away in the target lane: no block
     t.ChangeLanes();
@@ -96,7 +97,7 @@ TEST_P(SafetyGap, BlocksOnlyStrictlyWithinTheGapAheadOrBehind) {
 INSTANTIATE_TEST_SUITE_P(Offsets, SafetyGap,
                          ::testing::Values(GapCase{12, false}, GapCase{11.99f, true}, GapCase{0, true},
                                            GapCase{-11.99f, true}, GapCase{-12, false}, GapCase{40, false}),
-    [](const auto& info) { return lrtest::caseName("Offset", info.param.otherOffset); });
+                         [](const auto& info) { return lrtest::caseName("Offset", info.param.otherOffset); });
 
 TEST_F(LaneChange, ACarThePlayerHasNearlyReachedMovesInTheStepItChoosesItsLane) {
   CarController::thisPosition = {0, 0, 0};

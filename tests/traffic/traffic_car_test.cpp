@@ -1,8 +1,8 @@
 // Traffic car behaviour: set-up, lane paces, removal, contacts and the overtake test.
 #include <cmath>
 
-#include "traffic_fixture.h"
 #include "tests/support/case_names.h"
+#include "traffic_fixture.h"
 
 using lr::CarController;
 using lr::GamePlayController;
@@ -43,10 +43,21 @@ TEST(TrafficCarKinds, SafetyGapIsSetByTheLastMatchingKind) {
     float gap;
   };
   const Case cases[] = {
-      {"TrailerAttach(Clone)", 15}, {"SmallCar(Clone)", 12},   {"SchoolBus(Clone)", 15}, {"Police-Car(Clone)", 11},
-      {"PickupTruck(Clone)", 11.5f}, {"IceCreamtruck(Clone)", 12}, {"DeliveryVan(Clone)", 12},
-      {"DeliverySemi(Clone)", 12.5f}, {"CityBus(Clone)", 15}, {"ArmoredTruck(Clone)", 11}, {"Ambulance(Clone)", 12},
-      {"PoliceBus", 15},  {"DeliverySemiTrailerAttach", 12.5f}, {"FamilySedan(Clone)", 9}, {"smallcar", 9},
+      {"TrailerAttach(Clone)", 15},
+      {"SmallCar(Clone)", 12},
+      {"SchoolBus(Clone)", 15},
+      {"Police-Car(Clone)", 11},
+      {"PickupTruck(Clone)", 11.5f},
+      {"IceCreamtruck(Clone)", 12},
+      {"DeliveryVan(Clone)", 12},
+      {"DeliverySemi(Clone)", 12.5f},
+      {"CityBus(Clone)", 15},
+      {"ArmoredTruck(Clone)", 11},
+      {"Ambulance(Clone)", 12},
+      {"PoliceBus", 15},
+      {"DeliverySemiTrailerAttach", 12.5f},
+      {"FamilySedan(Clone)", 9},
+      {"smallcar", 9},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(trafficCar::safetyGapFor(c.name, 9), c.gap) << c.name;
 }
@@ -54,7 +65,7 @@ TEST(TrafficCarKinds, SafetyGapIsSetByTheLastMatchingKind) {
 // ---- driving ----
 
 struct PaceCase {
-  float lane;       // x of the car
+  float lane;  // x of the car
   float playerSpeed;
   bool coastOnBrake;  // accelerator up and brake on
 };
@@ -93,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Lanes, LanePace,
                          ::testing::Values(PaceCase{1, 25, false},   // cruise 16 (clamped), pulled to 24
                                            PaceCase{-3, 25, false},  // pulled to 4.8
                                            PaceCase{-1, 12, false}, PaceCase{3, 12, false},
-                                           PaceCase{1, 0, false},    // a stopped player still leaves 10
+                                           PaceCase{1, 0, false},  // a stopped player still leaves 10
                                            PaceCase{1, 12, true}, PaceCase{-3, 25, true}),
-    [](const auto& info) {
+                         [](const auto& info) {
                            const auto& c = info.param;
                            return lrtest::caseName("Lane", c.lane, "PlayerSpeed", c.playerSpeed,
                                                    c.coastOnBrake ? "Braking" : "Accelerating");
@@ -154,7 +165,8 @@ TEST_F(TrafficWorld, ACollisionFarAheadRemovesTheCarNearThePlayerItStopsWithHaza
   frames(1);
   EXPECT_FALSE(far) << "50 ahead vanishes";
   ASSERT_TRUE(near.CarLaneLights);
-  EXPECT_TRUE(near.CarLaneLights->LightActivator && near.CarLaneLights->LeftLane && near.CarLaneLights->RightLane);
+  EXPECT_TRUE(near.CarLaneLights->LightActivator && near.CarLaneLights->LeftLane &&
+              near.CarLaneLights->RightLane);
 }
 
 TEST_F(TrafficWorld, ASlowBumpByThePlayerSoundsOnceAndSendsTheCarGlidingToItsSide) {
@@ -211,23 +223,19 @@ TEST_P(Overtake, CountsOnlyAtSpeedCloseBesideAndJustAhead) {
   EXPECT_EQ(GamePlayController::totalOvertakes, c.counts ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, Overtake,
-                         ::testing::Values(OvertakeCase{12, 1.54f, 3, "Classic", true},
-                                           OvertakeCase{12, -1.54f, 3, "Classic", true},
-                                           OvertakeCase{12, 1.55f, 3, "Classic", false},
-                                           OvertakeCase{12, 1.99f, 3, "Truck", true},
-                                           OvertakeCase{12, 2.0f, 3, "Truck", false},
-                                           OvertakeCase{10, 0, 3, "Classic", false},
-                                           OvertakeCase{10.01f, 0, 3, "Classic", true},
-                                           OvertakeCase{12, 0, 2.59f, "Classic", false},
-                                           OvertakeCase{12, 0, 2.61f, "Classic", true},
-                                           OvertakeCase{12, 0, 3.9f, "Classic", true},
-                                           OvertakeCase{12, 0, 4.01f, "Classic", false},
-                                           OvertakeCase{12, 0, -3, "Classic", false}),
+INSTANTIATE_TEST_SUITE_P(
+    Window, Overtake,
+    ::testing::Values(
+        OvertakeCase{12, 1.54f, 3, "Classic", true}, OvertakeCase{12, -1.54f, 3, "Classic", true},
+        OvertakeCase{12, 1.55f, 3, "Classic", false}, OvertakeCase{12, 1.99f, 3, "Truck", true},
+        OvertakeCase{12, 2.0f, 3, "Truck", false}, OvertakeCase{10, 0, 3, "Classic", false},
+        OvertakeCase{10.01f, 0, 3, "Classic", true}, OvertakeCase{12, 0, 2.59f, "Classic", false},
+        OvertakeCase{12, 0, 2.61f, "Classic", true}, OvertakeCase{12, 0, 3.9f, "Classic", true},
+        OvertakeCase{12, 0, 4.01f, "Classic", false}, OvertakeCase{12, 0, -3, "Classic", false}),
     [](const auto& info) {
-                           const auto& c = info.param;
-                           return lrtest::caseName(c.carName, "Speed", c.speed, "Sideways", c.sideways, "Ahead", c.ahead);
-                         });
+      const auto& c = info.param;
+      return lrtest::caseName(c.carName, "Speed", c.speed, "Sideways", c.sideways, "Ahead", c.ahead);
+    });
 
 TEST_F(TrafficWorld, APlayerJumpingPastTheWindowMissesTheCarForGood) {
   auto& t = car(1, 5);
@@ -311,11 +319,12 @@ TEST_P(OvertakeText, FloatsAbovePerCameraViewFadesAndGoesAfterEightTenths) {
 INSTANTIATE_TEST_SUITE_P(Views, OvertakeText,
                          ::testing::Values(TextCase{1, 2, 2.002f}, TextCase{2, 2, 2.2f}, TextCase{3, 1, 4},
                                            TextCase{0, 0, 0}),
-    [](const auto& info) { return lrtest::caseName("View", info.param.view); });
+                         [](const auto& info) { return lrtest::caseName("View", info.param.view); });
 
 TEST_F(TrafficWorld, SpecialHornsBelongOnlyToTheirExactKindsAndSoundAtMostOncePerCar) {
   for (int i = 0; i < 30; ++i) {
-    for (const char* name : {"IceCreamtruck(Clone)", "Police-Car(Clone)", "IceCreamtruckX(Clone)", "Police(Clone)"}) {
+    for (const char* name :
+         {"IceCreamtruck(Clone)", "Police-Car(Clone)", "IceCreamtruckX(Clone)", "Police(Clone)"}) {
       CarController::actualSpeed = 0;
       auto& t = car(1, 500, name);
       frames(1);
@@ -323,7 +332,8 @@ TEST_F(TrafficWorld, SpecialHornsBelongOnlyToTheirExactKindsAndSoundAtMostOncePe
       CarController::actualSpeed = 12;
       CarController::thisPosition = {1, 0, t.transform().position().z + 3};
       t.onUpdate();
-      const bool special = std::string(name) == "IceCreamtruck(Clone)" || std::string(name) == "Police-Car(Clone)";
+      const bool special =
+          std::string(name) == "IceCreamtruck(Clone)" || std::string(name) == "Police-Car(Clone)";
       EXPECT_EQ(t.playedSpecialSound, special) << name;
       world->destroy(t.gameObject());
     }

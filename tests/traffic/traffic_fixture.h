@@ -64,7 +64,8 @@ class TrafficWorld : public ::testing::Test {
   void TearDown() override { world.reset(); }
 
   // A traffic car standing at (x, 0, z), set up by one frame of its own.
-  lr::trafficCar& car(float x, float z, const std::string& name = "SmallCar(Clone)", bool withLights = false) {
+  lr::trafficCar& car(float x, float z, const std::string& name = "SmallCar(Clone)",
+                      bool withLights = false) {
     lr::GameObject& o = world->createObject(name);
     o.setTag("trafficCar");
     o.transform().setPosition({x, 0, z});

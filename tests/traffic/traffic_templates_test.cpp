@@ -44,8 +44,8 @@ TEST_F(ShippedTraffic, TemplatesCoverEveryCarKindAndAreFullTrafficCars) {
     withCorrector += t->getComponent<lr::TrafficHeightCorrector>() != nullptr;
     withDestroyer += t->getComponent<lr::Destroyer>() != nullptr;
   }
-  for (const char* kind : {"TrailerAttach", "SmallCar", "SchoolBus", "Police", "Pickup", "IceCream", "DeliveryVan",
-                           "DeliverySemi", "Bus", "Armored", "Ambulance"}) {
+  for (const char* kind : {"TrailerAttach", "SmallCar", "SchoolBus", "Police", "Pickup", "IceCream",
+                           "DeliveryVan", "DeliverySemi", "Bus", "Armored", "Ambulance"}) {
     bool found = false;
     for (const std::string& n : names) found = found || n.find(kind) != std::string::npos;
     EXPECT_TRUE(found) << kind;
