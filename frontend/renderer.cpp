@@ -66,9 +66,10 @@ struct SubLook {
   }
 };
 
+// The bytes of a value, a pointer's among them (a mesh is keyed by its address).
 template <typename T>
 void appendBytes(std::string& key, const T& value) {
-  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);  // NOLINT(bugprone-sizeof-expression)
 }
 
 struct EffectUniforms {

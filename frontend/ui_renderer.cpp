@@ -45,6 +45,7 @@ bool hasCanvasAncestor(const GameObject& o) {
 
 std::vector<std::string> UiRenderer::fragmentSources() {
   std::vector<std::string> out;
+  out.reserve(shaders::kUiKinds);
   for (int kind = 0; kind < shaders::kUiKinds; ++kind)
     out.push_back("#version 300 es\n#define UI_KIND " + std::to_string(kind) + "\n" +
                   shaders::kUiFragmentBody);
