@@ -458,16 +458,12 @@ Replay loadReplayFile(const std::filesystem::path& file) {
 }
 
 bool saveReplayFile(const std::filesystem::path& file, const Replay& replay, std::string& error) {
-  return saveTextFile(file, writeReplay(replay), error);
-}
-
-bool saveTextFile(const std::filesystem::path& file, const std::string& text, std::string& error) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   const std::filesystem::path temp = file.string() + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
+    out << writeReplay(replay);
     out.flush();
     if (!out) {
       error = "cannot write " + temp.string();

@@ -70,10 +70,7 @@ std::string writeReplay(const Replay& replay);
 // `source` names the text in errors (a file name).
 Replay parseReplay(std::string_view text, const std::string& source);
 Replay loadReplayFile(const std::filesystem::path& file);
-// Writes `text` as `file` atomically (a temporary file beside it, then a rename); false with
-// `error` set.
-bool saveTextFile(const std::filesystem::path& file, const std::string& text, std::string& error);
-// saveTextFile of the replay's text.
+// Writes atomically (a temporary file beside it, then a rename); false with `error` set.
 bool saveReplayFile(const std::filesystem::path& file, const Replay& replay, std::string& error);
 
 // The profile keys a run of car `car` on `scene` reads, as (key, is text) pairs: the car's stats

@@ -66,7 +66,27 @@ bool FileReplayShelf::save(const std::string& level, const std::string& text, st
     error = "\"" + level + "\" is not a road level";
     return false;
   }
-  return saveTextFile(fileOf(level), text, error);
+  const std::filesystem::path file = fileOf(level);
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  const std::filesystem::path temp = file.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      error = "cannot write " + temp.string();
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    error = "cannot replace " + file.string() + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
 }
 
 std::optional<std::string> MemoryReplayShelf::load(const std::string& level) const {
