@@ -15,8 +15,10 @@
 namespace lr {
 
 namespace {
-constexpr float kRowHeight = 86;      // reference pixels
-constexpr float kTarget = 72;         // button height: above the 44 px touch target
+constexpr float kRowHeight = 104;  // reference pixels
+// Button height, as the menus' buttons: 47 CSS px on the smallest screen (360 x 640 less a
+// status bar and a home bar), above the 44 px touch target.
+constexpr float kTarget = 100;
 constexpr int kVolumeStep = 10;       // percent
 constexpr int kSensitivityStep = 10;  // percent
 
@@ -96,28 +98,28 @@ void SettingsPanel::build() {
   GameObject& sheet = box(gameObject(), "SettingsSheet", {0, 0}, {720, 1280}, {0.02f, 0.03f, 0.05f, 0.86f});
   sheet.addComponent<UIButton>();
   sheet_ = ObjectRef(&sheet);
-  box(sheet, "SettingsCard", {0, 10}, {680, 1110}, {0.08f, 0.1f, 0.15f, 0.97f});
-  label(sheet, "SettingsTitle", "SETTINGS", {0, 500}, {600, 80}, 52, Color::white());
-  float y = 410;
+  box(sheet, "SettingsCard", {0, 0}, {680, 1264}, {0.08f, 0.1f, 0.15f, 0.97f});
+  label(sheet, "SettingsTitle", "SETTINGS", {0, 572}, {600, 76}, 52, Color::white());
+  float y = 468;
   for (const Row& r : kRows) {
     const std::string name = std::string("Settings_") + r.row;
-    label(sheet, name + "Caption", r.caption, {-140, y}, {360, kTarget}, 28, {0.75f, 0.8f, 0.87f, 1}, true);
+    label(sheet, name + "Caption", r.caption, {-145, y}, {350, kTarget}, 28, {0.75f, 0.8f, 0.87f, 1}, true);
     if (r.stepper) {
-      button(sheet, name + "Minus", "-", {95, y}, {kTarget, kTarget}, std::string(r.row) + "-",
+      button(sheet, name + "Minus", "-", {85, y}, {kTarget, kTarget}, std::string(r.row) + "-",
              {0.3f, 0.33f, 0.4f, 1});
-      label(sheet, name + "Value", "", {195, y}, {120, kTarget}, 30, Color::white());
-      button(sheet, name + "Plus", "+", {295, y}, {kTarget, kTarget}, std::string(r.row) + "+",
+      label(sheet, name + "Value", "", {185, y}, {100, kTarget}, 28, Color::white());
+      button(sheet, name + "Plus", "+", {285, y}, {kTarget, kTarget}, std::string(r.row) + "+",
              {0.3f, 0.33f, 0.4f, 1});
       GameObject* value = services().scenes().find(name + "Value");
       values_.push_back({r.row, Ref<UIText>(value ? value->getComponent<UIText>() : nullptr)});
     } else {
-      button(sheet, name + "Button", "", {195, y}, {272, kTarget}, r.row, {0.12f, 0.44f, 0.92f, 1});
+      button(sheet, name + "Button", "", {185, y}, {300, kTarget}, r.row, {0.12f, 0.44f, 0.92f, 1});
       GameObject* text = services().scenes().find(name + "ButtonText");
       values_.push_back({r.row, Ref<UIText>(text ? text->getComponent<UIText>() : nullptr)});
     }
     y -= kRowHeight;
   }
-  button(sheet, "SettingsDone", "DONE", {0, y - 30}, {300, 84}, "", {0.18f, 0.63f, 0.26f, 1});
+  button(sheet, "SettingsDone", "DONE", {0, y}, {300, kTarget}, "", {0.18f, 0.63f, 0.26f, 1});
 }
 
 std::string SettingsPanel::valueText(const std::string& row) const {

@@ -330,6 +330,11 @@ TEST_P(ScreenLayout, SplashAndEveryMenuScreen) {
   m.start("MainMenu");
   m.settle();
   s.check("main menu", {"MainPanel", "CoinBar"});
+  m.tap("SettingsButton");
+  m.settle();
+  s.check("settings", {"SettingsPanel"});
+  m.tap("SettingsDone");
+  m.settle();
   m.key(lr::Key::Escape);
   m.settle();
   s.check("quit question", {"QuitPanel"});
@@ -412,6 +417,11 @@ TEST_P(ScreenLayout, EveryRoadsRunDisplayPauseTiltHintAndResults) {
     m.tap("PauseButton");
     m.frame(2);
     s.check("pause menu", {"Controls/VornPauseMenu"});
+    m.tap("Controls/VornPauseMenu/SettingsButton");
+    m.frame(2);
+    s.check("settings over the pause menu", {"Controls/SettingsPanel"});
+    m.tap("SettingsDone");
+    m.frame(2);
     m.tap("ResumeButton");
     m.frame(2);
     lr::CarController::gameEnded.raise();
