@@ -16,6 +16,7 @@
 #include "frontend/renderer.h"
 #include "frontend/web_page.h"
 #include "platform/input.h"
+#include "platform/replays.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 
@@ -40,6 +41,9 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
       {"z", figures.position.z},
       {"hasCrashed", figures.hasCrashed},
       {"totalCash", figures.totalCash},
+      {"distanceTravelled", figures.distanceTravelled},
+      {"finalScore", figures.finalScore},
+      {"replaying", world.replays().isPlaying()},
       {"totalCoins", world.store().getInt(lr::kTotalCoinsKey, 0)},
       {"tilt", input.acceleration().x},
       {"touchCount", input.touchCount()},

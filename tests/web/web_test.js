@@ -4,7 +4,8 @@
 // frontend/web_page.h); it is driven only the way a player drives it: taps and held touches on the
 // canvas, device-motion events, reloads.
 //
-// Environment: LANERUSH_CHROMIUM (the browser), LANERUSH_WEB_DIR (the built folder), both set by
+// Environment: LANERUSH_CHROMIUM (the browser), LANERUSH_WEB_DIR (the built folder),
+// LANERUSH_DESKTOP_REPLAY and LANERUSH_DESKTOP_SUMMARY (a desktop run's replay), all set by
 // tests/web/run. Prints one line per test and closes with "N passed, N failed".
 "use strict";
 
@@ -17,6 +18,9 @@ const { chromium } = require("playwright-core");
 
 const kWebDir = process.env.LANERUSH_WEB_DIR;
 const kChromium = process.env.LANERUSH_CHROMIUM;
+// A replay file and the summary of the run it recorded, written by the desktop game.
+const kDesktopReplay = process.env.LANERUSH_DESKTOP_REPLAY;
+const kDesktopSummary = process.env.LANERUSH_DESKTOP_SUMMARY;
 const kViewport = { width: 390, height: 844 };
 const kDeadlineMs = 210 * 1000;  // the whole run stays under four minutes
 const kStarted = Date.now();
@@ -794,6 +798,51 @@ async function main() {
         check(dense.errors.length === 0, `page errors: ${dense.errors.slice(0, 3).join(" | ")}`);
       } finally {
         await dense.context.close();
+      }
+    });
+
+    await test("a replay recorded by the desktop game plays the same run in the browser", async () => {
+      check(!process.env.LANERUSH_DESKTOP_PROBLEM, process.env.LANERUSH_DESKTOP_PROBLEM);
+      check(kDesktopReplay && kDesktopSummary, "LANERUSH_DESKTOP_REPLAY and LANERUSH_DESKTOP_SUMMARY are not set (tests/web/run sets them)");
+      const text = fs.readFileSync(kDesktopReplay, "utf8");
+      const summary = JSON.parse(fs.readFileSync(kDesktopSummary, "utf8"));
+      check(summary.totalCash > 0, `the desktop run should crash and pay (summary ${JSON.stringify(summary)})`);
+      // Another phone, whose local storage holds the desktop's file as the best highway run.
+      const viewer = await openPhone(browser);
+      try {
+        await viewer.page.goto(url + "index.html");
+        await viewer.page.evaluate((replay) => {
+          localStorage.clear();
+          localStorage.setItem("lanerush.replay.highway", replay);
+        }, text);
+        await viewer.start(url + kQuery);
+        await viewer.waitFor("the main menu", (s) => s.scene === "MainMenu", 40000);
+        await viewer.tapObject("PlayButton");
+        await viewer.tapObject("play");
+        await viewer.tapObject("BestRunhighway");
+        await viewer.waitFor("the replay to start", (s) => s.replaying && s.scene === "highway", 20000);
+        // The figures stand still from the crash on; the playback then ends on the main menu.
+        let wrecked = null;
+        const end = Date.now() + 40000;
+        for (;;) {
+          const s = await viewer.state();
+          if (!s.replaying) break;
+          if (s.hasCrashed) wrecked = s;
+          check(Date.now() < end, "the replay did not end within 40 s");
+          await sleep(100);
+        }
+        check(wrecked, "the replayed car never crashed");
+        // The score is a single-precision figure, which the summary prints in its shortest form.
+        const same = { distanceTravelled: (a, b) => a === b, totalCash: (a, b) => a === b,
+                       finalScore: (a, b) => Math.fround(a) === Math.fround(b) };
+        const differ = Object.keys(same).filter((f) => !same[f](wrecked[f], summary[f]));
+        check(differ.length === 0,
+              `the browser's replay differs from the desktop run: ${differ.map((f) => `${f} ${wrecked[f]} against ${summary[f]}`).join(", ")}`);
+        const menu = await viewer.waitFor("the main menu after the replay", (s) => s.scene === "MainMenu", 20000);
+        check(menu.totalCoins === 0, `watching the replay paid ${menu.totalCoins} coins`);
+        check(viewer.errors.length === 0, `page errors: ${viewer.errors.slice(0, 3).join(" | ")}`);
+      } finally {
+        await viewer.context.close();
       }
     });
 
