@@ -47,6 +47,7 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
       {"totalCoins", world.store().getInt(lr::kTotalCoinsKey, 0)},
       {"tilt", input.acceleration().x},
       {"touchCount", input.touchCount()},
+      {"touchSteering", world.inputState().steering().touch},
       {"phoneOrTablet", input.isPhoneOrTablet()},
       {"screenWidth", input.screenWidth()},
       {"screenHeight", input.screenHeight()},

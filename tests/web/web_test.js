@@ -846,6 +846,41 @@ async function main() {
       }
     });
 
+    await test("a phone without a motion sensor steers with the on-screen zones", async () => {
+      // Another phone that never sends a device-motion event: the game offers the steer zones,
+      // the band above the pedals, its right half steering right and its left half left.
+      const touchOnly = await openPhone(browser);
+      try {
+        await touchOnly.start(url + kQuery);
+        await touchOnly.waitFor("the main menu", (s) => s.scene === "MainMenu", 40000);
+        await touchOnly.tapObject("PlayButton");
+        await touchOnly.tapObject("play");
+        await touchOnly.tapObject("highway");
+        const road = await touchOnly.waitFor("the run going", (s) => s.scene === "highway" && s.timeScale === 1, 20000);
+        check(road.touchSteering, "without a motion sensor the game does not steer by touch");
+        const pedal = { id: 1, x: kViewport.width * 0.78, y: kViewport.height * 0.85 };
+        const zoneY = kViewport.height * 0.32;  // the middle of the band, from the top
+        await touchOnly.setFingers([pedal]);
+        await touchOnly.waitFor("speed to steer with", (s) => s.actualSpeed > 4 || s.hasCrashed, 15000);
+        // Held for a moment each way: the car moves to that side (it starts in the middle).
+        const moved = {};
+        for (const [side, x] of [["right", 0.75], ["left", 0.25]]) {
+          const from = await touchOnly.state();
+          await touchOnly.setFingers([pedal, { id: 2, x: kViewport.width * x, y: zoneY }]);
+          await sleep(700);
+          await touchOnly.setFingers([pedal]);
+          const to = await touchOnly.state();
+          check(!to.hasCrashed, `the car crashed while steering ${side}`);
+          moved[side] = to.x - from.x;
+        }
+        check(moved.right > 0.2 && moved.left < -0.2,
+              `the zones moved the car ${moved.right.toFixed(2)} holding the right one and ${moved.left.toFixed(2)} holding the left one`);
+        check(touchOnly.errors.length === 0, `page errors: ${touchOnly.errors.slice(0, 3).join(" | ")}`);
+      } finally {
+        await touchOnly.context.close();
+      }
+    });
+
     await test("no script errors on the page", async () => {
       check(phone.errors.length === 0, `page errors: ${phone.errors.slice(0, 3).join(" | ")}`);
     });
