@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
       window.insetRight = options.safeArea.right;
       window.insetBottom = options.safeArea.bottom;
       window.insetLeft = options.safeArea.left;
-      window.quality = gfx::parseQuality(options.quality).value_or(gfx::Quality::Auto);
-      window.qualityFixed = !options.quality.empty();
+      window.quality = gfx::parseQuality(options.quality);  // empty without --quality
       const int code = runWindowed(session.world(), window, [&session] { session.beforeFrame(); });
 #ifdef __EMSCRIPTEN__  // browser build: no headless fallback (see above)
       session.windowEnded(code);

@@ -189,7 +189,7 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
   int result = 0;
   {
     gfx::FrameRenderer renderer;
-    renderer.setQuality(options.quality);
+    renderer.setQuality(options.quality.value_or(gfx::Quality::Auto));
     std::string error;
     if (!renderer.init(error)) {
       std::cerr << "lanerush: the renderer cannot start: " << error << '\n';
@@ -220,7 +220,7 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
 
     int fbw = options.width, fbh = options.height;
     glfwGetFramebufferSize(window, &fbw, &fbh);
-    const bool qualityFixed = options.qualityFixed;
+    const bool qualityFixed = options.quality.has_value();
     world.renderHook = [&renderer, &fbw, &fbh, qualityFixed](World& w) {
       // The player's graphics setting, applied the frame after it changes (unless --quality fixed it).
       if (!qualityFixed)

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,9 @@ struct WindowOptions {
   // (repeatable tests and benchmarks); the window then never pauses in the background.
   std::int64_t fixedFrameMicros = 0;
   bool sound = true;                          // open the sound device (none: the game runs silently)
-  gfx::Quality quality = gfx::Quality::Auto;  // the 3D scene's resolution (--quality)
-  bool qualityFixed = false;  // --quality was given: the player's graphics setting does not apply
+  // The 3D scene's resolution, fixed (--quality); empty: the player's graphics setting decides,
+  // auto when there is none.
+  std::optional<gfx::Quality> quality;
   std::function<void(const WindowFrame&)> afterFrame;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "content/game_registry.h"
 #include "engine/services_impl.h"
@@ -66,7 +67,7 @@ class WindowTest : public ::testing::Test {
   // picture of the last frame.
   std::vector<std::uint8_t> runScene(World& world, int frames,
                                      std::function<void(const WindowFrame&)> each = {},
-                                     Quality quality = Quality::Auto) {
+                                     std::optional<Quality> quality = std::nullopt) {
     std::vector<std::uint8_t> picture;
     WindowOptions options;
     options.quality = quality;
@@ -155,6 +156,26 @@ TEST_F(WindowTest, QualityDrawsTheSceneAtItsScaleAndTheScreenAtFullSize) {
     ASSERT_EQ(picture.size(), screenBytes);
     EXPECT_GT(brightnessSpread(picture), 12.0)
         << gfx::qualityName(c.quality) << ": the stretched scene is missing";
+  }
+}
+
+// --quality fixes the scene's scale; without it the player's graphics setting (which the app
+// keeps in the world's presentation) decides.
+TEST_F(WindowTest, AFixedQualityWinsOverThePlayersSettingWhichDecidesOtherwise) {
+  struct Case {
+    const char* setting;
+    std::optional<Quality> fixed;
+    int sceneWidth;
+  };
+  for (const Case& c : {Case{"low", std::nullopt, 135}, Case{"auto", Quality::Low, 135},
+                        Case{"low", Quality::High, 270}, Case{"medium", std::nullopt, 189}}) {
+    SCOPED_TRACE(std::string("setting ") + c.setting + ", fixed " + (c.fixed ? gfx::qualityName(*c.fixed) : "none"));
+    auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+    world->startScene("loop");
+    world->presentation().quality = c.setting;
+    gfx::RenderStats stats;
+    runScene(*world, 6, [&](const WindowFrame& f) { stats = f.renderer->stats(); }, c.fixed);
+    EXPECT_EQ(stats.sceneWidth, c.sceneWidth);
   }
 }
 
