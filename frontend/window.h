@@ -65,7 +65,7 @@ struct WindowOptions {
   // > 0: every frame advances the game by exactly this long whatever the real time took
   // (repeatable tests and benchmarks); the window then never pauses in the background.
   std::int64_t fixedFrameMicros = 0;
-  bool sound = true;                          // open the sound device (none: the game runs silently)
+  bool sound = true;  // open the sound device (none: the game runs silently)
   // The 3D scene's resolution, fixed (--quality); empty: the player's graphics setting decides,
   // auto when there is none.
   std::optional<gfx::Quality> quality;

@@ -169,12 +169,14 @@ TEST_F(WindowTest, AFixedQualityWinsOverThePlayersSettingWhichDecidesOtherwise) 
   };
   for (const Case& c : {Case{"low", std::nullopt, 135}, Case{"auto", Quality::Low, 135},
                         Case{"low", Quality::High, 270}, Case{"medium", std::nullopt, 189}}) {
-    SCOPED_TRACE(std::string("setting ") + c.setting + ", fixed " + (c.fixed ? gfx::qualityName(*c.fixed) : "none"));
+    SCOPED_TRACE(std::string("setting ") + c.setting + ", fixed " +
+                 (c.fixed ? gfx::qualityName(*c.fixed) : "none"));
     auto world = makeWorld(LANERUSH_FIXTURE_DIR);
     world->startScene("loop");
     world->presentation().quality = c.setting;
     gfx::RenderStats stats;
-    runScene(*world, 6, [&](const WindowFrame& f) { stats = f.renderer->stats(); }, c.fixed);
+    runScene(
+        *world, 6, [&](const WindowFrame& f) { stats = f.renderer->stats(); }, c.fixed);
     EXPECT_EQ(stats.sceneWidth, c.sceneWidth);
   }
 }
