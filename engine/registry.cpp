@@ -308,7 +308,8 @@ void UIText::reflect(Reflect<UIText>& r) {
 void UIImage::reflect(Reflect<UIImage>& r) {
   r.field("texture", &UIImage::texture)
       .field("color", &UIImage::color)
-      .field("cornerRadius", &UIImage::cornerRadius);
+      .field("cornerRadius", &UIImage::cornerRadius)
+      .field("raycastTarget", &UIImage::raycastTarget);
 }
 
 void UIButton::reflect(Reflect<UIButton>& r) {

@@ -77,7 +77,7 @@ VirtualButton* virtualButtonOf(const GameObject& o) {
 bool catchesPointer(const GameObject& o) {
   if (buttonOf(o) || virtualButtonOf(o)) return true;
   auto* image = o.getComponent<UIImage>();
-  return image && image->enabled() && image->color.a > 0;
+  return image && image->enabled() && image->raycastTarget && image->color.a > 0;
 }
 
 void drawOrder(GameObject& o, std::vector<GameObject*>& out) {

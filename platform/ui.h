@@ -92,6 +92,8 @@ class UIImage : public Component {
   std::shared_ptr<Texture> texture;
   Color color = Color::white();
   float cornerRadius = 0;  // reference pixels, for plain panels
+  // A shown image takes the taps that land on it; a hint drawn over buttons passes them on.
+  bool raycastTarget = true;
   static void reflect(Reflect<UIImage>& r);
 };
 

@@ -127,4 +127,32 @@ TEST(ShippedMenu, BuyPaintAndWheelsThenDriveThatCarOnTheHighway) {
   EXPECT_EQ(m->timeScale(), 1);
 }
 
+// The tilt hint of a run's first seconds is drawn over the pause menu; a pause while it shows
+// (the pause button, or the game's own pause when the player cannot see it) must still resume on
+// the first tap of RESUME. The hint took that tap, and with the clock stopped it never went away.
+TEST(ShippedRun, APauseWhileTheTiltHintShowsResumesOnTheFirstTapOfResume) {
+  for (const bool byTheGame : {false, true}) {
+    SCOPED_TRACE(byTheGame ? "paused by an interruption" : "paused by the pause button");
+    MenuWorld m(lrtest::shippedContent());
+    m.start("highway");
+    m.seconds(1.6);  // the hint has grown in (from 1 s, for 0.5 s) and stays until 3 s
+    ASSERT_TRUE(m.shown("TiltHint"));
+    if (byTheGame) {
+      m->desktopApp().setInterrupted(true);
+      m.frame(2);
+      m->desktopApp().setInterrupted(false);
+    } else {
+      m.tap("PauseButton");
+    }
+    m.frame(2);
+    ASSERT_TRUE(m.shown("VornPauseMenu"));
+    ASSERT_TRUE(m.shown("TiltHint")) << "the case needs the hint over the pause menu";
+    ASSERT_EQ(m->timeScale(), 0);
+    m.tap("ResumeButton");
+    m.frame(2);
+    EXPECT_EQ(m->timeScale(), 1) << "the tap on RESUME did not resume the run";
+    EXPECT_FALSE(m.shown("VornPauseMenu"));
+  }
+}
+
 }  // namespace

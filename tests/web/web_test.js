@@ -821,14 +821,16 @@ async function main() {
         await viewer.tapObject("play");
         await viewer.tapObject("BestRunhighway");
         await viewer.waitFor("the replay to start", (s) => s.replaying && s.scene === "highway", 20000);
-        // The figures stand still from the crash on; the playback then ends on the main menu.
+        // The figures stand still from the crash on; the playback then ends on the main menu. It
+        // plays one recorded frame per drawn frame, so a page that draws 16 frames a second takes
+        // about 35 s for the 9.5 s run.
         let wrecked = null;
-        const end = Date.now() + 40000;
+        const end = Date.now() + 120000;
         for (;;) {
           const s = await viewer.state();
           if (!s.replaying) break;
           if (s.hasCrashed) wrecked = s;
-          check(Date.now() < end, "the replay did not end within 40 s");
+          check(Date.now() < end, "the replay did not end within 120 s");
           await sleep(100);
         }
         check(wrecked, "the replayed car never crashed");
