@@ -1,6 +1,9 @@
 #include "frontend/gl.h"
 
+#include <cstdint>
 #include <utility>
+
+#include "frontend/textures.h"
 
 namespace lr::gfx {
 
@@ -65,8 +68,16 @@ GLuint uploadTexture(int width, int height, const void* rgba, bool repeat, bool 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (mipmaps) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+  if (mipmaps && (width > 1 || height > 1)) {
+    // The smaller levels are made here (textures.h, halveImage), not by glGenerateMipmap.
+    Image level{width, height, {}};
+    const auto* bytes = static_cast<const std::uint8_t*>(rgba);
+    level.rgba.assign(bytes, bytes + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (GLint n = 1; level.width > 1 || level.height > 1; ++n) {
+      level = halveImage(level);
+      glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   level.rgba.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace lr::gfx {
 
@@ -480,6 +481,36 @@ Image whiteImage() {
   ProceduralTexture t;
   makeProceduralTexture("white", Color::white(), t);
   return t.image;
+}
+
+Image halveImage(const Image& image) {
+  Image half;
+  half.width = std::max(1, image.width / 2);
+  half.height = std::max(1, image.height / 2);
+  half.rgba.resize(static_cast<std::size_t>(half.width) * static_cast<std::size_t>(half.height) * 4);
+  // The source columns (rows) that make up destination column x (row y): two, or three at an odd
+  // far edge, or one where the source is a single pixel wide (tall).
+  auto span = [](int at, int full, int halfSize) {
+    const int first = std::min(at * 2, full - 1);
+    const int last = at == halfSize - 1 ? full - 1 : first + 1;
+    return std::pair{first, last};
+  };
+  for (int y = 0; y < half.height; ++y) {
+    const auto [y0, y1] = span(y, image.height, half.height);
+    for (int x = 0; x < half.width; ++x) {
+      const auto [x0, x1] = span(x, image.width, half.width);
+      unsigned sum[4] = {};
+      unsigned count = 0;
+      for (int sy = y0; sy <= y1; ++sy)
+        for (int sx = x0; sx <= x1; ++sx, ++count) {
+          const std::uint8_t* p = image.pixel(sx, sy);
+          for (int c = 0; c < 4; ++c) sum[c] += p[c];
+        }
+      std::uint8_t* out = half.pixel(x, y);
+      for (int c = 0; c < 4; ++c) out[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+    }
+  }
+  return half;
 }
 
 UiShape uiShapeOf(std::string_view name) {

@@ -67,6 +67,13 @@ bool readBakedTexture(std::string_view name, ProceduralTexture& out);
 // A 4 x 4 white picture (materials without a texture, unknown names).
 Image whiteImage();
 
+// The next smaller level of a mipmap chain: half the size in each direction (at least 1 pixel),
+// each pixel the rounded mean of the 2 x 2 block it covers. An odd last column or row joins the
+// block before it, so no edge pixel is lost. The renderer uploads the whole chain itself rather
+// than asking the driver for it: a software driver compiles a blitting shader for that on the
+// first texture, which was a tenth of the start to the splash.
+Image halveImage(const Image& image);
+
 // The UI draws these names as shapes rather than pictures.
 enum class UiShape { None, Panel, Button, ButtonPressed };
 UiShape uiShapeOf(std::string_view name);

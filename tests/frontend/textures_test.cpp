@@ -84,6 +84,60 @@ TEST(TexturesTest, OnlyTheShapeNamesAreDrawnAsShapes) {
 namespace lr::gfx {
 namespace {
 
+// A picture whose every pixel is (x, y, x + y, 255), so a halved pixel names the block it came from.
+Image coordinates(int width, int height) {
+  Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4))};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* p = image.pixel(x, y);
+      p[0] = static_cast<std::uint8_t>(x);
+      p[1] = static_cast<std::uint8_t>(y);
+      p[2] = static_cast<std::uint8_t>(x + y);
+      p[3] = 255;
+    }
+  return image;
+}
+
+TEST(TexturesTest, HalvingAveragesEachBlockAndKeepsAnOddEdge) {
+  struct Case {
+    int width, height;
+    int halfWidth, halfHeight;
+    int x, y;                   // a pixel of the half picture
+    std::uint8_t red, green;    // its rounded mean source column and row
+  };
+  const Case cases[] = {
+      {4, 4, 2, 2, 1, 1, 3, 3},  // columns 2 and 3: 2.5 rounds up
+      {4, 4, 2, 2, 0, 0, 1, 1},
+      {5, 4, 2, 2, 1, 0, 3, 1},  // the odd last column joins the last block: (2 + 3 + 4) / 3
+      {1, 6, 1, 3, 0, 2, 0, 5},  // one pixel wide stays one wide
+      {7, 1, 3, 1, 2, 0, 5, 0},
+      {1, 1, 1, 1, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const Image half = halveImage(coordinates(c.width, c.height));
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    ASSERT_EQ(half.width, c.halfWidth);
+    ASSERT_EQ(half.height, c.halfHeight);
+    ASSERT_EQ(half.rgba.size(), static_cast<std::size_t>(c.halfWidth * c.halfHeight * 4));
+    const std::uint8_t* p = half.pixel(c.x, c.y);
+    EXPECT_EQ(p[0], c.red);
+    EXPECT_EQ(p[1], c.green);
+    EXPECT_EQ(p[3], 255);
+  }
+}
+
+// Down to one pixel, the chain keeps the picture's mean colour: no level darkens or shifts it.
+TEST(TexturesTest, TheLastLevelOfAChainIsThePicturesMeanColour) {
+  ProceduralTexture t;
+  ASSERT_TRUE(makeProceduralTexture("road", Color::white(), t));
+  double mean[4] = {};
+  for (std::size_t i = 0; i < t.image.rgba.size(); ++i) mean[i % 4] += t.image.rgba[i];
+  Image level = t.image;
+  while (level.width > 1 || level.height > 1) level = halveImage(level);
+  const double pixels = static_cast<double>(t.image.width) * t.image.height;
+  for (int c = 0; c < 4; ++c) EXPECT_NEAR(level.rgba[static_cast<std::size_t>(c)], mean[c] / pixels, 2.0) << c;
+}
+
 TEST(MaterialLookTest, BrakeLightsGlowOnlyWhenSwitchedOn) {
   struct Case {
     const char* name;
