@@ -102,8 +102,8 @@ TEST(TexturesTest, HalvingAveragesEachBlockAndKeepsAnOddEdge) {
   struct Case {
     int width, height;
     int halfWidth, halfHeight;
-    int x, y;                   // a pixel of the half picture
-    std::uint8_t red, green;    // its rounded mean source column and row
+    int x, y;                 // a pixel of the half picture
+    std::uint8_t red, green;  // its rounded mean source column and row
   };
   const Case cases[] = {
       {4, 4, 2, 2, 1, 1, 3, 3},  // columns 2 and 3: 2.5 rounds up
@@ -135,7 +135,8 @@ TEST(TexturesTest, TheLastLevelOfAChainIsThePicturesMeanColour) {
   Image level = t.image;
   while (level.width > 1 || level.height > 1) level = halveImage(level);
   const double pixels = static_cast<double>(t.image.width) * t.image.height;
-  for (int c = 0; c < 4; ++c) EXPECT_NEAR(level.rgba[static_cast<std::size_t>(c)], mean[c] / pixels, 2.0) << c;
+  for (int c = 0; c < 4; ++c)
+    EXPECT_NEAR(level.rgba[static_cast<std::size_t>(c)], mean[c] / pixels, 2.0) << c;
 }
 
 TEST(MaterialLookTest, BrakeLightsGlowOnlyWhenSwitchedOn) {
