@@ -1,6 +1,7 @@
 #include "app/autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -350,23 +351,46 @@ class Planner {
     const float width = s_.playerHalfWidth, yawWidth = s_.playerYawWidth;
     float x = s_.playerX, vx = s_.playerVx;
     int i = 0;
-    if (base)
-      for (; i < steps_ && timeOf(i) - dt < way.secondAt; ++i) {
-        xs[i] = x = base->x[i];
-        vxs[i] = vx = base->vx[i];
-        ws[i] = base->halfWidth[i];
+    if (base) {
+      while (i < steps_ && timeOf(i) - dt < way.secondAt) ++i;
+      std::copy_n(base->x.data(), i, xs);
+      std::copy_n(base->vx.data(), i, vxs);
+      std::copy_n(base->halfWidth.data(), i, ws);
+      if (i > 0) {
+        x = xs[i - 1];
+        vx = vxs[i - 1];
       }
-    const float lastChange = std::isinf(way.secondAt) ? way.firstAt : way.secondAt;
+    }
+    // The steps steering to each target: the held line before firstAt, then the first target, then
+    // from secondAt on the second.
+    auto firstStepAt = [&](float at) {
+      int k = i;
+      while (k < steps_ && static_cast<float>(k) * dt < at) ++k;
+      return k;
+    };
+    const int firstFrom = firstStepAt(way.firstAt);
+    const int secondFrom = std::isinf(way.secondAt) ? steps_ : std::max(firstFrom, firstStepAt(way.secondAt));
+    auto steer = [&](int end, float target) {
+      for (; i < end; ++i) {
+        const float wanted = Clamp(gain * (target - (x + vx * ahead)), -side[i], side[i]);
+        vx += (wanted - vx) * follow;
+        x += vx * dt;
+        xs[i] = x;
+        vxs[i] = vx;
+        ws[i] = width + yawWidth * std::fabs(vx);
+      }
+    };
+    steer(firstFrom, hold);
+    const bool twice = !std::isinf(way.secondAt);
+    if (twice) steer(secondFrom, way.first);
+    const float target = twice ? way.second : way.first;
     for (; i < steps_; ++i) {
-      const float before = static_cast<float>(i) * dt;
-      const float target = before < way.firstAt ? hold : (before < way.secondAt ? way.first : way.second);
       // Settled on the last target: it stays there.
-      if (before >= lastChange && std::fabs(x - target) < 1e-4f && std::fabs(vx) < 1e-4f) {
-        for (; i < steps_; ++i) {
-          xs[i] = x;
-          vxs[i] = vx;
-          ws[i] = width + yawWidth * std::fabs(vx);
-        }
+      if (std::fabs(x - target) < 1e-4f && std::fabs(vx) < 1e-4f) {
+        const float w = width + yawWidth * std::fabs(vx);
+        std::fill(xs + i, xs + steps_, x);
+        std::fill(vxs + i, vxs + steps_, vx);
+        std::fill(ws + i, ws + steps_, w);
         break;
       }
       const float wanted = Clamp(gain * (target - (x + vx * ahead)), -side[i], side[i]);
@@ -376,6 +400,81 @@ class Planner {
       vxs[i] = vx;
       ws[i] = width + yawWidth * std::fabs(vx);
     }
+  }
+
+  // The lines of up to kBatch ways at once, each exactly as line() draws it: the steps of one way
+  // depend on each other, those of different ways do not, so stepping them side by side keeps
+  // the processor busy.
+  static constexpr int kBatch = 24;
+  void lines(const Way* ways, int count, const Profile& p, float hold, const Track* base, Track* out) const {
+    const float* side = p.side.data();
+    const float dt = t_.simStep;
+    const float follow = std::min(1.0f, dt / t_.steerLag);
+    const float gain = t_.steerGain, ahead = t_.steerLookAhead;
+    const float width = s_.playerHalfWidth, yawWidth = s_.playerYawWidth;
+    struct Lane {
+      float* xs;
+      float* vxs;
+      float* ws;
+      float x, vx;
+      int start, firstFrom, secondFrom, finalFrom;
+      float first, second, final;
+      bool settled;
+    };
+    std::array<Lane, kBatch> lane{};
+    int begin = steps_;
+    for (int l = 0; l < count; ++l) {
+      const Way& way = ways[l];
+      Track& tr = out[l];
+      tr.x.resize(steps_);
+      tr.halfWidth.resize(steps_);
+      tr.vx.resize(steps_);
+      Lane& ln = lane[static_cast<std::size_t>(l)];
+      ln = {tr.x.data(), tr.vx.data(), tr.halfWidth.data(), s_.playerX, s_.playerVx, 0, 0, 0, 0,
+            way.first, way.second, way.first, false};
+      int i = 0;
+      if (base) {
+        while (i < steps_ && timeOf(i) - dt < way.secondAt) ++i;
+        std::copy_n(base->x.data(), i, ln.xs);
+        std::copy_n(base->vx.data(), i, ln.vxs);
+        std::copy_n(base->halfWidth.data(), i, ln.ws);
+        if (i > 0) {
+          ln.x = ln.xs[i - 1];
+          ln.vx = ln.vxs[i - 1];
+        }
+      }
+      auto firstStepAt = [&](float at) {
+        int k = i;
+        while (k < steps_ && static_cast<float>(k) * dt < at) ++k;
+        return k;
+      };
+      ln.start = i;
+      ln.firstFrom = firstStepAt(way.firstAt);
+      const bool twice = !std::isinf(way.secondAt);
+      ln.secondFrom = twice ? std::max(ln.firstFrom, firstStepAt(way.secondAt)) : steps_;
+      ln.finalFrom = twice ? ln.secondFrom : ln.firstFrom;
+      ln.final = twice ? way.second : way.first;
+      begin = std::min(begin, i);
+    }
+    for (int i = begin; i < steps_; ++i)
+      for (int l = 0; l < count; ++l) {
+        Lane& ln = lane[static_cast<std::size_t>(l)];
+        if (i < ln.start) continue;
+        if (!ln.settled) {
+          const float target = i < ln.firstFrom ? hold : (i < ln.secondFrom ? ln.first : ln.second);
+          // Settled on the last target: it stays there.
+          if (i >= ln.finalFrom && std::fabs(ln.x - ln.final) < 1e-4f && std::fabs(ln.vx) < 1e-4f) {
+            ln.settled = true;
+          } else {
+            const float wanted = Clamp(gain * (target - (ln.x + ln.vx * ahead)), -side[i], side[i]);
+            ln.vx += (wanted - ln.vx) * follow;
+            ln.x += ln.vx * dt;
+          }
+        }
+        ln.xs[i] = ln.x;
+        ln.vxs[i] = ln.vx;
+        ln.ws[i] = width + yawWidth * std::fabs(ln.vx);
+      }
   }
 
   Outcome judge(const Track& tr, const Profile& p) const {
@@ -530,31 +629,46 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
 
   // Every way: the first change (now or a little later) and, when that alone does not stay
   // clear, a second one after it.
-  Track once, twiceLine;
+  // The lines of a batch are drawn together, then judged in order.
+  std::array<Way, Planner::kBatch> onceWays{}, twiceWays{};
+  std::array<Track, Planner::kBatch> onceLines, twiceLines;
   auto tryAll = [&](const Profile& p, float brakeFrom, float brakeFor, std::vector<Scored>& out) {
-    for (float first : targets)
+    for (float first : targets) {
+      int count = 0;
       for (float firstAt : {0.0f, 0.15f, 0.3f, 0.45f, 0.6f, 0.8f, 1.0f, 1.3f}) {
         if (first == hold && firstAt > 0) continue;
-        Way way{first, firstAt};
+        Way& way = onceWays[static_cast<std::size_t>(count++)];
+        way = Way{first, firstAt};
         way.brakeFrom = brakeFrom;
         way.brakeFor = brakeFor;
-        planner.line(way, p, hold, nullptr, once);
+      }
+      planner.lines(onceWays.data(), count, p, hold, nullptr, onceLines.data());
+      for (int w = 0; w < count; ++w) {
+        const Way& way = onceWays[static_cast<std::size_t>(w)];
+        const Track& once = onceLines[static_cast<std::size_t>(w)];
         const Outcome o = planner.judge(once, p);
         out.push_back({way, o, value(way, o, p)});
         if (o.clear()) continue;
+        int twiceCount = 0;
         for (float second : targets) {
           if (second == first) continue;
           for (float after : {0.3f, 0.6f, 0.9f, 1.2f, 1.6f, 2.0f, 2.6f, 3.2f}) {
             Way twice = way;
             twice.second = second;
-            twice.secondAt = firstAt + after;
+            twice.secondAt = way.firstAt + after;
             if (twice.secondAt >= o.contactAt - t.simStep) break;  // it would meet the car all the same
-            planner.line(twice, p, hold, &once, twiceLine);
-            const Outcome o2 = planner.judge(twiceLine, p);
-            out.push_back({twice, o2, value(twice, o2, p)});
+            if (twiceCount == Planner::kBatch) break;
+            twiceWays[static_cast<std::size_t>(twiceCount++)] = twice;
           }
         }
+        planner.lines(twiceWays.data(), twiceCount, p, hold, &once, twiceLines.data());
+        for (int k = 0; k < twiceCount; ++k) {
+          const Way& twice = twiceWays[static_cast<std::size_t>(k)];
+          const Outcome o2 = planner.judge(twiceLines[static_cast<std::size_t>(k)], p);
+          out.push_back({twice, o2, value(twice, o2, p)});
+        }
       }
+    }
   };
 
   std::vector<Scored> driving;
