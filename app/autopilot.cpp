@@ -631,7 +631,8 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   // clear, a second one after it.
   // The lines of a batch are drawn together, then judged in order.
   std::array<Way, Planner::kBatch> onceWays{}, twiceWays{};
-  std::array<Track, Planner::kBatch> onceLines, twiceLines;
+  // Kept from plan to plan, so that a plan allocates next to nothing.
+  thread_local std::array<Track, Planner::kBatch> onceLines, twiceLines;
   auto tryAll = [&](const Profile& p, float brakeFrom, float brakeFor, std::vector<Scored>& out) {
     for (float first : targets) {
       int count = 0;
@@ -671,7 +672,8 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
     }
   };
 
-  std::vector<Scored> driving;
+  thread_local std::vector<Scored> driving;
+  driving.clear();
   tryAll(planner.profile(0, 0), 0, 0, driving);
   const Scored best = *std::min_element(driving.begin(), driving.end(), better);
 
@@ -706,7 +708,8 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
       if (b.outcome.clear() && (!chosen || better(b, *chosen))) chosen = &b;
     return chosen;
   };
-  std::vector<Scored> braking;
+  thread_local std::vector<Scored> braking;
+  braking.clear();
   for (float length : lengths) tryAll(planner.profile(t.brakeLater, length), t.brakeLater, length, braking);
   if (const Scored* later = bestClear(braking)) return act(*later, false);
   braking.clear();
