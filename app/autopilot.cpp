@@ -107,7 +107,8 @@ class Planner {
     // The share of its way to a new lane (or pace) a car has still to go after each step: the
     // same for every car, so worked out once.
     decay_.resize(static_cast<std::size_t>(steps_));
-    for (int i = 0; i < steps_; ++i) decay_[static_cast<std::size_t>(i)] = std::exp(-kTrafficLaneRate * timeOf(i));
+    for (int i = 0; i < steps_; ++i)
+      decay_[static_cast<std::size_t>(i)] = std::exp(-kTrafficLaneRate * timeOf(i));
     own_ = motion(0, 0);
     cars_.reserve(s.traffic.size() * 3);  // room for the lane changes that may come (two per car)
     for (const TrafficSighting& car : s.traffic) {
@@ -128,7 +129,8 @@ class Planner {
       float* xs = c.xAt.data();
       float* zs = c.zAt.data();
       for (int i = 0; i < steps_; ++i) {
-        const float vz = Clamp(car.vz + car.az / kTrafficLaneRate * (1 - decay[i]), 0.0f, std::max(top, car.vz));
+        const float vz =
+            Clamp(car.vz + car.az / kTrafficLaneRate * (1 - decay[i]), 0.0f, std::max(top, car.vz));
         z += vz * t.simStep;
         zs[i] = z;
         xs[i] = c.laneTarget + (car.x - c.laneTarget) * decay[i];
@@ -168,7 +170,8 @@ class Planner {
       std::size_t hitA = 0, hitB = 0;
       for (std::size_t a = 0; a < cars_.size(); ++a)
         for (std::size_t b = a + 1; b < cars_.size(); ++b) {
-          if (apart(cars_[a], cars_[b]) || touching(cars_[a], cars_[b], -1)) continue;  // never, or met already
+          // Never side by side, or met already.
+          if (apart(cars_[a], cars_[b]) || touching(cars_[a], cars_[b], -1)) continue;
           for (int i = 0; i < first; ++i)
             if (touching(cars_[a], cars_[b], i)) {
               first = i;
@@ -197,7 +200,8 @@ class Planner {
   void addPossibleChangers() {
     if (s_.lanes.size() < 2) return;
     const Profile& own = own_;
-    const std::size_t real = cars_.size();  // the room reserved for two lane changes each keeps references valid
+    // The room reserved for two lane changes a car keeps the references below valid.
+    const std::size_t real = cars_.size();
     for (std::size_t k = 0; k < real; ++k) {
       const Car& c = cars_[k];
       const TrafficSighting& car = *c.car;
@@ -430,8 +434,14 @@ class Planner {
       tr.halfWidth.resize(steps_);
       tr.vx.resize(steps_);
       Lane& ln = lane[static_cast<std::size_t>(l)];
-      ln = {tr.x.data(), tr.vx.data(), tr.halfWidth.data(), s_.playerX, s_.playerVx, 0, 0, 0, 0,
-            way.first, way.second, way.first, false};
+      ln = Lane{};
+      ln.xs = tr.x.data();
+      ln.vxs = tr.vx.data();
+      ln.ws = tr.halfWidth.data();
+      ln.x = s_.playerX;
+      ln.vx = s_.playerVx;
+      ln.first = way.first;
+      ln.second = way.second;
       int i = 0;
       if (base) {
         while (i < steps_ && timeOf(i) - dt < way.secondAt) ++i;
@@ -500,7 +510,8 @@ class Planner {
         }
     }
     for (const auto& [k, i] : riskMet_)
-      if (i < contact) out.risk += cars_[static_cast<std::size_t>(k)].risk * (1 - 0.5f * timeOf(i) / t_.horizon);
+      if (i < contact)
+        out.risk += cars_[static_cast<std::size_t>(k)].risk * (1 - 0.5f * timeOf(i) / t_.horizon);
     for (int i = 0; i < contact; ++i)
       if (xs[i] < leftEdge_ || xs[i] > rightEdge_) {
         out.offRoad = true;
@@ -508,8 +519,9 @@ class Planner {
       }
     for (const int k : p.passing) {
       const int i = p.pass[static_cast<std::size_t>(k)];
-      if (i < contact && std::fabs(cars_[static_cast<std::size_t>(k)].xAt[static_cast<std::size_t>(i)] - xs[i]) <
-                             t_.overtakeReach &&
+      if (i < contact &&
+          std::fabs(cars_[static_cast<std::size_t>(k)].xAt[static_cast<std::size_t>(i)] - xs[i]) <
+              t_.overtakeReach &&
           p.vz[static_cast<std::size_t>(i)] > t_.overtakeSpeed)
         ++out.passes;
     }
