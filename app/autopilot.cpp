@@ -1,10 +1,12 @@
 #include "app/autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "core/math.h"
 #include "engine/world.h"
@@ -72,6 +74,8 @@ struct Profile {
   std::vector<float> side;    // per step: the sideways speed the car can reach
   std::vector<int> from, to;  // per car: steps [from, to); from == to: never alongside
   std::vector<int> pass;      // per car: the step at which it is passed; -1: not in the look ahead
+  std::vector<int> near;      // the cars alongside at some step, in order
+  std::vector<int> passing;   // the cars seen (not lane changes that may come) passed in the look ahead
 };
 
 // A car on a lane keeps exactly the lane's x; these allow for rounding all the same.
@@ -100,6 +104,13 @@ class Planner {
  public:
   Planner(const DriveSituation& s, const DriveTuning& t) : s_(s), t_(t) {
     steps_ = std::max(1, static_cast<int>(std::lround(t.horizon / t.simStep)));
+    // The share of its way to a new lane (or pace) a car has still to go after each step: the
+    // same for every car, so worked out once.
+    decay_.resize(static_cast<std::size_t>(steps_));
+    for (int i = 0; i < steps_; ++i)
+      decay_[static_cast<std::size_t>(i)] = std::exp(-kTrafficLaneRate * timeOf(i));
+    own_ = motion(0, 0);
+    cars_.reserve(s.traffic.size() * 3);  // room for the lane changes that may come (two per car)
     for (const TrafficSighting& car : s.traffic) {
       Car c{&car, laneTargetOf(car, s.lanes), t.marginX, t.marginZ, {}, {}, 0};
       // Already closer than the margins: keep at least the room there is now.
@@ -114,13 +125,15 @@ class Planner {
       c.zAt.resize(steps_);
       float z = car.z - s.playerZ;
       const float top = std::max(0.0f, car.vz + car.az / kTrafficLaneRate);
+      const float* decay = decay_.data();
+      float* xs = c.xAt.data();
+      float* zs = c.zAt.data();
       for (int i = 0; i < steps_; ++i) {
-        const float time = timeOf(i);
-        const float vz = Clamp(car.vz + car.az / kTrafficLaneRate * (1 - std::exp(-kTrafficLaneRate * time)),
-                               0.0f, std::max(top, car.vz));
+        const float vz =
+            Clamp(car.vz + car.az / kTrafficLaneRate * (1 - decay[i]), 0.0f, std::max(top, car.vz));
         z += vz * t.simStep;
-        c.zAt[i] = z;
-        c.xAt[i] = easeTowards(car.x, c.laneTarget, time);
+        zs[i] = z;
+        xs[i] = c.laneTarget + (car.x - c.laneTarget) * decay[i];
       }
       cars_.push_back(std::move(c));
     }
@@ -136,7 +149,15 @@ class Planner {
   // Traffic cars that run into each other stop where they meet, or vanish when that is more
   // than 49 ahead of the own car; a stopped car may be run into by the next.
   void predictPileUps() {
-    const Profile own = profile(0, 0, false);
+    const Profile& own = own_;
+    // A car keeps between where it is and the lane it goes to: two cars whose spans lie further
+    // apart than their bodies are wide never touch.
+    auto apart = [](const Car& a, const Car& b) {
+      const float aLo = std::min(a.car->x, a.laneTarget), aHi = std::max(a.car->x, a.laneTarget);
+      const float bLo = std::min(b.car->x, b.laneTarget), bHi = std::max(b.car->x, b.laneTarget);
+      const float reach = a.car->halfWidth + b.car->halfWidth;
+      return bLo - aHi > reach || aLo - bHi > reach;
+    };
     auto touching = [&](const Car& a, const Car& b, int i) {
       const float za = i < 0 ? a.car->z - s_.playerZ : a.zAt[i],
                   zb = i < 0 ? b.car->z - s_.playerZ : b.zAt[i];
@@ -149,7 +170,8 @@ class Planner {
       std::size_t hitA = 0, hitB = 0;
       for (std::size_t a = 0; a < cars_.size(); ++a)
         for (std::size_t b = a + 1; b < cars_.size(); ++b) {
-          if (touching(cars_[a], cars_[b], -1)) continue;  // met already
+          // Never side by side, or met already.
+          if (apart(cars_[a], cars_[b]) || touching(cars_[a], cars_[b], -1)) continue;
           for (int i = 0; i < first; ++i)
             if (touching(cars_[a], cars_[b], i)) {
               first = i;
@@ -177,9 +199,9 @@ class Planner {
   // way when one is held back so now, less likely when it comes within reach later.
   void addPossibleChangers() {
     if (s_.lanes.size() < 2) return;
-    const Profile own = profile(0, 0, false);
+    const Profile& own = own_;
+    // The room reserved for two lane changes a car keeps the references below valid.
     const std::size_t real = cars_.size();
-    cars_.reserve(real * 3);  // two lanes to go to at most: the references below stay valid
     for (std::size_t k = 0; k < real; ++k) {
       const Car& c = cars_[k];
       const TrafficSighting& car = *c.car;
@@ -264,7 +286,8 @@ class Planner {
   float playerHalfWidth(float vx) const { return s_.playerHalfWidth + s_.playerYawWidth * std::fabs(vx); }
   float laneWidth() const { return laneWidth_; }
 
-  Profile profile(float brakeFrom, float brakeFor, bool withTraffic = true) const {
+  // The own car's forward motion alone, with the brake held from brakeFrom for brakeFor seconds.
+  Profile motion(float brakeFrom, float brakeFor) const {
     Profile p;
     p.z.resize(steps_);
     p.vz.resize(steps_);
@@ -281,23 +304,37 @@ class Planner {
       p.vz[i] = vz;
       p.side[i] = maxSideSpeed(vz, t_);
     }
-    if (!withTraffic) return p;
-    for (const Car& c : cars_) {
+    return p;
+  }
+
+  // The motion with, for each car, when the own car is alongside it and when it passes it.
+  Profile profile(float brakeFrom, float brakeFor) const {
+    Profile p = brakeFor > 0 ? motion(brakeFrom, brakeFor) : own_;
+    const float* ownZ = p.z.data();
+    p.from.reserve(cars_.size());
+    p.to.reserve(cars_.size());
+    p.pass.reserve(cars_.size());
+    for (std::size_t k = 0; k < cars_.size(); ++k) {
+      const Car& c = cars_[k];
       const TrafficSighting& car = *c.car;
       const float reach = s_.playerHalfLength + car.halfLength + c.marginZ;
+      const bool ahead = s_.playerZ - car.z <= kPassAhead;
+      const float* zs = c.zAt.data();
       int from = steps_, to = steps_, pass = -1;
       for (int i = 0; i < steps_; ++i) {
-        const float cz = c.zAt[i];
-        if (std::fabs(cz - p.z[i]) < reach) {
+        const float cz = zs[i];
+        if (std::fabs(cz - ownZ[i]) < reach) {
           if (from == steps_) from = i;
           to = i + 1;
         }
-        if (pass < 0 && p.z[i] - cz > kPassAhead && s_.playerZ - car.z <= kPassAhead) pass = i;
+        if (pass < 0 && ownZ[i] - cz > kPassAhead && ahead) pass = i;
       }
       if (from == steps_) to = steps_;
       p.from.push_back(from);
       p.to.push_back(to);
       p.pass.push_back(pass);
+      if (from < to) p.near.push_back(static_cast<int>(k));
+      if (pass >= 0 && c.risk == 0) p.passing.push_back(static_cast<int>(k));
     }
     return p;
   }
@@ -318,23 +355,46 @@ class Planner {
     const float width = s_.playerHalfWidth, yawWidth = s_.playerYawWidth;
     float x = s_.playerX, vx = s_.playerVx;
     int i = 0;
-    if (base)
-      for (; i < steps_ && timeOf(i) - dt < way.secondAt; ++i) {
-        xs[i] = x = base->x[i];
-        vxs[i] = vx = base->vx[i];
-        ws[i] = base->halfWidth[i];
+    if (base) {
+      while (i < steps_ && timeOf(i) - dt < way.secondAt) ++i;
+      std::copy_n(base->x.data(), i, xs);
+      std::copy_n(base->vx.data(), i, vxs);
+      std::copy_n(base->halfWidth.data(), i, ws);
+      if (i > 0) {
+        x = xs[i - 1];
+        vx = vxs[i - 1];
       }
-    const float lastChange = std::isinf(way.secondAt) ? way.firstAt : way.secondAt;
+    }
+    // The steps steering to each target: the held line before firstAt, then the first target, then
+    // from secondAt on the second.
+    auto firstStepAt = [&](float at) {
+      int k = i;
+      while (k < steps_ && static_cast<float>(k) * dt < at) ++k;
+      return k;
+    };
+    const int firstFrom = firstStepAt(way.firstAt);
+    const int secondFrom = std::isinf(way.secondAt) ? steps_ : std::max(firstFrom, firstStepAt(way.secondAt));
+    auto steer = [&](int end, float target) {
+      for (; i < end; ++i) {
+        const float wanted = Clamp(gain * (target - (x + vx * ahead)), -side[i], side[i]);
+        vx += (wanted - vx) * follow;
+        x += vx * dt;
+        xs[i] = x;
+        vxs[i] = vx;
+        ws[i] = width + yawWidth * std::fabs(vx);
+      }
+    };
+    steer(firstFrom, hold);
+    const bool twice = !std::isinf(way.secondAt);
+    if (twice) steer(secondFrom, way.first);
+    const float target = twice ? way.second : way.first;
     for (; i < steps_; ++i) {
-      const float before = static_cast<float>(i) * dt;
-      const float target = before < way.firstAt ? hold : (before < way.secondAt ? way.first : way.second);
       // Settled on the last target: it stays there.
-      if (before >= lastChange && std::fabs(x - target) < 1e-4f && std::fabs(vx) < 1e-4f) {
-        for (; i < steps_; ++i) {
-          xs[i] = x;
-          vxs[i] = vx;
-          ws[i] = width + yawWidth * std::fabs(vx);
-        }
+      if (std::fabs(x - target) < 1e-4f && std::fabs(vx) < 1e-4f) {
+        const float w = width + yawWidth * std::fabs(vx);
+        std::fill(xs + i, xs + steps_, x);
+        std::fill(vxs + i, vxs + steps_, vx);
+        std::fill(ws + i, ws + steps_, w);
         break;
       }
       const float wanted = Clamp(gain * (target - (x + vx * ahead)), -side[i], side[i]);
@@ -346,35 +406,128 @@ class Planner {
     }
   }
 
+  // The lines of up to kBatch ways at once, each exactly as line() draws it: the steps of one way
+  // depend on each other, those of different ways do not, so stepping them side by side keeps
+  // the processor busy.
+  static constexpr int kBatch = 24;
+  void lines(const Way* ways, int count, const Profile& p, float hold, const Track* base, Track* out) const {
+    const float* side = p.side.data();
+    const float dt = t_.simStep;
+    const float follow = std::min(1.0f, dt / t_.steerLag);
+    const float gain = t_.steerGain, ahead = t_.steerLookAhead;
+    const float width = s_.playerHalfWidth, yawWidth = s_.playerYawWidth;
+    struct Lane {
+      float* xs;
+      float* vxs;
+      float* ws;
+      float x, vx;
+      int start, firstFrom, secondFrom, finalFrom;
+      float first, second, final;
+      bool settled;
+    };
+    std::array<Lane, kBatch> lane{};
+    int begin = steps_;
+    for (int l = 0; l < count; ++l) {
+      const Way& way = ways[l];
+      Track& tr = out[l];
+      tr.x.resize(steps_);
+      tr.halfWidth.resize(steps_);
+      tr.vx.resize(steps_);
+      Lane& ln = lane[static_cast<std::size_t>(l)];
+      ln = Lane{};
+      ln.xs = tr.x.data();
+      ln.vxs = tr.vx.data();
+      ln.ws = tr.halfWidth.data();
+      ln.x = s_.playerX;
+      ln.vx = s_.playerVx;
+      ln.first = way.first;
+      ln.second = way.second;
+      int i = 0;
+      if (base) {
+        while (i < steps_ && timeOf(i) - dt < way.secondAt) ++i;
+        std::copy_n(base->x.data(), i, ln.xs);
+        std::copy_n(base->vx.data(), i, ln.vxs);
+        std::copy_n(base->halfWidth.data(), i, ln.ws);
+        if (i > 0) {
+          ln.x = ln.xs[i - 1];
+          ln.vx = ln.vxs[i - 1];
+        }
+      }
+      auto firstStepAt = [&](float at) {
+        int k = i;
+        while (k < steps_ && static_cast<float>(k) * dt < at) ++k;
+        return k;
+      };
+      ln.start = i;
+      ln.firstFrom = firstStepAt(way.firstAt);
+      const bool twice = !std::isinf(way.secondAt);
+      ln.secondFrom = twice ? std::max(ln.firstFrom, firstStepAt(way.secondAt)) : steps_;
+      ln.finalFrom = twice ? ln.secondFrom : ln.firstFrom;
+      ln.final = twice ? way.second : way.first;
+      begin = std::min(begin, i);
+    }
+    for (int i = begin; i < steps_; ++i)
+      for (int l = 0; l < count; ++l) {
+        Lane& ln = lane[static_cast<std::size_t>(l)];
+        if (i < ln.start) continue;
+        if (!ln.settled) {
+          const float target = i < ln.firstFrom ? hold : (i < ln.secondFrom ? ln.first : ln.second);
+          // Settled on the last target: it stays there.
+          if (i >= ln.finalFrom && std::fabs(ln.x - ln.final) < 1e-4f && std::fabs(ln.vx) < 1e-4f) {
+            ln.settled = true;
+          } else {
+            const float wanted = Clamp(gain * (target - (ln.x + ln.vx * ahead)), -side[i], side[i]);
+            ln.vx += (wanted - ln.vx) * follow;
+            ln.x += ln.vx * dt;
+          }
+        }
+        ln.xs[i] = ln.x;
+        ln.vxs[i] = ln.vx;
+        ln.ws[i] = width + yawWidth * std::fabs(ln.vx);
+      }
+  }
+
   Outcome judge(const Track& tr, const Profile& p) const {
     Outcome out;
     int contact = steps_;
-    std::vector<int>& met = met_;
-    met.assign(cars_.size(), steps_);
-    for (std::size_t k = 0; k < cars_.size(); ++k) {
-      const Car& c = cars_[k];
-      const int last = c.risk > 0 ? p.to[k] : std::min(p.to[k], contact);
-      for (int i = p.from[k]; i < last; ++i)
-        if (std::fabs(c.xAt[i] - tr.x[i]) - (tr.halfWidth[i] + c.car->halfWidth) < c.marginX) {
-          met[k] = i;
-          if (c.risk == 0) contact = i;
+    const float* xs = tr.x.data();
+    const float* ws = tr.halfWidth.data();
+    const int* from = p.from.data();
+    const int* to = p.to.data();
+    riskMet_.clear();
+    for (const int k : p.near) {
+      const Car& c = cars_[static_cast<std::size_t>(k)];
+      const float* cx = c.xAt.data();
+      const float reach = c.car->halfWidth, margin = c.marginX;
+      const int last = c.risk > 0 ? to[k] : std::min(to[k], contact);
+      for (int i = from[k]; i < last; ++i)
+        if (std::fabs(cx[i] - xs[i]) - (ws[i] + reach) < margin) {
+          if (c.risk == 0)
+            contact = i;
+          else
+            riskMet_.push_back({k, i});
           break;
         }
     }
-    for (std::size_t k = 0; k < cars_.size(); ++k)
-      if (cars_[k].risk > 0 && met[k] < contact)
-        out.risk += cars_[k].risk * (1 - 0.5f * timeOf(met[k]) / t_.horizon);
+    for (const auto& [k, i] : riskMet_)
+      if (i < contact)
+        out.risk += cars_[static_cast<std::size_t>(k)].risk * (1 - 0.5f * timeOf(i) / t_.horizon);
     for (int i = 0; i < contact; ++i)
-      if (tr.x[i] < leftEdge_ || tr.x[i] > rightEdge_) out.offRoad = true;
-    for (std::size_t k = 0; k < cars_.size(); ++k) {
-      const int i = p.pass[k];
-      if (cars_[k].risk == 0 && i >= 0 && i < contact &&
-          std::fabs(cars_[k].xAt[i] - tr.x[i]) < t_.overtakeReach && p.vz[i] > t_.overtakeSpeed)
+      if (xs[i] < leftEdge_ || xs[i] > rightEdge_) {
+        out.offRoad = true;
+        break;
+      }
+    for (const int k : p.passing) {
+      const int i = p.pass[static_cast<std::size_t>(k)];
+      if (i < contact &&
+          std::fabs(cars_[static_cast<std::size_t>(k)].xAt[static_cast<std::size_t>(i)] - xs[i]) <
+              t_.overtakeReach &&
+          p.vz[static_cast<std::size_t>(i)] > t_.overtakeSpeed)
         ++out.passes;
     }
     if (contact < steps_) {
       out.contactAt = timeOf(contact);
-      out.impactSpeed = p.vz[contact];
+      out.impactSpeed = p.vz[static_cast<std::size_t>(contact)];
       out.crash = out.impactSpeed > t_.bumpSpeed;
     }
     return out;
@@ -415,7 +568,10 @@ class Planner {
   const DriveTuning& t_;
   int steps_ = 0;
   std::vector<Car> cars_;
-  mutable std::vector<int> met_;  // per car: the step the way being judged meets it
+  // The cars that may cut in met by the way being judged, and the step each is met at.
+  mutable std::vector<std::pair<int, int>> riskMet_;
+  std::vector<float> decay_;  // per step: exp(-kTrafficLaneRate x its time)
+  Profile own_;               // the own car's motion with the accelerator alone
   float laneWidth_ = kDefaultLaneWidth;
   float leftEdge_ = -kNever;
   float rightEdge_ = kNever;
@@ -485,34 +641,51 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
 
   // Every way: the first change (now or a little later) and, when that alone does not stay
   // clear, a second one after it.
-  Track once, twiceLine;
+  // The lines of a batch are drawn together, then judged in order.
+  std::array<Way, Planner::kBatch> onceWays{}, twiceWays{};
+  // Kept from plan to plan, so that a plan allocates next to nothing.
+  thread_local std::array<Track, Planner::kBatch> onceLines, twiceLines;
   auto tryAll = [&](const Profile& p, float brakeFrom, float brakeFor, std::vector<Scored>& out) {
-    for (float first : targets)
+    for (float first : targets) {
+      int count = 0;
       for (float firstAt : {0.0f, 0.15f, 0.3f, 0.45f, 0.6f, 0.8f, 1.0f, 1.3f}) {
         if (first == hold && firstAt > 0) continue;
-        Way way{first, firstAt};
+        Way& way = onceWays[static_cast<std::size_t>(count++)];
+        way = Way{first, firstAt};
         way.brakeFrom = brakeFrom;
         way.brakeFor = brakeFor;
-        planner.line(way, p, hold, nullptr, once);
+      }
+      planner.lines(onceWays.data(), count, p, hold, nullptr, onceLines.data());
+      for (int w = 0; w < count; ++w) {
+        const Way& way = onceWays[static_cast<std::size_t>(w)];
+        const Track& once = onceLines[static_cast<std::size_t>(w)];
         const Outcome o = planner.judge(once, p);
         out.push_back({way, o, value(way, o, p)});
         if (o.clear()) continue;
+        int twiceCount = 0;
         for (float second : targets) {
           if (second == first) continue;
           for (float after : {0.3f, 0.6f, 0.9f, 1.2f, 1.6f, 2.0f, 2.6f, 3.2f}) {
             Way twice = way;
             twice.second = second;
-            twice.secondAt = firstAt + after;
+            twice.secondAt = way.firstAt + after;
             if (twice.secondAt >= o.contactAt - t.simStep) break;  // it would meet the car all the same
-            planner.line(twice, p, hold, &once, twiceLine);
-            const Outcome o2 = planner.judge(twiceLine, p);
-            out.push_back({twice, o2, value(twice, o2, p)});
+            if (twiceCount == Planner::kBatch) break;
+            twiceWays[static_cast<std::size_t>(twiceCount++)] = twice;
           }
         }
+        planner.lines(twiceWays.data(), twiceCount, p, hold, &once, twiceLines.data());
+        for (int k = 0; k < twiceCount; ++k) {
+          const Way& twice = twiceWays[static_cast<std::size_t>(k)];
+          const Outcome o2 = planner.judge(twiceLines[static_cast<std::size_t>(k)], p);
+          out.push_back({twice, o2, value(twice, o2, p)});
+        }
       }
+    }
   };
 
-  std::vector<Scored> driving;
+  thread_local std::vector<Scored> driving;
+  driving.clear();
   tryAll(planner.profile(0, 0), 0, 0, driving);
   const Scored best = *std::min_element(driving.begin(), driving.end(), better);
 
@@ -539,19 +712,21 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
 
   // No way stays clear for long: braking may help. Brake now only when braking a little later
   // would no longer do.
-  std::vector<Scored> braking;
-  for (float from : {0.0f, t.brakeLater})
-    for (float length : {0.4f, 1.0f, 2.0f, t.horizon})
-      tryAll(planner.profile(from, length), from, length, braking);
-  const Scored* later = nullptr;
-  const Scored* now = nullptr;
-  for (const Scored& b : braking) {
-    if (!b.outcome.clear()) continue;
-    const Scored*& slot = b.way.brakeFrom > 0 ? later : now;
-    if (!slot || better(b, *slot)) slot = &b;
-  }
-  if (later) return act(*later, false);
-  if (now) return act(*now, true);
+  // Braking a moment later is looked at first: when it does, braking now need not be.
+  const float lengths[] = {0.4f, 1.0f, 2.0f, t.horizon};
+  auto bestClear = [&](const std::vector<Scored>& ways) {
+    const Scored* chosen = nullptr;
+    for (const Scored& b : ways)
+      if (b.outcome.clear() && (!chosen || better(b, *chosen))) chosen = &b;
+    return chosen;
+  };
+  thread_local std::vector<Scored> braking;
+  braking.clear();
+  for (float length : lengths) tryAll(planner.profile(t.brakeLater, length), t.brakeLater, length, braking);
+  if (const Scored* later = bestClear(braking)) return act(*later, false);
+  braking.clear();
+  for (float length : lengths) tryAll(planner.profile(0, length), 0, length, braking);
+  if (const Scored* now = bestClear(braking)) return act(*now, true);
 
   // Every way meets a car: the latest contact, a bump rather than a crash, the slowest; the way
   // already taken unless another is clearly later.
@@ -562,7 +737,7 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   };
   const Scored* last = &best;
   for (const Scored& b : braking)
-    if (b.way.brakeFrom == 0 && lastResort(b) > lastResort(*last)) last = &b;
+    if (lastResort(b) > lastResort(*last)) last = &b;
   return act(*last, last->way.brakeFor > 0);
 }
 
