@@ -221,8 +221,7 @@ void World::applySceneLoad() {
   sceneName_ = name;
   sceneIndex_ = buildIndexOf(name);
   sceneStartMicros_ = gameMicros_;
-  nlohmann::json doc = resources_->sceneDocument(name);
-  auto built = resources_->buildScene(doc, "scenes/" + name + ".json");
+  auto built = resources_->buildScene(resources_->sceneDocument(name), "scenes/" + name + ".json");
   std::vector<GameObject*> roots;
   for (auto& o : built)
     if (!o->transform().parent()) roots.push_back(o.get());

@@ -239,7 +239,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "fieldOfView"},
         BadData{R"({"objects": [{"name": "A", "position": [1, 2]}]})", "position"},
         BadData{R"({"objects": [{"template": "../../etc/passwd"}]})", "no template"},
-        BadData{R"({"things": []})", "objects"}),
+        BadData{R"({"things": []})", "objects"},
+        // A value deep inside a field is placed by its path below the field.
+        BadData{
+            R"({"objects": [{"name": "A", "components": [{"type": "Renderer", "parts": [{"shape": "Box"},)"
+            R"( {"center": [1, "x", 3]}]}]}]})",
+            R"(object "A" component Renderer field parts[1].center[1]: expected a number, got "x")"},
+        BadData{
+            R"({"objects": [{"name": "A", "components": [{"type": "Renderer", "parts": [{"shape": "Blob"}]}]}]})",
+            R"(component Renderer field parts[0].shape: unknown value "Blob")"}),
     [](const auto& info) { return lrtest::caseName("Names", info.param.mustMention); });
 
 }  // namespace
