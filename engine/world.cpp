@@ -605,10 +605,20 @@ void World::checkVisibility() {
   left.clear();
   for (GameObject* o : listeners) {
     if (o->isDestroyed()) continue;
+    if (!o->activeInHierarchy()) {
+      // Out of view whatever its renderer says; only one that was seen has news (no record and
+      // a record of false mean the same). Pooled and parked objects are many, so their
+      // components are not searched every frame.
+      auto seen = wasVisible_.find(o);
+      if (seen == wasVisible_.end() || !seen->second || !o->getComponent<Renderer>()) continue;
+      seen->second = false;
+      left.emplace_back(o);
+      continue;
+    }
     Renderer* r = o->getComponent<Renderer>();
     if (!r) continue;
     bool visible = false;
-    if (o->activeInHierarchy() && r->enabled()) {
+    if (r->enabled()) {
       const float radius = viewRadius(*r, o->transform().lossyScale());
       const Vec3 world = o->transform().position();
       for (Camera* c : cameras_)

@@ -14,6 +14,15 @@ void uvscro::onLateUpdate() {
 
   auto* renderer = getComponent<Renderer>();
   if (!renderer || !renderer->enabled()) return;
+  if (materialIndex < 0) return;
+  // Once the slot holds the copy made here, only the offsets change: no copy of the list.
+  if (const auto& shared = renderer->sharedMaterials();
+      ownMaterial_ && static_cast<std::size_t>(materialIndex) < shared.size() &&
+      shared[static_cast<std::size_t>(materialIndex)] == ownMaterial_) {
+    ownMaterial_->setTextureOffset(textureName, uvOffset);
+    ownMaterial_->setTextureOffset(textureName2, uvOffset2);
+    return;
+  }
   std::vector<MaterialRef> materials = renderer->materials();
   if (materialIndex < 0 || materialIndex >= static_cast<int>(materials.size())) return;
   MaterialRef& slot = materials[static_cast<std::size_t>(materialIndex)];
