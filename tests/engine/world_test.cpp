@@ -322,3 +322,27 @@ TEST_F(WorldTest, ADocumentMadeInCodeThatNestsTooDeepIsRefusedBeforeItIsCopied) 
         << e.what();
   }
 }
+
+namespace {
+
+// The engine's own classes are found by their exact type, the game's through the class tree; both
+// give the first match in the order the components were added, and nothing for a missing class.
+TEST(ComponentLookup, FindsTheFirstOfAClassInOrderAndNothingForAMissingOne) {
+  lrtest::registerTestComponents();
+  World world(fixtureConfig());
+  GameObject& o = world.createObject("Mixed");
+  auto& recorder = o.addComponent<lrtest::Recorder>();
+  auto& front = o.addComponent<BoxCollider>();
+  auto& renderer = o.addComponent<Renderer>();
+  auto& back = o.addComponent<BoxCollider>();
+  EXPECT_EQ(o.getComponent<Renderer>(), &renderer);
+  EXPECT_EQ(o.getComponent<BoxCollider>(), &front);
+  EXPECT_EQ(o.getComponents<BoxCollider>(), (std::vector<BoxCollider*>{&front, &back}));
+  EXPECT_EQ(o.getComponent<Camera>(), nullptr);
+  EXPECT_EQ(o.getComponent<RigidBody>(), nullptr);
+  EXPECT_EQ(o.getComponent<lrtest::Recorder>(), &recorder);
+  EXPECT_EQ(o.getComponent<Component>(), &recorder);
+  EXPECT_EQ(renderer.getComponent<BoxCollider>(), &front);
+}
+
+}  // namespace
