@@ -19,8 +19,7 @@ void uvscro::onLateUpdate() {
   if (const auto& shared = renderer->sharedMaterials();
       ownMaterial_ && static_cast<std::size_t>(materialIndex) < shared.size() &&
       shared[static_cast<std::size_t>(materialIndex)] == ownMaterial_) {
-    ownMaterial_->setTextureOffset(textureName, uvOffset);
-    ownMaterial_->setTextureOffset(textureName2, uvOffset2);
+    writeOffsets();
     return;
   }
   std::vector<MaterialRef> materials = renderer->materials();
@@ -32,7 +31,12 @@ void uvscro::onLateUpdate() {
     slot = ownMaterial_;
     renderer->setMaterials(materials);
   }
-  ownMaterial_->setTextureOffset(textureName, uvOffset);
+  writeOffsets();
+}
+
+void uvscro::writeOffsets() {
+  // With one texture named twice the second offset is the one that stays.
+  if (textureName != textureName2) ownMaterial_->setTextureOffset(textureName, uvOffset);
   ownMaterial_->setTextureOffset(textureName2, uvOffset2);
 }
 

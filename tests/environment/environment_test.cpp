@@ -257,6 +257,25 @@ TEST_F(EnvironmentWorld, TheScrollerCountsOnWhileItsRendererIsOffAndLeavesShared
       << "jumps to the current offset";
 }
 
+TEST_F(EnvironmentWorld, TheScrollerWritesItsSecondOffsetLastAndCopiesAMaterialPutInItsSlot) {
+  lr::GameObject& river = world->createObject("River");
+  auto& r = river.addComponent<lr::Renderer>();
+  r.setMaterials({std::make_shared<lr::Material>("Water")});
+  auto& scroll = river.addComponent<lr::uvscro>();
+  scroll.uvAnimationRate = {0.5f, 0};
+  scroll.uvAnimationRate2 = {0, 0.25f};  // both name "_MainTex": the second one stays
+  frames(50);
+  EXPECT_EQ(r.sharedMaterials()[0]->textureOffset("_MainTex"), scroll.uvOffset2);
+  // A material put in the slot from outside is copied in turn and scrolls on from where it was.
+  auto fresh = std::make_shared<lr::Material>("Ice");
+  r.setMaterials({fresh});
+  frames(1);
+  EXPECT_NE(r.sharedMaterials()[0], fresh);
+  EXPECT_EQ(r.sharedMaterials()[0]->name(), "Ice");
+  EXPECT_EQ(r.sharedMaterials()[0]->textureOffset("_MainTex"), scroll.uvOffset2);
+  EXPECT_EQ(fresh->textureOffset("_MainTex"), (lr::Vec2{0, 0}));
+}
+
 TEST_F(EnvironmentWorld, BladesSpinAboutTheirForwardAxis) {
   lr::GameObject& hub = world->createObject("Hub");
   hub.addComponent<lr::BladeRot>().Speed = 90;
