@@ -518,7 +518,7 @@ std::vector<std::unique_ptr<GameObject>> ResourceStore::buildScene(const json& d
   return buildScene(std::make_shared<const json>(document), file);
 }
 
-std::vector<std::unique_ptr<GameObject>> ResourceStore::buildScene(std::shared_ptr<const json> doc,
+std::vector<std::unique_ptr<GameObject>> ResourceStore::buildScene(const std::shared_ptr<const json>& doc,
                                                                    const std::string& file) {
   auto objects = doc->find("objects");
   if (!doc->is_object() || objects == doc->end() || !objects->is_array())

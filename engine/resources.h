@@ -56,7 +56,7 @@ class ResourceStore {
                                                       const std::string& file);
   // The same for a parsed document (sceneDocument), which the objects then share without a copy;
   // the parser has bounded its nesting already.
-  std::vector<std::unique_ptr<GameObject>> buildScene(std::shared_ptr<const nlohmann::json> document,
+  std::vector<std::unique_ptr<GameObject>> buildScene(const std::shared_ptr<const nlohmann::json>& document,
                                                       const std::string& file);
   // Builds a copy of an object that came from data (a template or a scene object), as a new
   // root without a parent. Objects made in code are copied shallowly (name, tag, placement,
