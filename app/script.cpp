@@ -1,7 +1,6 @@
 #include "app/script.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -10,7 +9,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <system_error>
 
 #include "engine/bounded_json.h"
 
@@ -251,8 +249,8 @@ std::optional<ScriptLine> readDriveLine(std::string_view text, int lineNumber) {
     ++i;
     return true;
   };
-  // A JSON number with a fraction or an exponent: the parser reads it with strtod, and from_chars
-  // rounds the same decimal to the same double. A whole number the parser keeps as an integer.
+  // A JSON number with a fraction or an exponent, read as the parser reads it. A whole number the
+  // parser keeps as an integer, so it is left to it.
   const auto realNumber = [&](double& out) {
     const std::size_t begin = i;
     if (i < n && text[i] == '-') ++i;
@@ -277,9 +275,7 @@ std::optional<ScriptLine> readDriveLine(std::string_view text, int lineNumber) {
       while (digit()) ++i;
       real = true;
     }
-    if (!real) return false;
-    const auto [end, error] = std::from_chars(text.data() + begin, text.data() + i, out);
-    return error == std::errc() && end == text.data() + i && std::isfinite(out);
+    return real && readJsonReal(text.substr(begin, i - begin), out);
   };
 
   if (i >= n || text[i] != '{') return std::nullopt;

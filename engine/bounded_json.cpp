@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -154,7 +155,7 @@ void excerptInto(const json& value, std::string& out, std::size_t maxChars, int 
 // Reads the plain JSON that content files and most profiles are made of (texts of printable
 // ASCII without escapes, numbers, literals, comments where allowed) straight into a document, the
 // same document the parser builds: a whole number that is not negative is unsigned, a negative one
-// signed, any other number a double rounded as the parser's strtod rounds it, and of two members
+// signed, any other number a double read by the parser's strtod, and of two members
 // with one name the later stands. Anything else, every mistake included, is left to the parser, so
 // its messages and its handling of escapes and UTF-8 are the only ones: false then, and `out` is
 // to be thrown away.
@@ -234,8 +235,7 @@ class PlainJsonReader {
     const char* last = text_.data() + at_;
     if (real) {
       double d = 0;
-      const auto [end, error] = std::from_chars(first, last, d);
-      if (error != std::errc() || end != last || !std::isfinite(d)) return false;
+      if (!readJsonReal(std::string_view(first, static_cast<std::size_t>(last - first)), d)) return false;
       out = d;
     } else if (negative) {
       std::int64_t i = 0;
@@ -350,6 +350,19 @@ json parseBoundedJson(std::string_view text, bool allowComments) {
   } catch (const json::exception& e) {  // a number too large for a double, for one
     throw JsonInputError(0, 0, parserMessage(e));
   }
+}
+
+bool readJsonReal(std::string_view token, double& out) {
+  // strtod wants the digits ended; a number of a JSON text is short, so a longer one is not read.
+  char digits[64];
+  if (token.empty() || token.size() >= sizeof digits) return false;
+  token.copy(digits, token.size());
+  digits[token.size()] = '\0';
+  char* end = nullptr;
+  const double d = std::strtod(digits, &end);
+  if (end != digits + token.size() || !std::isfinite(d)) return false;
+  out = d;
+  return true;
 }
 
 bool isNestedDeeper(const json& value, int limit) {

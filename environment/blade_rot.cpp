@@ -1,6 +1,6 @@
 #include "environment/blade_rot.h"
 
-#include <bit>
+#include <cstring>
 
 #include "platform/reflect.h"
 #include "platform/services.h"
@@ -11,7 +11,8 @@ namespace lr {
 const Quat& BladeRot::turnFor(float degrees) {
   // A run at a fixed frame rate has frames of two lengths (whole microseconds), so two turns are
   // kept; any other angle takes the place of the older one.
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(degrees);
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &degrees, sizeof bits);
   for (Turn& t : turns_)
     if (t.known && t.degreesBits == bits) return t.rotation;
   Turn& slot = turns_[next_];
