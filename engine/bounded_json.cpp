@@ -353,14 +353,25 @@ json parseBoundedJson(std::string_view text, bool allowComments) {
 }
 
 bool readJsonReal(std::string_view token, double& out) {
-  // strtod wants the digits ended; a number of a JSON text is short, so a longer one is not read.
+  double d = 0;
+#if defined(__cpp_lib_to_chars)
+  // from_chars rounds to the nearest double exactly as strtod does (both are correctly rounded),
+  // without the locale and at a fraction of the cost.
+  const char* last = token.data() + token.size();
+  const auto [end, error] = std::from_chars(token.data(), last, d);
+  if (error != std::errc() || end != last) return false;
+#else
+  // A library without from_chars for doubles (the browser's): strtod itself, which wants the
+  // digits ended; a number of a JSON text is short, so a longer one is not read.
   char digits[64];
   if (token.empty() || token.size() >= sizeof digits) return false;
   token.copy(digits, token.size());
   digits[token.size()] = '\0';
   char* end = nullptr;
-  const double d = std::strtod(digits, &end);
-  if (end != digits + token.size() || !std::isfinite(d)) return false;
+  d = std::strtod(digits, &end);
+  if (end != digits + token.size()) return false;
+#endif
+  if (!std::isfinite(d)) return false;
   out = d;
   return true;
 }

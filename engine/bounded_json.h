@@ -36,8 +36,8 @@ class JsonInputError : public std::runtime_error {
 nlohmann::json parseBoundedJson(std::string_view text, bool allowComments = false);
 
 // The double of a JSON number with a fraction or an exponent (`token` holds that number and nothing
-// else), rounded as the parser rounds it: the same strtod on the same digits. False when it does
-// not read to the end of the token (a locale whose decimal point is not '.') or is not finite.
+// else), the one the parser's strtod makes of the same digits. False when it is not finite or
+// not read to the end of the token (strtod in a locale whose decimal point is not '.').
 bool readJsonReal(std::string_view token, double& out);
 
 // True when `value` nests arrays and objects deeper than `limit` (a scalar is depth 0). Walks

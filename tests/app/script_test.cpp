@@ -75,6 +75,9 @@ TEST(ScriptParseTest, DriveLinesReadTheSameAsTheJsonReaderReadsThem) {
                                  "1.7976931348623157e308",
                                  "4.9e-324",
                                  "0.30000000000000004",
+                                 "9007199254740993.0",
+                                 "1.00000000000000011102230246251565404236316680908203125",
+                                 "2.4703282292062328e-324",
                                  "7E0"};
   // A field name as written, or with its first letter as a \u escape.
   const auto name = [](const char* field, bool escape) {
