@@ -90,6 +90,16 @@ Physics& World::physics() { return *physics_; }
 SettingsStore& World::store() { return storeOverride_ ? *storeOverride_ : *store_; }
 SettingsStore& World::profileStore() { return *store_; }
 
+PlayerSettings World::playerSettings() {
+  if (storeOverride_) return readPlayerSettings(*storeOverride_);
+  if (!settingsRead_ || settingsChanges_ != store_->changes()) {
+    settings_ = readPlayerSettings(*store_);
+    settingsChanges_ = store_->changes();
+    settingsRead_ = true;
+  }
+  return settings_;
+}
+
 SteeringSetup steeringSetupOf(const PlayerSettings& p, const RawInput& raw) {
   SteeringSetup s;
   // Auto: the tilt where a motion sensor answers, the steer zones on a phone where none does.
@@ -694,7 +704,7 @@ void World::advanceFrame(std::int64_t frameMicros) {
   gameMicros_ += scaledFrameMicros_;
 
   // 2. input
-  input_.setSteering(steeringSetupOf(readPlayerSettings(store()), input_.raw()));
+  input_.setSteering(steeringSetupOf(playerSettings(), input_.raw()));
   input_.beginFrame(static_cast<float>(frameMicros) * 1e-6f);
   ui_->update();
   {
