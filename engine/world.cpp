@@ -264,9 +264,11 @@ GameObject* World::findWithTag(std::string_view tag) {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) {
   std::vector<GameObject*> out;
-  if (const auto* list = index_.tagged(tag))
+  if (const auto* list = index_.tagged(tag)) {
+    out.reserve(list->size());  // traffic asks for every car each step: one allocation, not a doubling
     for (GameObject* o : *list)
       if (o->activeInHierarchy()) out.push_back(o);
+  }
   return out;
 }
 

@@ -296,7 +296,11 @@ class GameObject {
   // The object's own flag ("itself active").
   bool activeSelf() const { return activeSelf_; }
   // Active in the scene: this object and all its parents are active.
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    // Inline: the frame asks it of every listener of every hook, and the cached answer holds
+    // while no active flag or parent changed anywhere.
+    return activeEpoch_ == hierarchyEpoch_ ? activeCached_ : workOutActiveInHierarchy();
+  }
   // Shows (activates) or hides (deactivates) the object; components get onEnable / onDisable.
   void setActive(bool active);
 
@@ -343,6 +347,7 @@ class GameObject {
   std::string tag_;
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool workOutActiveInHierarchy() const;  // walks up the parents and caches the answer
   // activeInHierarchy() as of hierarchyEpoch_ == activeEpoch_. Any change of an active flag or
   // of a parent anywhere moves the epoch on, so a cached answer is never stale.
   mutable bool activeCached_ = false;
