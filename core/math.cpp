@@ -15,8 +15,10 @@ namespace {
 // itself, so its components times the sine are the sine and zeros signed as the sine is. A turn of
 // +0 degrees is the identity exactly (sin +0 is +0, cos +0 is 1), which spares the sine and cosine
 // of the axes that most headings leave alone.
+bool isPlusZero(float degrees) { return degrees == 0 && !std::signbit(degrees); }
+
 Quat aboutUnitAxis(int axis, float degrees) {
-  if (degrees == 0 && !std::signbit(degrees)) return {};
+  if (isPlusZero(degrees)) return {};
   const float h = degrees * kDegToRad * 0.5f;
   const float s = std::sin(h);
   const float zero = 0.0f * s;
@@ -27,7 +29,10 @@ Quat aboutUnitAxis(int axis, float degrees) {
 
 Quat Quat::fromEuler(Vec3 e) {
   // yaw * pitch * roll: roll about z first, then pitch about x, then yaw about y.
-  return aboutUnitAxis(1, e.y) * aboutUnitAxis(0, e.x) * aboutUnitAxis(2, e.z);
+  // Most headings turn about y alone; the other two turns are then the identity, known here.
+  const Quat pitch = isPlusZero(e.x) ? Quat{} : aboutUnitAxis(0, e.x);
+  const Quat roll = isPlusZero(e.z) ? Quat{} : aboutUnitAxis(2, e.z);
+  return aboutUnitAxis(1, e.y) * pitch * roll;
 }
 
 static float wrap360(float deg) {
