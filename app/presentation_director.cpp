@@ -43,7 +43,7 @@ void PresentationDirector::update(const RunFigures& figures) {
 
 void PresentationDirector::updateSettings(const RunFigures& f) {
   Presentation& p = world_.presentation();
-  const PlayerSettings s = readPlayerSettings(world_.store());
+  const PlayerSettings s = world_.playerSettings();
   p.volumes = {static_cast<float>(s.effectsVolume) / 100.0f, static_cast<float>(s.engineVolume) / 100.0f,
                static_cast<float>(s.musicVolume) / 100.0f, s.mute};
   p.renderScale = resolutionScaleOf(s.quality);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -214,6 +215,139 @@ ScriptLine parseLine(const std::string& file, int lineNumber, const std::string&
   return line;
 }
 
+// The two kinds of line a recorded drive is made of, {"t": 1.25, "tilt": -0.3} and {"t": 2, "key":
+// "UpArrow", "down": true} ("after" instead of "t" too), read straight from the text: a long drive
+// holds thousands of them, and a JSON document for each costs more than the rest of the run's
+// start. Only a line that the full reader takes, and takes to the same values, is read here; every
+// other line (a whole number, an escape, a repeated field, a value out of range, any mistake) is
+// left to parseLine and its messages.
+std::optional<ScriptLine> readDriveLine(std::string_view text, int lineNumber) {
+  struct Member {
+    std::string_view key;
+    enum class Kind { Number, True, False, Text } kind = Kind::Number;
+    double number = 0;
+    std::string_view text;
+  };
+  Member members[3];
+  int count = 0;
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  const auto space = [&] {
+    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  };
+  const auto digit = [&] { return i < n && text[i] >= '0' && text[i] <= '9'; };
+  // A text of printable ASCII without escapes.
+  const auto plainText = [&](std::string_view& out) {
+    if (i >= n || text[i] != '"') return false;
+    const std::size_t begin = ++i;
+    for (; i < n && text[i] != '"'; ++i)
+      if (text[i] == '\\' || static_cast<unsigned char>(text[i]) < 0x20 ||
+          static_cast<unsigned char>(text[i]) >= 0x80)
+        return false;
+    if (i >= n) return false;
+    out = text.substr(begin, i - begin);
+    ++i;
+    return true;
+  };
+  // A JSON number with a fraction or an exponent, read as the parser reads it. A whole number the
+  // parser keeps as an integer, so it is left to it.
+  const auto realNumber = [&](double& out) {
+    const std::size_t begin = i;
+    if (i < n && text[i] == '-') ++i;
+    if (i < n && text[i] == '0') {
+      ++i;
+    } else if (i < n && text[i] >= '1' && text[i] <= '9') {
+      while (digit()) ++i;
+    } else {
+      return false;
+    }
+    bool real = false;
+    if (i < n && text[i] == '.') {
+      ++i;
+      if (!digit()) return false;
+      while (digit()) ++i;
+      real = true;
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+      ++i;
+      if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+      if (!digit()) return false;
+      while (digit()) ++i;
+      real = true;
+    }
+    return real && readJsonReal(text.substr(begin, i - begin), out);
+  };
+
+  if (i >= n || text[i] != '{') return std::nullopt;
+  ++i;
+  for (;;) {
+    if (count == 3) return std::nullopt;
+    Member& m = members[count++];
+    space();
+    if (!plainText(m.key)) return std::nullopt;
+    space();
+    if (i >= n || text[i] != ':') return std::nullopt;
+    ++i;
+    space();
+    if (text.substr(i, 4) == "true") {
+      m.kind = Member::Kind::True;
+      i += 4;
+    } else if (text.substr(i, 5) == "false") {
+      m.kind = Member::Kind::False;
+      i += 5;
+    } else if (i < n && text[i] == '"') {
+      m.kind = Member::Kind::Text;
+      if (!plainText(m.text)) return std::nullopt;
+    } else if (!realNumber(m.number)) {
+      return std::nullopt;
+    }
+    space();
+    if (i < n && text[i] == ',') {
+      ++i;
+      continue;
+    }
+    if (i < n && text[i] == '}') {
+      ++i;
+      break;
+    }
+    return std::nullopt;
+  }
+  space();
+  if (i != n) return std::nullopt;
+
+  const auto find = [&](std::string_view key) -> const Member* {
+    const Member* found = nullptr;
+    for (int k = 0; k < count; ++k)
+      if (members[k].key == key) {
+        if (found) return nullptr;  // twice: the full reader decides
+        found = &members[k];
+      }
+    return found;
+  };
+  ScriptLine line;
+  line.lineNumber = lineNumber;
+  const Member* t = find("t");
+  const Member* after = find("after");
+  if ((t != nullptr) == (after != nullptr)) return std::nullopt;
+  const Member* when = t ? t : after;
+  if (when->kind != Member::Kind::Number || when->number < 0) return std::nullopt;
+  line.when = t ? ScriptLine::When::At : ScriptLine::When::After;
+  line.seconds = when->number;
+  if (const Member* tilt = find("tilt"); tilt && count == 2) {
+    if (tilt->kind != Member::Kind::Number) return std::nullopt;
+    line.action = script::TiltAction{static_cast<float>(tilt->number)};
+    return line;
+  }
+  const Member* key = find("key");
+  const Member* down = find("down");
+  if (!key || !down || count != 3 || key->kind != Member::Kind::Text) return std::nullopt;
+  if (down->kind != Member::Kind::True && down->kind != Member::Kind::False) return std::nullopt;
+  Key k{};
+  if (!keyFromName(key->text, k)) return std::nullopt;
+  line.action = script::KeyAction{k, down->kind == Member::Kind::True};
+  return line;
+}
+
 }  // namespace
 
 Script parseScript(std::string_view text, const std::string& file) {
@@ -233,7 +367,8 @@ Script parseScript(std::string_view text, const std::string& file) {
                         ": a NUL byte (a script is text)");
     const std::string line = trimmed(raw);
     if (line.empty() || line[0] == '#' || line.rfind("//", 0) == 0) continue;
-    ScriptLine parsed = parseLine(file, lineNumber, line);
+    std::optional<ScriptLine> drive = readDriveLine(line, lineNumber);
+    ScriptLine parsed = drive ? std::move(*drive) : parseLine(file, lineNumber, line);
     if (auto* touch = std::get_if<script::TouchAction>(&parsed.action)) {
       const bool down = touchesDown.count(touch->fingerId) > 0;
       const std::string where =

@@ -11,7 +11,10 @@
 //                             The Bullet case is skipped when the build has no Bullet.
 //   BM_Headless/<level>/...   game seconds per wall second of a whole headless run (the game's
 //                             --headless loop at 60 frames a second), driven by a recorded pedal
-//                             and tilt script or by the autopilot. Counter: x_real_time.
+//                             and tilt script or by the autopilot. The wall time is the run's
+//                             from the command line to the world's end: reading the script and
+//                             loading the level count, as they do for the program.
+//                             Counter: x_real_time.
 //
 // Run by hand, pinned to two cores of a shared machine:
 //   taskset -c 0,1 build/release/bench/bench_engine --benchmark_repetitions=3
@@ -284,24 +287,29 @@ void BM_Headless(benchmark::State& state, const char* level, bool autopilot) {
       args.push_back("--autopilot");
     else
       args.insert(args.end(), {"--script", (kGolden / ("drive-" + std::string(level) + ".jsonl")).string()});
+    state.ResumeTiming();
+    // The whole run as the program makes it: the command line, the script and the profile read,
+    // the level loaded, the frames, the summary and the world taken down again. Only the
+    // process's one-time set-up (the component registry) is outside.
+    const auto start = Clock::now();
     std::string error;
     auto options = lr::parseOptions(args, kContent, error);
     if (!options) {
       state.SkipWithError(error.c_str());
       return;
     }
-    lr::GameSession session(*options);
-    state.ResumeTiming();
-    const auto start = Clock::now();
-    session.runHeadless();
+    double played = 0;
+    {
+      lr::GameSession session(*options);
+      session.runHeadless();
+      std::ostringstream sink;
+      session.finish(sink);
+      played = session.world().unscaledTime();
+    }
     const double took = secondsSince(start);
     state.SetIterationTime(took);
-    game += session.world().unscaledTime();
+    game += played;
     wall += took;
-    state.PauseTiming();
-    std::ostringstream sink;
-    session.finish(sink);
-    state.ResumeTiming();
   }
   fs::remove(profile);
   if (wall > 0) state.counters["x_real_time"] = game / wall;

@@ -9,9 +9,30 @@ Quat Quat::fromAxisAngle(Vec3 axis, float degrees) {
   return {n.x * s, n.y * s, n.z * s, std::cos(h)};
 }
 
+namespace {
+
+// fromAxisAngle about one of the unit axes (0 x, 1 y, 2 z), bit for bit: a unit axis normalises to
+// itself, so its components times the sine are the sine and zeros signed as the sine is. A turn of
+// +0 degrees is the identity exactly (sin +0 is +0, cos +0 is 1), which spares the sine and cosine
+// of the axes that most headings leave alone.
+bool isPlusZero(float degrees) { return degrees == 0 && !std::signbit(degrees); }
+
+Quat aboutUnitAxis(int axis, float degrees) {
+  if (isPlusZero(degrees)) return {};
+  const float h = degrees * kDegToRad * 0.5f;
+  const float s = std::sin(h);
+  const float zero = 0.0f * s;
+  return {axis == 0 ? s : zero, axis == 1 ? s : zero, axis == 2 ? s : zero, std::cos(h)};
+}
+
+}  // namespace
+
 Quat Quat::fromEuler(Vec3 e) {
   // yaw * pitch * roll: roll about z first, then pitch about x, then yaw about y.
-  return fromAxisAngle({0, 1, 0}, e.y) * fromAxisAngle({1, 0, 0}, e.x) * fromAxisAngle({0, 0, 1}, e.z);
+  // Most headings turn about y alone; the other two turns are then the identity, known here.
+  const Quat pitch = isPlusZero(e.x) ? Quat{} : aboutUnitAxis(0, e.x);
+  const Quat roll = isPlusZero(e.z) ? Quat{} : aboutUnitAxis(2, e.z);
+  return aboutUnitAxis(1, e.y) * pitch * roll;
 }
 
 static float wrap360(float deg) {
@@ -38,21 +59,10 @@ Vec3 Quat::toEuler() const {
   return {wrap360(pitch * kRadToDeg), wrap360(yaw * kRadToDeg), wrap360(roll * kRadToDeg)};
 }
 
-Quat Quat::operator*(const Quat& o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
 Vec3 Quat::rotate(Vec3 v) const {
   Vec3 u{x, y, z};
   Vec3 t = u.cross(v) * 2.0f;
   return v + t * w + u.cross(t);
-}
-
-Quat Quat::normalized() const {
-  float l = std::sqrt(x * x + y * y + z * z + w * w);
-  if (l <= 0) return {};
-  return {x / l, y / l, z / l, w / l};
 }
 
 Quat Slerp(Quat a, Quat b, float t) {

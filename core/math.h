@@ -97,10 +97,18 @@ struct Quat {
   // The (pitch, yaw, roll) degrees of this rotation, each in 0..360 as engines usually report them.
   Vec3 toEuler() const;
 
-  Quat operator*(const Quat& o) const;
+  // Inline: the transforms and the decorations multiply and normalise rotations every frame.
+  constexpr Quat operator*(const Quat& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
   Vec3 rotate(Vec3 v) const;
   Quat inverse() const { return {-x, -y, -z, w}; }
-  Quat normalized() const;
+  Quat normalized() const {
+    const float l = std::sqrt(x * x + y * y + z * z + w * w);
+    if (l <= 0) return {};
+    return {x / l, y / l, z / l, w / l};
+  }
   bool operator==(const Quat&) const = default;
 };
 

@@ -1,6 +1,11 @@
 #include "engine/bounded_json.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -147,6 +152,185 @@ void excerptInto(const json& value, std::string& out, std::size_t maxChars, int 
   }
 }
 
+// Reads the plain JSON that content files and most profiles are made of (texts of printable
+// ASCII without escapes, numbers, literals, comments where allowed) straight into a document, the
+// same document the parser builds: a whole number that is not negative is unsigned, a negative one
+// signed, any other number a double read by the parser's strtod, and of two members
+// with one name the later stands. Anything else, every mistake included, is left to the parser, so
+// its messages and its handling of escapes and UTF-8 are the only ones: false then, and `out` is
+// to be thrown away.
+class PlainJsonReader {
+ public:
+  PlainJsonReader(std::string_view text, bool allowComments) : text_(text), comments_(allowComments) {}
+
+  bool read(json& out) {
+    if (!space() || !value(out) || !space()) return false;
+    return at_ == text_.size();
+  }
+
+ private:
+  bool more() const { return at_ < text_.size(); }
+  char peek() const { return text_[at_]; }
+
+  // Whitespace, and comments where they are allowed.
+  bool space() {
+    while (more()) {
+      const char c = peek();
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        ++at_;
+      } else if (c == '/' && comments_ && at_ + 1 < text_.size() && text_[at_ + 1] == '/') {
+        at_ += 2;
+        while (more() && peek() != '\n' && peek() != '\r') ++at_;
+      } else if (c == '/' && comments_ && at_ + 1 < text_.size() && text_[at_ + 1] == '*') {
+        const auto close = text_.find("*/", at_ + 2);
+        if (close == std::string_view::npos) return false;
+        at_ = close + 2;
+      } else {
+        return true;
+      }
+    }
+    return true;
+  }
+
+  bool plainText(std::string& out) {
+    const std::size_t begin = ++at_;  // past the opening quote
+    while (more() && peek() != '"') {
+      const auto c = static_cast<unsigned char>(peek());
+      if (c < 0x20 || c >= 0x7F || c == '\\') return false;
+      ++at_;
+    }
+    if (!more()) return false;
+    out.assign(text_.substr(begin, at_ - begin));
+    ++at_;
+    return true;
+  }
+
+  bool digits() {
+    if (!more() || peek() < '0' || peek() > '9') return false;
+    while (more() && peek() >= '0' && peek() <= '9') ++at_;
+    return true;
+  }
+
+  bool number(json& out) {
+    const std::size_t begin = at_;
+    const bool negative = peek() == '-';
+    if (negative) ++at_;
+    if (more() && peek() == '0')
+      ++at_;
+    else if (!digits())
+      return false;
+    bool real = false;
+    if (more() && peek() == '.') {
+      ++at_;
+      if (!digits()) return false;
+      real = true;
+    }
+    if (more() && (peek() == 'e' || peek() == 'E')) {
+      ++at_;
+      if (more() && (peek() == '+' || peek() == '-')) ++at_;
+      if (!digits()) return false;
+      real = true;
+    }
+    const char* first = text_.data() + begin;
+    const char* last = text_.data() + at_;
+    if (real) {
+      double d = 0;
+      if (!readJsonReal(std::string_view(first, static_cast<std::size_t>(last - first)), d)) return false;
+      out = d;
+    } else if (negative) {
+      std::int64_t i = 0;
+      const auto [end, error] = std::from_chars(first, last, i);
+      if (error != std::errc() || end != last) return false;
+      out = i;
+    } else {
+      std::uint64_t u = 0;
+      const auto [end, error] = std::from_chars(first, last, u);
+      if (error != std::errc() || end != last) return false;
+      out = u;
+    }
+    return true;
+  }
+
+  bool literal(std::string_view word) {
+    if (text_.substr(at_, word.size()) != word) return false;
+    at_ += word.size();
+    return true;
+  }
+
+  bool value(json& out) {
+    if (!more()) return false;
+    switch (peek()) {
+      case '{': {
+        ++at_;
+        out = json::object();
+        auto& members = *out.get_ptr<json::object_t*>();
+        if (!space()) return false;
+        if (more() && peek() == '}') {
+          ++at_;
+          return true;
+        }
+        std::string key;
+        for (;;) {
+          if (!more() || peek() != '"' || !plainText(key) || !space()) return false;
+          if (!more() || peek() != ':') return false;
+          ++at_;
+          json& slot = members[key];
+          slot = json();  // a repeated name: the later value replaces the earlier
+          if (!space() || !value(slot) || !space() || !more()) return false;
+          if (peek() == '}') {
+            ++at_;
+            return true;
+          }
+          if (peek() != ',') return false;
+          ++at_;
+          if (!space()) return false;
+        }
+      }
+      case '[': {
+        ++at_;
+        out = json::array();
+        auto& elements = *out.get_ptr<json::array_t*>();
+        if (!space()) return false;
+        if (more() && peek() == ']') {
+          ++at_;
+          return true;
+        }
+        for (;;) {
+          if (!value(elements.emplace_back()) || !space() || !more()) return false;
+          if (peek() == ']') {
+            ++at_;
+            return true;
+          }
+          if (peek() != ',') return false;
+          ++at_;
+          if (!space()) return false;
+        }
+      }
+      case '"': {
+        std::string t;
+        if (!plainText(t)) return false;
+        out = std::move(t);
+        return true;
+      }
+      case 't':
+        out = true;
+        return literal("true");
+      case 'f':
+        out = false;
+        return literal("false");
+      case 'n':
+        out = nullptr;
+        return literal("null");
+      default:
+        return (peek() == '-' || (peek() >= '0' && peek() <= '9')) && number(out);
+    }
+  }
+
+  std::string_view text_;
+  bool comments_;
+  std::size_t at_ = 0;
+};
+
 }  // namespace
 
 JsonInputError::JsonInputError(std::size_t line, std::size_t column, const std::string& message)
@@ -154,6 +338,9 @@ JsonInputError::JsonInputError(std::size_t line, std::size_t column, const std::
 
 json parseBoundedJson(std::string_view text, bool allowComments) {
   checkNesting(text, allowComments);
+  // Content files are read to a document without the parser; what the plain reader leaves, the
+  // parser reads, with its messages.
+  if (json plain; PlainJsonReader(text, allowComments).read(plain)) return plain;
   try {
     return json::parse(text.begin(), text.end(), nullptr, true, allowComments);
   } catch (const json::parse_error& e) {
@@ -163,6 +350,30 @@ json parseBoundedJson(std::string_view text, bool allowComments) {
   } catch (const json::exception& e) {  // a number too large for a double, for one
     throw JsonInputError(0, 0, parserMessage(e));
   }
+}
+
+bool readJsonReal(std::string_view token, double& out) {
+  double d = 0;
+#if defined(__cpp_lib_to_chars)
+  // from_chars rounds to the nearest double exactly as strtod does (both are correctly rounded),
+  // without the locale and at a fraction of the cost.
+  const char* last = token.data() + token.size();
+  const auto [end, error] = std::from_chars(token.data(), last, d);
+  if (error != std::errc() || end != last) return false;
+#else
+  // A library without from_chars for doubles (the browser's): strtod itself, which wants the
+  // digits ended; a number of a JSON text is short, so a longer one is not read.
+  char digits[64];
+  if (token.empty() || token.size() >= sizeof digits) return false;
+  token.copy(digits, token.size());
+  digits[token.size()] = '\0';
+  char* end = nullptr;
+  d = std::strtod(digits, &end);
+  if (end != digits + token.size()) return false;
+#endif
+  if (!std::isfinite(d)) return false;
+  out = d;
+  return true;
 }
 
 bool isNestedDeeper(const json& value, int limit) {

@@ -35,6 +35,11 @@ class JsonInputError : public std::runtime_error {
 // refused at the bracket that goes too deep. Throws JsonInputError.
 nlohmann::json parseBoundedJson(std::string_view text, bool allowComments = false);
 
+// The double of a JSON number with a fraction or an exponent (`token` holds that number and nothing
+// else), the one the parser's strtod makes of the same digits. False when it is not finite or
+// not read to the end of the token (strtod in a locale whose decimal point is not '.').
+bool readJsonReal(std::string_view token, double& out);
+
 // True when `value` nests arrays and objects deeper than `limit` (a scalar is depth 0). Walks
 // without recursion, so it is safe on documents made in code.
 bool isNestedDeeper(const nlohmann::json& value, int limit = kMaxJsonDepth);

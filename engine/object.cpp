@@ -185,8 +185,7 @@ GameObject::~GameObject() {
 
 std::uint64_t GameObject::hierarchyEpoch_ = 1;
 
-bool GameObject::activeInHierarchy() const {
-  if (activeEpoch_ == hierarchyEpoch_) return activeCached_;
+bool GameObject::workOutActiveInHierarchy() const {
   bool active = true;
   for (const Transform* t = &transform_; t; t = t->parent())
     if (!t->gameObject().activeSelf_) {

@@ -111,11 +111,26 @@ struct ResourceStore::Source {
   std::shared_ptr<Scope> scope;
 };
 
-// One value of the data, as the component field readers see it.
+// One value of the data, as the component field readers see it. A value below another (a member
+// or an element) knows its parent and its key or index, and its place in the file is spelt out only
+// when a message needs it; the values below one field live in an arena that the field's reading
+// shares, so reading a model's parts makes no string and few allocations.
 class JsonSource final : public FieldSource {
  public:
-  JsonSource(ResourceStore& store, const json& value, std::shared_ptr<Scope> scope, std::string where)
-      : store_(store), value_(value), scope_(std::move(scope)), where_(std::move(where)) {}
+  using Arena = std::deque<JsonSource>;
+
+  // The value of a field; `where` names it in messages.
+  JsonSource(ResourceStore& store, const json& value, const Scope& scope, std::string where, Arena& arena)
+      : store_(store), value_(value), scope_(scope), arena_(arena), where_(std::move(where)) {}
+  // A member (`key`) or an element (`index`) of `parent`.
+  JsonSource(const JsonSource& parent, const json& value, std::string_view key, std::size_t index)
+      : store_(parent.store_),
+        value_(value),
+        scope_(parent.scope_),
+        arena_(parent.arena_),
+        parent_(&parent),
+        key_(key),
+        index_(index) {}
 
   bool isNull() const override { return value_.is_null(); }
   bool isString() const override { return value_.is_string(); }
@@ -139,21 +154,19 @@ class JsonSource final : public FieldSource {
     return value_.size();
   }
   FieldSource& element(std::size_t index) override {
-    children_.emplace_back(store_, value_.at(index), scope_, where_ + "[" + std::to_string(index) + "]");
-    return children_.back();
+    return arena_.emplace_back(*this, value_.at(index), std::string_view(), index);
   }
   FieldSource* member(std::string_view key) override {
     if (!value_.is_object()) fail("expected an object, got " + jsonExcerpt(value_));
-    auto it = value_.find(std::string(key));
+    auto it = value_.find(key);
     if (it == value_.end()) return nullptr;
-    children_.emplace_back(store_, *it, scope_, where_ + "." + std::string(key));
-    return &children_.back();
+    return &arena_.emplace_back(*this, *it, std::string_view(it.key()), 0);
   }
   ObjectRef readObject() override {
     if (value_.is_null()) return {};
     if (value_.is_object()) {
       if (auto it = value_.find("ref"); it != value_.end() && it->is_string()) {
-        ObjectRef o = scope_->find(it->get<std::string>());
+        ObjectRef o = scope_.find(it->get<std::string>());
         if (!o) fail("no object with id \"" + textExcerpt(it->get<std::string>()) + "\"");
         return o;
       }
@@ -199,12 +212,27 @@ class JsonSource final : public FieldSource {
     }
     return clip;
   }
-  [[noreturn]] void fail(const std::string& message) override { throw ContentError(where_ + ": " + message); }
+  [[noreturn]] void fail(const std::string& message) override {
+    throw ContentError(where() + ": " + message);
+  }
+
+  // Where this value is: the field's place, then ".key" or "[index]" for each step below it.
+  std::string where() const {
+    if (!parent_) return where_;
+    std::string w = parent_->where();
+    if (key_.data())
+      w.append(".").append(key_);
+    else
+      w.append("[").append(std::to_string(index_)).append("]");
+    return w;
+  }
 
   static std::shared_ptr<Material> buildMaterial(ResourceStore& store, const json& v, FieldSource& at) {
     if (!v.is_object()) at.fail("expected a material path or {\"name\": ..., \"color\": ...}");
     auto m = std::make_shared<Material>();
-    JsonSource s(store, v, std::make_shared<Scope>(), "material");
+    const Scope none;
+    Arena arena;
+    JsonSource s(store, v, none, "material", arena);
     if (auto* f = s.member("name")) m->setName(f->readString());
     if (auto* f = s.member("color")) {
       Color c;
@@ -223,9 +251,12 @@ class JsonSource final : public FieldSource {
  private:
   ResourceStore& store_;
   const json& value_;
-  std::shared_ptr<Scope> scope_;
-  std::string where_;
-  std::deque<JsonSource> children_;
+  const Scope& scope_;
+  Arena& arena_;
+  const JsonSource* parent_ = nullptr;
+  std::string_view key_;  // a member's key (in the document); no data for an element
+  std::size_t index_ = 0;
+  std::string where_;  // the field's place, at the top
 };
 
 // Builds object trees from data.
@@ -368,6 +399,7 @@ struct ResourceStore::Builder {
   }
 
   void resolveFields() {
+    JsonSource::Arena arena;  // the values below each field, emptied after the field
     for (auto& p : pending) {
       const ComponentType* type = p.component->type();
       for (auto& [key, value] : p.fields->items()) {
@@ -375,8 +407,11 @@ struct ResourceStore::Builder {
         auto f = type->fields.find(key);
         if (f == type->fields.end())
           throw ContentError(p.where + ": unknown field \"" + textExcerpt(key) + "\"");
-        JsonSource src(store, value, p.scope, p.where + " field " + key);
-        f->second(*p.component, src);
+        {
+          JsonSource src(store, value, *p.scope, p.where + " field " + key, arena);
+          f->second(*p.component, src);
+        }
+        arena.clear();
       }
     }
     pending.clear();
@@ -395,12 +430,12 @@ bool ResourceStore::hasScene(std::string_view name) const {
   return isSafeName(name) && std::filesystem::exists(contentDir_ / "scenes" / (std::string(name) + ".json"));
 }
 
-json ResourceStore::sceneDocument(std::string_view name) const {
+std::shared_ptr<const json> ResourceStore::sceneDocument(std::string_view name) const {
   if (!isSafeName(name)) throw ContentError("\"" + std::string(name) + "\" is not a scene name");
   auto file = contentDir_ / "scenes" / (std::string(name) + ".json");
   auto doc = readJsonFile(file);
   if (!doc) throw ContentError(file.string() + ": no such scene file");
-  return *doc;
+  return doc;
 }
 
 std::shared_ptr<const json> ResourceStore::cachedDocument(std::string_view path) {
@@ -444,7 +479,9 @@ std::shared_ptr<Material> ResourceStore::loadMaterial(std::string_view path) {
   if (auto it = materials_.find(path); it != materials_.end()) return it->second;
   auto doc = cachedDocument(path);
   if (!doc || !doc->is_object() || !doc->contains("material")) return nullptr;
-  JsonSource at(*this, *doc, std::make_shared<Scope>(), "resources/" + std::string(path) + ".json");
+  const Scope none;
+  JsonSource::Arena arena;
+  JsonSource at(*this, *doc, none, "resources/" + std::string(path) + ".json", arena);
   auto m = JsonSource::buildMaterial(*this, doc->at("material"), at);
   materials_[std::string(path)] = m;
   return m;
@@ -478,7 +515,11 @@ std::vector<std::unique_ptr<GameObject>> ResourceStore::buildScene(const json& d
   if (isNestedDeeper(document))
     throw ContentError(file + ": arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) +
                        " levels (the limit)");
-  auto doc = std::make_shared<const json>(document);
+  return buildScene(std::make_shared<const json>(document), file);
+}
+
+std::vector<std::unique_ptr<GameObject>> ResourceStore::buildScene(const std::shared_ptr<const json>& doc,
+                                                                   const std::string& file) {
   auto objects = doc->find("objects");
   if (!doc->is_object() || objects == doc->end() || !objects->is_array())
     throw ContentError(file + ": a scene needs an \"objects\" list");

@@ -35,7 +35,7 @@ class ResourceStore {
   ~ResourceStore();
 
   // The parsed document of a scene; throws ContentError when missing or malformed.
-  nlohmann::json sceneDocument(std::string_view name) const;
+  std::shared_ptr<const nlohmann::json> sceneDocument(std::string_view name) const;
   bool hasScene(std::string_view name) const;
   // A resource document from a file or a rule; nullopt when there is none.
   std::optional<nlohmann::json> document(std::string_view path);
@@ -53,6 +53,10 @@ class ResourceStore {
   // Builds the objects of a scene document (parents before children, fields set after every
   // object exists) and returns them, not yet live. Lifecycle calls are the world's job.
   std::vector<std::unique_ptr<GameObject>> buildScene(const nlohmann::json& document,
+                                                      const std::string& file);
+  // The same for a parsed document (sceneDocument), which the objects then share without a copy;
+  // the parser has bounded its nesting already.
+  std::vector<std::unique_ptr<GameObject>> buildScene(const std::shared_ptr<const nlohmann::json>& document,
                                                       const std::string& file);
   // Builds a copy of an object that came from data (a template or a scene object), as a new
   // root without a parent. Objects made in code are copied shallowly (name, tag, placement,

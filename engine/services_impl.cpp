@@ -113,6 +113,7 @@ void RecordingStore::deleteAll() {
 }
 
 void RecordingStore::written() {
+  ++changes_;
   if (batchDepth_ > 0) ++batchWrites_;
 }
 
@@ -127,6 +128,7 @@ void RecordingStore::beginBatch(std::string_view action) {
 void RecordingStore::endBatch() {
   if (batchDepth_ == 0) return;
   inner_->endBatch();
+  ++changes_;  // the batch's writes land now
   if (--batchDepth_ > 0 || batchWrites_ == 0) return;
   events_.record("storeBatch", batchAction_, {{"keys", static_cast<double>(batchWrites_)}});
   batchWrites_ = 0;

@@ -2,6 +2,7 @@
 // the desktop application services and the system clock.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -81,11 +82,15 @@ class RecordingStore final : public SettingsStore {
   void endBatch() override;
   bool isSaveFailing() const override { return inner_->isSaveFailing(); }
   SettingsStore& inner() { return *inner_; }
+  // Counts the writes, deletions and batch ends so far: what was read from the store is still
+  // what it holds while the count stays.
+  std::uint64_t changes() const { return changes_; }
 
  private:
   void written();
   std::unique_ptr<SettingsStore> inner_;
   EventRecorder& events_;
+  std::uint64_t changes_ = 0;
   int batchDepth_ = 0;
   int batchWrites_ = 0;
   std::string batchAction_;

@@ -90,6 +90,16 @@ Physics& World::physics() { return *physics_; }
 SettingsStore& World::store() { return storeOverride_ ? *storeOverride_ : *store_; }
 SettingsStore& World::profileStore() { return *store_; }
 
+PlayerSettings World::playerSettings() {
+  if (storeOverride_) return readPlayerSettings(*storeOverride_);
+  if (!settingsRead_ || settingsChanges_ != store_->changes()) {
+    settings_ = readPlayerSettings(*store_);
+    settingsChanges_ = store_->changes();
+    settingsRead_ = true;
+  }
+  return settings_;
+}
+
 SteeringSetup steeringSetupOf(const PlayerSettings& p, const RawInput& raw) {
   SteeringSetup s;
   // Auto: the tilt where a motion sensor answers, the steer zones on a phone where none does.
@@ -221,8 +231,7 @@ void World::applySceneLoad() {
   sceneName_ = name;
   sceneIndex_ = buildIndexOf(name);
   sceneStartMicros_ = gameMicros_;
-  nlohmann::json doc = resources_->sceneDocument(name);
-  auto built = resources_->buildScene(doc, "scenes/" + name + ".json");
+  auto built = resources_->buildScene(resources_->sceneDocument(name), "scenes/" + name + ".json");
   std::vector<GameObject*> roots;
   for (auto& o : built)
     if (!o->transform().parent()) roots.push_back(o.get());
@@ -255,9 +264,11 @@ GameObject* World::findWithTag(std::string_view tag) {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) {
   std::vector<GameObject*> out;
-  if (const auto* list = index_.tagged(tag))
+  if (const auto* list = index_.tagged(tag)) {
+    out.reserve(list->size());  // traffic asks for every car each step: one allocation, not a doubling
     for (GameObject* o : *list)
       if (o->activeInHierarchy()) out.push_back(o);
+  }
   return out;
 }
 
@@ -606,10 +617,20 @@ void World::checkVisibility() {
   left.clear();
   for (GameObject* o : listeners) {
     if (o->isDestroyed()) continue;
+    if (!o->activeInHierarchy()) {
+      // Out of view whatever its renderer says; only one that was seen has news (no record and
+      // a record of false mean the same). Pooled and parked objects are many, so their
+      // components are not searched every frame.
+      auto seen = wasVisible_.find(o);
+      if (seen == wasVisible_.end() || !seen->second || !o->getComponent<Renderer>()) continue;
+      seen->second = false;
+      left.emplace_back(o);
+      continue;
+    }
     Renderer* r = o->getComponent<Renderer>();
     if (!r) continue;
     bool visible = false;
-    if (o->activeInHierarchy() && r->enabled()) {
+    if (r->enabled()) {
       const float radius = viewRadius(*r, o->transform().lossyScale());
       const Vec3 world = o->transform().position();
       for (Camera* c : cameras_)
@@ -685,7 +706,7 @@ void World::advanceFrame(std::int64_t frameMicros) {
   gameMicros_ += scaledFrameMicros_;
 
   // 2. input
-  input_.setSteering(steeringSetupOf(readPlayerSettings(store()), input_.raw()));
+  input_.setSteering(steeringSetupOf(playerSettings(), input_.raw()));
   input_.beginFrame(static_cast<float>(frameMicros) * 1e-6f);
   ui_->update();
   {

@@ -29,6 +29,7 @@
 #include "engine/scene_index.h"
 #include "engine/sound_mix.h"
 #include "platform/object.h"
+#include "platform/player_settings.h"
 #include "platform/scene.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -146,6 +147,10 @@ class World final : public Services, public SceneManager, public Time {
   // While set, store() is this store instead of the profile (a replay pays into a scratch copy).
   void setStoreOverride(SettingsStore* store) { storeOverride_ = store; }
   SettingsStore& profileStore();
+  // The player's settings as store() holds them now. The profile's are read again only after it
+  // changed (the frame and the presentation ask every frame); a replay's scratch store is read
+  // each time.
+  PlayerSettings playerSettings();
   // While set, no ad is ever ready (a replay in the game shows none).
   void setAdsSuppressed(bool suppressed) { adsSuppressed_ = suppressed; }
   Presentation& presentation() { return presentation_; }
@@ -274,6 +279,9 @@ class World final : public Services, public SceneManager, public Time {
   std::unique_ptr<SystemClock> clock_;
   AudioBackend* audio_ = nullptr;
   SettingsStore* storeOverride_ = nullptr;
+  PlayerSettings settings_;
+  std::uint64_t settingsChanges_ = 0;
+  bool settingsRead_ = false;
   bool adsSuppressed_ = false;
   Replays* replays_ = nullptr;
   Presentation presentation_;
@@ -313,7 +321,6 @@ class World final : public Services, public SceneManager, public Time {
   std::uint64_t invokeSerial_ = 0;
 };
 
-struct PlayerSettings;
 // The steering the player's settings ask for, on a device as the raw record describes it.
 SteeringSetup steeringSetupOf(const PlayerSettings& settings, const RawInput& raw);
 

@@ -14,6 +14,14 @@ void uvscro::onLateUpdate() {
 
   auto* renderer = getComponent<Renderer>();
   if (!renderer || !renderer->enabled()) return;
+  if (materialIndex < 0) return;
+  // Once the slot holds the copy made here, only the offsets change: no copy of the list.
+  if (const auto& shared = renderer->sharedMaterials();
+      ownMaterial_ && static_cast<std::size_t>(materialIndex) < shared.size() &&
+      shared[static_cast<std::size_t>(materialIndex)] == ownMaterial_) {
+    writeOffsets();
+    return;
+  }
   std::vector<MaterialRef> materials = renderer->materials();
   if (materialIndex < 0 || materialIndex >= static_cast<int>(materials.size())) return;
   MaterialRef& slot = materials[static_cast<std::size_t>(materialIndex)];
@@ -23,7 +31,12 @@ void uvscro::onLateUpdate() {
     slot = ownMaterial_;
     renderer->setMaterials(materials);
   }
-  ownMaterial_->setTextureOffset(textureName, uvOffset);
+  writeOffsets();
+}
+
+void uvscro::writeOffsets() {
+  // With one texture named twice the second offset is the one that stays.
+  if (textureName != textureName2) ownMaterial_->setTextureOffset(textureName, uvOffset);
   ownMaterial_->setTextureOffset(textureName2, uvOffset2);
 }
 

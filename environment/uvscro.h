@@ -29,6 +29,7 @@ class uvscro : public Component {
   static void reflect(Reflect<uvscro>& r);
 
  private:
+  void writeOffsets();
   // The renderer's own copy of the scrolled material, so other objects sharing it keep still.
   std::shared_ptr<Material> ownMaterial_;
 };

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -40,6 +41,17 @@ class ComponentType;
 struct Collision;
 
 namespace detail {
+// The component as a T, or nullptr. A class that nothing derives from (the engine's renderer,
+// bodies, colliders and cameras are final) is recognised by its exact type, which spares the
+// search of the class tree that a dynamic_cast makes: objects are asked for them every step.
+template <class T, class C>
+T* componentAs(C* component) {
+  if constexpr (std::is_final_v<T>)
+    return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+  else
+    return dynamic_cast<T*>(component);
+}
+
 // Shared between an object or component and every handle to it; cleared when the target dies.
 struct ObjectLife {
   GameObject* object = nullptr;
@@ -284,7 +296,11 @@ class GameObject {
   // The object's own flag ("itself active").
   bool activeSelf() const { return activeSelf_; }
   // Active in the scene: this object and all its parents are active.
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    // Inline: the frame asks it of every listener of every hook, and the cached answer holds
+    // while no active flag or parent changed anywhere.
+    return activeEpoch_ == hierarchyEpoch_ ? activeCached_ : workOutActiveInHierarchy();
+  }
   // Shows (activates) or hides (deactivates) the object; components get onEnable / onDisable.
   void setActive(bool active);
 
@@ -331,6 +347,7 @@ class GameObject {
   std::string tag_;
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool workOutActiveInHierarchy() const;  // walks up the parents and caches the answer
   // activeInHierarchy() as of hierarchyEpoch_ == activeEpoch_. Any change of an active flag or
   // of a parent anywhere moves the epoch on, so a cached answer is never stale.
   mutable bool activeCached_ = false;
@@ -361,7 +378,7 @@ Ref<T>::Ref(T* component) {
 template <class T>
 T* GameObject::getComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = detail::componentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -369,7 +386,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 

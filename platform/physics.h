@@ -39,7 +39,7 @@ struct RigidBodyDef {
   Vec3 velocity{};
 };
 
-class RigidBody : public Component {
+class RigidBody final : public Component {
  public:
   // Velocity in units per second.
   Vec3 velocity() const { return velocity_; }
@@ -60,7 +60,7 @@ class RigidBody : public Component {
 };
 
 // An oriented box in the object's own axes, scaled with the object.
-class BoxCollider : public Component {
+class BoxCollider final : public Component {
  public:
   Vec3 center{};
   Vec3 size{1, 1, 1};

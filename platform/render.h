@@ -82,7 +82,7 @@ struct MeshPart {
   Vec2 uvScale{1, 1};  // texture repeats across the part
 };
 
-class Renderer : public Component {
+class Renderer final : public Component {
  public:
   std::vector<MeshPart> parts;
   bool castShadow = false;  // a soft blob shadow on the ground below (cars)
@@ -149,7 +149,7 @@ struct CameraView {
 // that size is fitted whole into the screen's safe area, centred on it, at the scale a canvas of
 // the same reference resolution has there. What lies outside that view shows in the room around
 // it. Without one, fieldOfView spans the screen's height, centred on the screen.
-class Camera : public Component {
+class Camera final : public Component {
  public:
   float fieldOfView = 60;  // vertical, degrees
   float nearClip = 0.3f;

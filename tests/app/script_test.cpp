@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 
 #include "app/script_runner.h"
@@ -51,6 +54,84 @@ TEST(ScriptParseTest, ReadsEveryActionOfTheFormat) {
   EXPECT_EQ(s.lines[9].waitName, "PlaySlider");
   EXPECT_TRUE(std::holds_alternative<script::QuitAction>(s.lines[10].action));
   EXPECT_EQ(s.lines[10].lineNumber, 14);
+}
+
+// A drive's pedal and tilt lines are many; whatever way they are read, each must come out as the
+// JSON reader makes it. The same line with its field names spelt with \u escapes goes the JSON
+// reader's way, so the two must agree to the bit on every kind of number.
+TEST(ScriptParseTest, DriveLinesReadTheSameAsTheJsonReaderReadsThem) {
+  const char* const numbers[] = {"0.013",
+                                 "9.99999975e-05",
+                                 "-0.0774293169",
+                                 "1e-7",
+                                 "123456.789e-3",
+                                 "0.1",
+                                 "2.5E+1",
+                                 "-0.0",
+                                 "100.0",
+                                 "100",
+                                 "0",
+                                 "-0",
+                                 "1.7976931348623157e308",
+                                 "4.9e-324",
+                                 "0.30000000000000004",
+                                 "9007199254740993.0",
+                                 "1.00000000000000011102230246251565404236316680908203125",
+                                 "2.4703282292062328e-324",
+                                 "7E0"};
+  // A field name as written, or with its first letter as a \u escape.
+  const auto name = [](const char* field, bool escape) {
+    if (!escape) return "\"" + std::string(field) + "\"";
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned char>(field[0]));
+    return "\"" + std::string(hex) + (field + 1) + "\"";
+  };
+  const auto bits = [](double d) { return std::bit_cast<std::uint64_t>(d); };
+  for (const char* number : numbers)
+    for (int form = 0; form < 5; ++form) {
+      const std::string n = number, negated = number[0] == '-' ? n.substr(1) : "-" + n;
+      const auto line = [&](bool escape) {
+        const auto f = [&](const char* field) { return name(field, escape); };
+        switch (form) {
+          case 0:
+            return "{" + f("t") + ":" + n + "," + f("tilt") + ":" + n + "}";
+          case 1:
+            return "{ " + f("after") + " : " + n + " , " + f("tilt") + " : " + negated + " }";
+          case 2:
+            return "{" + f("tilt") + ":" + n + ",\t" + f("t") + ":" + n + "}";
+          case 3:
+            return "{" + f("t") + ":" + n + "," + f("key") + ":\"DownArrow\"," + f("down") + ":true}";
+          default:
+            return "{" + f("down") + ":false," + f("after") + ":" + n + "," + f("key") + ":\"UpArrow\"}";
+        }
+      };
+      const std::string shape = line(false), slowShape = line(true);
+      Script fast, slow;
+      try {
+        fast = parseScript(shape, "drive.jsonl");
+      } catch (const ScriptError& e) {
+        // A negative time is refused either way.
+        EXPECT_EQ(n[0], '-') << e.what();
+        EXPECT_THROW(parseScript(slowShape, "drive.jsonl"), ScriptError) << shape;
+        continue;
+      }
+      slow = parseScript(slowShape, "drive.jsonl");
+      ASSERT_EQ(fast.lines.size(), 1u) << shape;
+      ASSERT_EQ(slow.lines.size(), 1u) << slowShape;
+      const ScriptLine &a = fast.lines[0], &b = slow.lines[0];
+      EXPECT_EQ(a.lineNumber, b.lineNumber);
+      EXPECT_EQ(a.when, b.when) << shape;
+      EXPECT_EQ(bits(a.seconds), bits(b.seconds)) << shape;
+      ASSERT_EQ(a.action.index(), b.action.index()) << shape;
+      if (const auto* tilt = std::get_if<script::TiltAction>(&a.action))
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(tilt->x),
+                  std::bit_cast<std::uint32_t>(std::get<script::TiltAction>(b.action).x))
+            << shape;
+      if (const auto* key = std::get_if<script::KeyAction>(&a.action)) {
+        EXPECT_EQ(key->key, std::get<script::KeyAction>(b.action).key) << shape;
+        EXPECT_EQ(key->down, std::get<script::KeyAction>(b.action).down) << shape;
+      }
+    }
 }
 
 struct BadLine {
@@ -103,7 +184,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"{\"wait\": \"scene\", \"name\": \"MainMenu\", \"t\": 3}", "takes no \"t\""},
         BadLine{"{\"wait\": \"scene\", \"name\": \"MainMenu\", \"quit\": true}", "carries no action"},
         BadLine{"{\"tap\": \"play\", \"key\": \"UpArrow\", \"down\": true}", "one action per line"},
-        BadLine{"{\"tap\": \"play\", \"down\": true}", "\"down\" does not belong"}),
+        BadLine{"{\"tap\": \"play\", \"down\": true}", "\"down\" does not belong"},
+        // Lines shaped like a recorded drive's that the game still refuses.
+        BadLine{"{\"t\":0.5,\"tilt\":1e999}", "malformed JSON: number overflow parsing '1e999'"},
+        BadLine{"{\"t\":-0.5,\"tilt\":0.1}", "\"t\" must not be negative, got -0.5"},
+        BadLine{"{\"t\":0.5,\"key\":\"Tab\",\"down\":false}", "unknown key \"Tab\""},
+        BadLine{"{\"t\":0.5,\"tilt\":0.1,\"down\":true}", "\"down\" does not belong to a \"tilt\" line"},
+        BadLine{"{\"t\":0.5,\"after\":0.5,\"tilt\":0.1}", "a line has \"t\" or \"after\", not both"},
+        BadLine{"{\"t\":0.5,\"tilt\":0.1}}", "malformed JSON: column 21"},
+        BadLine{"{\"t\":0.5,\"tilt\":.1}", "malformed JSON: column 17"},
+        BadLine{"{\"t\":0.5,\"key\":\"UpArrow\",\"down\":\"yes\"}",
+                "\"down\" must be true or false, got \"yes\""}),
     [](const auto& info) { return lrtest::caseName(info.param.mentions); });
 
 TEST(ScriptParseTest, TouchThatBeganTwiceIsRefused) {

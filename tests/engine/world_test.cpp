@@ -239,7 +239,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "fieldOfView"},
         BadData{R"({"objects": [{"name": "A", "position": [1, 2]}]})", "position"},
         BadData{R"({"objects": [{"template": "../../etc/passwd"}]})", "no template"},
-        BadData{R"({"things": []})", "objects"}),
+        BadData{R"({"things": []})", "objects"},
+        // A value deep inside a field is placed by its path below the field.
+        BadData{
+            R"({"objects": [{"name": "A", "components": [{"type": "Renderer", "parts": [{"shape": "Box"},)"
+            R"( {"center": [1, "x", 3]}]}]}]})",
+            R"(object "A" component Renderer field parts[1].center[1]: expected a number, got "x")"},
+        BadData{
+            R"({"objects": [{"name": "A", "components": [{"type": "Renderer", "parts": [{"shape": "Blob"}]}]}]})",
+            R"(component Renderer field parts[0].shape: unknown value "Blob")"}),
     [](const auto& info) { return lrtest::caseName("Names", info.param.mustMention); });
 
 }  // namespace
@@ -314,3 +322,27 @@ TEST_F(WorldTest, ADocumentMadeInCodeThatNestsTooDeepIsRefusedBeforeItIsCopied) 
         << e.what();
   }
 }
+
+namespace {
+
+// The engine's own classes are found by their exact type, the game's through the class tree; both
+// give the first match in the order the components were added, and nothing for a missing class.
+TEST(ComponentLookup, FindsTheFirstOfAClassInOrderAndNothingForAMissingOne) {
+  lrtest::registerTestComponents();
+  World world(fixtureConfig());
+  GameObject& o = world.createObject("Mixed");
+  auto& recorder = o.addComponent<lrtest::Recorder>();
+  auto& front = o.addComponent<BoxCollider>();
+  auto& renderer = o.addComponent<Renderer>();
+  auto& back = o.addComponent<BoxCollider>();
+  EXPECT_EQ(o.getComponent<Renderer>(), &renderer);
+  EXPECT_EQ(o.getComponent<BoxCollider>(), &front);
+  EXPECT_EQ(o.getComponents<BoxCollider>(), (std::vector<BoxCollider*>{&front, &back}));
+  EXPECT_EQ(o.getComponent<Camera>(), nullptr);
+  EXPECT_EQ(o.getComponent<RigidBody>(), nullptr);
+  EXPECT_EQ(o.getComponent<lrtest::Recorder>(), &recorder);
+  EXPECT_EQ(o.getComponent<Component>(), &recorder);
+  EXPECT_EQ(renderer.getComponent<BoxCollider>(), &front);
+}
+
+}  // namespace

@@ -1,7 +1,10 @@
 // Indicator lamps, the road tile recycler and the scenery helpers.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -254,6 +257,25 @@ TEST_F(EnvironmentWorld, TheScrollerCountsOnWhileItsRendererIsOffAndLeavesShared
       << "jumps to the current offset";
 }
 
+TEST_F(EnvironmentWorld, TheScrollerWritesItsSecondOffsetLastAndCopiesAMaterialPutInItsSlot) {
+  lr::GameObject& river = world->createObject("River");
+  auto& r = river.addComponent<lr::Renderer>();
+  r.setMaterials({std::make_shared<lr::Material>("Water")});
+  auto& scroll = river.addComponent<lr::uvscro>();
+  scroll.uvAnimationRate = {0.5f, 0};
+  scroll.uvAnimationRate2 = {0, 0.25f};  // both name "_MainTex": the second one stays
+  frames(50);
+  EXPECT_EQ(r.sharedMaterials()[0]->textureOffset("_MainTex"), scroll.uvOffset2);
+  // A material put in the slot from outside is copied in turn and scrolls on from where it was.
+  auto fresh = std::make_shared<lr::Material>("Ice");
+  r.setMaterials({fresh});
+  frames(1);
+  EXPECT_NE(r.sharedMaterials()[0], fresh);
+  EXPECT_EQ(r.sharedMaterials()[0]->name(), "Ice");
+  EXPECT_EQ(r.sharedMaterials()[0]->textureOffset("_MainTex"), scroll.uvOffset2);
+  EXPECT_EQ(fresh->textureOffset("_MainTex"), (lr::Vec2{0, 0}));
+}
+
 TEST_F(EnvironmentWorld, BladesSpinAboutTheirForwardAxis) {
   lr::GameObject& hub = world->createObject("Hub");
   hub.addComponent<lr::BladeRot>().Speed = 90;
@@ -262,6 +284,42 @@ TEST_F(EnvironmentWorld, BladesSpinAboutTheirForwardAxis) {
   EXPECT_NEAR(up.x, -std::sqrt(0.5f), 1e-3);  // 45 degrees about +z turns up towards -x
   EXPECT_NEAR(up.y, std::sqrt(0.5f), 1e-3);
   EXPECT_NEAR(hub.transform().forward().z, 1, 1e-5);
+}
+
+TEST_F(EnvironmentWorld, ASpinningBladeTurnsBitForBitAsTurningItByEachFramesDegrees) {
+  // The blades keep each frame's turn for the frame lengths that come back; the rotation must
+  // still be exactly the one that turning by Speed * deltaTime every frame gives, through frames
+  // of changing lengths, pauses (a turn of +0 or, spinning backwards, -0 degrees) and new speeds.
+  lr::GameObject& hub = world->createObject("Hub");
+  auto& blades = hub.addComponent<lr::BladeRot>();
+  lr::GameObject& reference = world->createObject("Reference");
+  // A start whose x is -0, with w and y negative and z positive: the one kind of rotation on which
+  // a turn of +0 degrees and one of -0 degrees leave different bits.
+  const lr::Quat start{-0.0f, -0.6f, 0.3f, -0.742f};
+  hub.transform().setLocalRotation(start);
+  reference.transform().setLocalRotation(start);
+  struct Step {
+    std::int64_t micros;
+    float timeScale;
+    float speed;
+  };
+  const Step steps[] = {{16666, 0, 120},    {16667, 0, -75}, {16667, 1, 120},    {16667, 1, 120},
+                        {33333, 1, 120},    {16666, 0, 120}, {16666, 1, -75},    {16667, 0, -75},
+                        {16667, 0.5f, -75}, {16666, 1, 120}, {16667, 1, 240.5f}, {16667, 0, 240.5f}};
+  auto bits = [](lr::Quat q) {
+    return std::array<std::uint32_t, 4>{std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+                                        std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+  };
+  for (int lap = 0; lap < 30; ++lap)
+    for (const Step& s : steps) {
+      blades.Speed = s.speed;
+      world->setTimeScale(s.timeScale);
+      world->advanceFrame(s.micros);
+      reference.transform().rotate(lr::Vec3::forward(), s.speed * world->deltaTime(), lr::Space::Self);
+      ASSERT_EQ(bits(hub.transform().localRotation()), bits(reference.transform().localRotation()))
+          << "lap " << lap << ", a frame of " << s.micros << " us at speed " << s.speed << " and scale "
+          << s.timeScale;
+    }
 }
 
 TEST_F(EnvironmentWorld, TheSwingFollowsTheClockBetweenZeroAndItsDegrees) {
