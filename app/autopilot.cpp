@@ -718,9 +718,16 @@ GameObject* Autopilot::findPlayerCar() {
   return nullptr;
 }
 
+RawInput& Autopilot::input() { return advising_ ? advised_ : world_.inputState().raw(); }
+
+std::optional<TouchAdvice> Autopilot::touchAdvice() const {
+  if (!advising_ || !holding_) return std::nullopt;
+  return TouchAdvice{pedalHeld_, zoneHeld_};
+}
+
 void Autopilot::release() {
   if (!holding_) return;
-  RawInput& raw = world_.inputState().raw();
+  RawInput& raw = input();
   raw.keys[static_cast<std::size_t>(Key::UpArrow)] = false;
   raw.keys[static_cast<std::size_t>(Key::DownArrow)] = false;
   raw.acceleration.x = 0;
@@ -740,6 +747,7 @@ void Autopilot::reset() {
 }
 
 void Autopilot::beforeFrame() {
+  if (advising_) advised_ = world_.inputState().raw();
   if (world_.activeSceneName() != scene_) {
     scene_ = world_.activeSceneName();
     player_ = nullptr;
@@ -875,12 +883,12 @@ void Autopilot::beforeFrame() {
   situation.heldTarget = hasHeldTarget_ ? heldTarget_ : startX_;
   situation.hasHeldTarget = true;
 
-  RawInput& raw = world_.inputState().raw();
+  RawInput& raw = input();
   if (firstLook) {
     // Pedals start up so that pressing them on the next frame is seen as a press.
     raw.keys[static_cast<std::size_t>(Key::UpArrow)] = false;
     raw.keys[static_cast<std::size_t>(Key::DownArrow)] = false;
-    if (touchZones_)
+    if (touchZones_ || advising_)
       holdSteerZone(raw, 0);
     else
       raw.acceleration.x = kLeastTilt;
@@ -906,7 +914,7 @@ void Autopilot::beforeFrame() {
     raw.keys[static_cast<std::size_t>(Key::UpArrow)] = decision.accelerate;
     raw.keys[static_cast<std::size_t>(Key::DownArrow)] = decision.brake;
     const float tilt = steeringTilt(own.x, target, vx_, vz_);
-    if (touchZones_) {
+    if (touchZones_ || advising_) {
       holdPedal(raw, decision.brake ? -1 : decision.accelerate ? 1 : 0);
       holdSteerZone(raw, tilt);
     } else {
