@@ -183,7 +183,9 @@ class Autopilot {
   void steerWithTouchZones(bool on) { touchZones_ = on; }
   // Drives as with steerWithTouchZones(true), but only advises: it writes nothing into the input,
   // which is left to the player's own touches (or a test's), and touchAdvice() tells what it would
-  // hold. Its steering goes by the tilt that those touches ease, as a finger's would.
+  // hold. Its steering goes by the tilt that those touches ease, as a finger's would. Fingers
+  // follow advice late: it sees how many frames late from the zones the input holds, and judges
+  // each advice by the tilt and the traffic as they will be when it lands.
   void adviseTouchZones(bool on) { advising_ = on; }
   // Advising: the pedal and the steer zone it would hold after its last look; nullopt while it
   // sees no car to drive (on the menus), and when not advising.
@@ -205,11 +207,17 @@ class Autopilot {
   // The input it writes: the world's, or while advising a copy of it that nothing reads.
   RawInput& input();
   void holdSteerZone(RawInput& raw, float tilt);
+  void noteAdvisedZone(int zone);
   void holdPedal(RawInput& raw, int pedal);
 
   World& world_;
   bool touchZones_ = false;
   bool advising_ = false;
+  // Advising: the zones advised and the zones the fingers held on the last looks (the latest
+  // last), and how many frames late the fingers are seen to follow the advice.
+  std::vector<int> advisedZones_;
+  std::vector<int> heldZones_;
+  int adviceLag_ = 0;
   RawInput advised_;   // advising: this frame's input as the device wrote it, and what the driver would add
   int zoneHeld_ = 0;   // -1 left, +1 right, 0 none
   int pedalHeld_ = 0;  // -1 brake, +1 accelerator, 0 none

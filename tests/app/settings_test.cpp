@@ -269,14 +269,14 @@ TEST_F(SettingsTest, ARunSteeredOnlyByTheTouchZonesReachesTwoKilometres) {
 
 // --advise touch: the built-in driver holds nothing and says which pedal and steer zone it would
 // hold (an "advice" event each time that changes). A player who follows it with fingers on the
-// screen, as the browser suite's phone does, seeing each advice a frame or two late, goes past
-// 2 km; and only the player's touches drive the car.
+// screen goes past 2 km, also when the fingers follow up to three frames late (as a browser's
+// touches do; the adviser sees how late and allows for it); and only the fingers drive the car.
 TEST_F(SettingsTest, FollowingTheTouchAdviceWithFingersReachesTwoKilometres) {
   struct Case {
     int fps;
     int lateFrames;  // frames between the advice and the fingers that follow it
   };
-  for (const Case c : {Case{60, 0}, Case{30, 1}, Case{16, 0}}) {
+  for (const Case c : {Case{60, 0}, Case{16, 0}, Case{36, 1}, Case{36, 2}, Case{30, 3}}) {
     SCOPED_TRACE(std::to_string(c.fps) + " frames a second, " + std::to_string(c.lateFrames) + " late");
     Options o = options_;
     o.scene = "highway";
