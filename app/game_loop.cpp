@@ -288,11 +288,13 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   if (!p.sceneLoadReported && p.script) p.script->sceneLoaded(world.activeSceneName());
 }
 
-GameSession::~GameSession() {
 #ifdef __EMSCRIPTEN__  // browser build: the advice goes with its driver
+GameSession::~GameSession() {
   if (parts_->autopilot) showAdviceInWebState(nullptr);
-#endif
 }
+#else
+GameSession::~GameSession() = default;
+#endif
 
 World& GameSession::world() { return *parts_->world; }
 
