@@ -893,9 +893,16 @@ GameObject* Autopilot::findPlayerCar() {
   return nullptr;
 }
 
+RawInput& Autopilot::input() { return advising_ ? advised_ : world_.inputState().raw(); }
+
+std::optional<TouchAdvice> Autopilot::touchAdvice() const {
+  if (!advising_ || !holding_) return std::nullopt;
+  return TouchAdvice{pedalHeld_, zoneHeld_};
+}
+
 void Autopilot::release() {
   if (!holding_) return;
-  RawInput& raw = world_.inputState().raw();
+  RawInput& raw = input();
   raw.keys[static_cast<std::size_t>(Key::UpArrow)] = false;
   raw.keys[static_cast<std::size_t>(Key::DownArrow)] = false;
   raw.acceleration.x = 0;
@@ -915,6 +922,7 @@ void Autopilot::reset() {
 }
 
 void Autopilot::beforeFrame() {
+  if (advising_) advised_ = world_.inputState().raw();
   if (world_.activeSceneName() != scene_) {
     scene_ = world_.activeSceneName();
     player_ = nullptr;
@@ -1049,13 +1057,20 @@ void Autopilot::beforeFrame() {
   situation.lanes = laneCentres_;
   situation.heldTarget = hasHeldTarget_ ? heldTarget_ : startX_;
   situation.hasHeldTarget = true;
+  // Advice followed late is judged where the cars will be when it lands.
+  if (advising_ && adviceLag_ > 0) {
+    const float late = static_cast<float>(adviceLag_) * world_.unscaledDeltaTime();
+    situation.traffic = foreseeTraffic(situation, late);
+    situation.playerX += situation.playerVx * late;
+    situation.playerZ += situation.playerVz * late;
+  }
 
-  RawInput& raw = world_.inputState().raw();
+  RawInput& raw = input();
   if (firstLook) {
     // Pedals start up so that pressing them on the next frame is seen as a press.
     raw.keys[static_cast<std::size_t>(Key::UpArrow)] = false;
     raw.keys[static_cast<std::size_t>(Key::DownArrow)] = false;
-    if (touchZones_)
+    if (touchZones_ || advising_)
       holdSteerZone(raw, 0);
     else
       raw.acceleration.x = kLeastTilt;
@@ -1080,8 +1095,8 @@ void Autopilot::beforeFrame() {
     const float target = decision.targetAfter(static_cast<float>(now - plannedAt_));
     raw.keys[static_cast<std::size_t>(Key::UpArrow)] = decision.accelerate;
     raw.keys[static_cast<std::size_t>(Key::DownArrow)] = decision.brake;
-    const float tilt = steeringTilt(own.x, target, vx_, vz_);
-    if (touchZones_) {
+    const float tilt = steeringTilt(situation.playerX, target, vx_, vz_);
+    if (touchZones_ || advising_) {
       holdPedal(raw, decision.brake ? -1 : decision.accelerate ? 1 : 0);
       holdSteerZone(raw, tilt);
     } else {
@@ -1112,6 +1127,40 @@ void Autopilot::holdPedal(RawInput& raw, int pedal) {
   pedalHeld_ = pedal;
 }
 
+void Autopilot::noteAdvisedZone(int zone) {
+  constexpr int kMaxLag = 6;                              // frames
+  constexpr std::size_t kCompared = 16;                   // looks whose fingers are compared with the advice
+  constexpr std::size_t kKept = kCompared + kMaxLag + 1;  // looks of advice kept
+  // The zone the fingers hold in this frame's input, as the game reads it.
+  int held = 0;
+  const Input& in = world_.input();
+  for (int i = 0; i < in.touchCount(); ++i) {
+    const Touch t = in.getTouch(i);
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+      held += steerZoneAt(t.position, in.screenWidth(), in.screenHeight());
+  }
+  heldZones_.push_back(held > 0 ? 1 : held < 0 ? -1 : 0);
+  // How late the fingers follow: the lag with which the zones held match the zones advised best
+  // (advice given on one look shows in the input of the next frame when followed at once).
+  int bestMatches = -1;
+  for (int lag = 0; lag <= kMaxLag; ++lag) {
+    int matches = 0;
+    for (std::size_t back = 0; back < std::min(heldZones_.size(), kCompared); ++back) {  // looks ago
+      const std::size_t advisedBack = back + 1 + static_cast<std::size_t>(lag);
+      if (advisedBack > advisedZones_.size()) break;
+      matches +=
+          heldZones_[heldZones_.size() - 1 - back] == advisedZones_[advisedZones_.size() - advisedBack];
+    }
+    if (matches > bestMatches) {
+      bestMatches = matches;
+      adviceLag_ = lag;
+    }
+  }
+  advisedZones_.push_back(zone);
+  if (advisedZones_.size() > kKept) advisedZones_.erase(advisedZones_.begin());
+  if (heldZones_.size() > kCompared) heldZones_.erase(heldZones_.begin());
+}
+
 void Autopilot::holdSteerZone(RawInput& raw, float tilt) {
   constexpr float kLevel = 0.02f;  // g: asked for less, the finger lifts and the tilt eases back to level
   constexpr int kFinger = 7;
@@ -1120,8 +1169,19 @@ void Autopilot::holdSteerZone(RawInput& raw, float tilt) {
   raw.acceleration = {};
   // A held zone eases the tilt towards +-0.5 g and a lifted finger back towards 0, so the finger
   // holds the zone while the tilt is short of the one asked for and lifts once it is past it.
-  const float now = world_.input().acceleration().x;
+  float now = world_.input().acceleration().x;
+  // Advice is followed some frames late (adviceLag_): until this advice lands, the zones advised
+  // on the frames before it go on easing the tilt, so it is judged by the tilt it will meet.
+  if (advising_) {
+    const float step = kTouchSteerRateGPerSecond * world_.unscaledDeltaTime();
+    const std::size_t lag = std::min<std::size_t>(adviceLag_, advisedZones_.size());
+    for (std::size_t i = advisedZones_.size() - lag; i < advisedZones_.size(); ++i) {
+      const float target = static_cast<float>(advisedZones_[i]) * kTouchSteerG;
+      now = std::fabs(target - now) <= step ? target : now + (target > now ? step : -step);
+    }
+  }
   const int zone = tilt > kLevel ? (now < tilt ? 1 : 0) : tilt < -kLevel ? (now > tilt ? -1 : 0) : 0;
+  if (advising_) noteAdvisedZone(zone);
   std::erase_if(raw.touches, [](const Touch& t) { return t.fingerId == kFinger; });
   const float w = static_cast<float>(raw.screenWidth), h = static_cast<float>(raw.screenHeight);
   const Vec2 spot{zone > 0 || (zone == 0 && zoneHeld_ > 0) ? w * 0.75f : w * 0.25f,

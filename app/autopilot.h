@@ -22,15 +22,16 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/input_state.h"
 #include "platform/object.h"
 
 namespace lr {
 
 class World;
-struct RawInput;
 
 // A traffic car as the driver sees it: where it is, how far its body reaches and how it moves.
 struct TrafficSighting {
@@ -165,6 +166,13 @@ class LaneMap {
   std::vector<Cluster> clusters_;
 };
 
+// What the driver would hold on a phone without a motion sensor (Autopilot::touchAdvice).
+struct TouchAdvice {
+  int pedal = 0;  // -1 the brake, +1 the accelerator, 0 neither
+  int zone = 0;   // -1 the left steer zone, +1 the right one, 0 neither
+  bool operator==(const TouchAdvice&) const = default;
+};
+
 class Autopilot {
  public:
   explicit Autopilot(World& world) : world_(world) {}
@@ -173,6 +181,15 @@ class Autopilot {
   // Steers as a player on a phone without a motion sensor does: a finger held in the left or right
   // steer zone (the device reports itself as such a phone, so the game steers by touch).
   void steerWithTouchZones(bool on) { touchZones_ = on; }
+  // Drives as with steerWithTouchZones(true), but only advises: it writes nothing into the input,
+  // which is left to the player's own touches (or a test's), and touchAdvice() tells what it would
+  // hold. Its steering goes by the tilt that those touches ease, as a finger's would. Fingers
+  // follow advice late: it sees how many frames late from the zones the input holds, and judges
+  // each advice by the tilt and the traffic as they will be when it lands.
+  void adviseTouchZones(bool on) { advising_ = on; }
+  // Advising: the pedal and the steer zone it would hold after its last look; nullopt while it
+  // sees no car to drive (on the menus), and when not advising.
+  std::optional<TouchAdvice> touchAdvice() const;
 
  private:
   GameObject* findPlayerCar();
@@ -187,11 +204,21 @@ class Autopilot {
     bool changedLane = false;  // this car has been seen moving sideways
   };
 
+  // The input it writes: the world's, or while advising a copy of it that nothing reads.
+  RawInput& input();
   void holdSteerZone(RawInput& raw, float tilt);
+  void noteAdvisedZone(int zone);
   void holdPedal(RawInput& raw, int pedal);
 
   World& world_;
   bool touchZones_ = false;
+  bool advising_ = false;
+  // Advising: the zones advised and the zones the fingers held on the last looks (the latest
+  // last), and how many frames late the fingers are seen to follow the advice.
+  std::vector<int> advisedZones_;
+  std::vector<int> heldZones_;
+  int adviceLag_ = 0;
+  RawInput advised_;   // advising: this frame's input as the device wrote it, and what the driver would add
   int zoneHeld_ = 0;   // -1 left, +1 right, 0 none
   int pedalHeld_ = 0;  // -1 brake, +1 accelerator, 0 none
   std::string scene_;

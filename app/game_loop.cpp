@@ -17,6 +17,7 @@
 #include "app/script_runner.h"
 #include "app/summary.h"
 #include "app/trace.h"
+#include "app/web_state.h"
 #include "content/game_registry.h"
 #include "content/sounds.h"
 #include "engine/services_impl.h"
@@ -52,6 +53,21 @@ namespace {
 constexpr double kTimeSlack = 1e-9;
 
 double gameClock(const World& world) { return world.time(); }
+
+// A frame run without its picture: the world's render hook is set aside while it lives.
+class UndrawnFrame {
+ public:
+  explicit UndrawnFrame(World& world) : world_(world), render_(std::move(world.renderHook)) {
+    world_.renderHook = nullptr;
+  }
+  ~UndrawnFrame() { world_.renderHook = std::move(render_); }
+  UndrawnFrame(const UndrawnFrame&) = delete;
+  UndrawnFrame& operator=(const UndrawnFrame&) = delete;
+
+ private:
+  World& world_;
+  std::function<void(World&)> render_;
+};
 }  // namespace
 
 #ifdef LANERUSH_BAKED_DIR
@@ -82,6 +98,12 @@ struct GameSession::Parts {
   std::int64_t framesStarted = 0;
   int exitCode = kExitOk;
   bool sceneLoadReported = false;
+  TouchAdvice advice;  // --advise: the advice last reported
+
+  // The session's work at the start of a frame (stop conditions, then what writes the input);
+  // false when the program is to stop instead.
+  bool startFrame();
+  void noteAdvice(const TouchAdvice& now);
 
   void fail(int code, const std::string& message) {
     std::cerr << "lanerush: " << message << '\n';
@@ -218,7 +240,13 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
     self->summary.observe(figures);
     if (self->trace.isOpen()) self->trace.writeRow(w.activeSceneName(), figures, w.physicsStepCount());
   };
-  if (options.autopilot) p.autopilot = std::make_unique<Autopilot>(world);
+  if (options.autopilot || !options.advise.empty()) p.autopilot = std::make_unique<Autopilot>(world);
+  if (!options.advise.empty()) {
+    p.autopilot->adviseTouchZones(true);
+#ifdef __EMSCRIPTEN__  // browser build: the page's state view shows the advice
+    showAdviceInWebState(p.autopilot.get());
+#endif
+  }
   {
     // The screen of a headless run; a window writes its own size every frame, and its insets
     // from the same options.
@@ -260,25 +288,44 @@ GameSession::GameSession(const Options& options) : parts_(std::make_unique<Parts
   if (!p.sceneLoadReported && p.script) p.script->sceneLoaded(world.activeSceneName());
 }
 
+#ifdef __EMSCRIPTEN__  // browser build: the advice goes with its driver
+GameSession::~GameSession() {
+  if (parts_->autopilot) showAdviceInWebState(nullptr);
+}
+#else
 GameSession::~GameSession() = default;
+#endif
 
 World& GameSession::world() { return *parts_->world; }
 
 void GameSession::beforeFrame() {
   Parts& p = *parts_;
   World& world = *p.world;
-  if (world.quitRequested()) return;
+  // A replay drawn at fewer frames a second than it was recorded at first plays the recorded
+  // frames it has fallen behind real time by, each a whole frame without its picture; the frame
+  // the caller runs next is drawn.
+  for (int undrawn = 0; p.startFrame(); ++undrawn) {
+    if (!p.replays->undrawnFrameDue(undrawn)) return;
+    UndrawnFrame pictureless(world);
+    world.advanceFrame(0);  // the replay gives the frame its recorded length
+  }
+}
+
+bool GameSession::Parts::startFrame() {
+  Parts& p = *this;
+  World& world = *p.world;
+  if (world.quitRequested()) return false;
   if (p.options.frames && p.framesStarted >= *p.options.frames) {
     world.requestQuit();
-    return;
+    return false;
   }
   if (p.options.seconds && world.unscaledTime() + kTimeSlack >= *p.options.seconds) {
     world.requestQuit();
-    return;
+    return false;
   }
   if (p.playingFile && p.replays->playbackDone()) {
     world.requestQuit();
-    return;
+    return false;
   }
   p.replays->updatePresentation(readRunFigures().position);
   p.director->update(readRunFigures());
@@ -291,10 +338,28 @@ void GameSession::beforeFrame() {
       p.script->beforeFrame();
     } catch (const ScriptRuntimeError& e) {
       p.fail(kExitScriptRuntime, std::string("--script: ") + e.what());
-      return;
+      return false;
     }
   }
-  if (p.autopilot) p.autopilot->beforeFrame();
+  if (p.autopilot && p.options.advise.empty()) p.autopilot->beforeFrame();
+  return true;
+}
+
+void GameSession::afterFrame() {
+  Parts& p = *parts_;
+  // The adviser looks as soon as the frame is over: the scene is then as the next frame begins
+  // with it, and the advice is there before the touches that follow it are taken.
+  if (!p.autopilot || p.options.advise.empty()) return;
+  p.autopilot->beforeFrame();
+  p.noteAdvice(p.autopilot->touchAdvice().value_or(TouchAdvice{}));
+}
+
+void GameSession::Parts::noteAdvice(const TouchAdvice& now) {
+  if (now == advice) return;
+  advice = now;
+  const char* pedal = now.pedal > 0 ? "accelerator" : now.pedal < 0 ? "brake" : "none";
+  const char* zone = now.zone > 0 ? "right" : now.zone < 0 ? "left" : "none";
+  world->eventLog().record("advice", std::string(pedal) + "," + zone);
 }
 
 void GameSession::runHeadless() {
@@ -308,6 +373,7 @@ void GameSession::runHeadless() {
       // Frame k spans [k / fps, (k + 1) / fps) in whole microseconds, so no time is lost to rounding.
       const std::int64_t micros = (k + 1) * 1000000 / fps - k * 1000000 / fps;
       world.advanceFrame(micros);
+      afterFrame();
     }
   } catch (const std::exception& e) {
     p.fail(kExitError, std::string("the game stopped: ") + e.what());

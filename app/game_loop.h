@@ -5,7 +5,8 @@
 // lines, then the autopilot, all writing the raw input), then World::advanceFrame, which reads the
 // input and runs the frame (see engine/world.h). The windowed front end calls beforeFrame()
 // itself before every frame it runs. The first frame only sets the input's starting state: the
-// script and the autopilot act from the second frame on, so that their presses are seen.
+// script and the autopilot act from the second frame on, so that their presses are seen. After
+// the frame, afterFrame() lets the adviser (--advise) look at its outcome.
 //
 // Exit codes: 0 normal end, 1 the game stopped on an error (content that cannot be loaded, a
 // trace that could not be written), 2 bad command line or script, 3 a script action failed while
@@ -49,6 +50,9 @@ class GameSession {
   // Work due before the frame reads its input. Requests the world's quit when a stop condition
   // holds or a script action fails.
   void beforeFrame();
+  // Work due right after a frame: --advise looks at what the frame left (its advice then holds
+  // for the next frame). The windowed front end calls it after every frame it runs.
+  void afterFrame();
   // Runs fixed frames of 1/fps s (whole microseconds, summing exactly to the frame count / fps)
   // until a stop condition or a quit.
   void runHeadless();

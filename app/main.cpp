@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
       window.insetBottom = options.safeArea.bottom;
       window.insetLeft = options.safeArea.left;
       window.quality = gfx::parseQuality(options.quality);  // empty without --quality
+      window.afterFrame = [&session](const WindowFrame&) { session.afterFrame(); };
       const int code = runWindowed(session.world(), window, [&session] { session.beforeFrame(); });
 #ifdef __EMSCRIPTEN__  // browser build: no headless fallback (see above)
       session.windowEnded(code);

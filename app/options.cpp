@@ -32,6 +32,10 @@ constexpr FlagSpec kFlags[] = {
     {"--script", "FILE", "carry out the input timeline FILE (JSON lines)"},
     {"--autopilot", nullptr,
      "a built-in driver: holds the accelerator, steers round traffic, brakes when boxed in"},
+    {"--advise", "touch",
+     "the built-in driver drives nothing and advises which pedal and steer zone a phone without a motion "
+     "sensor should hold (an advice event each time that changes; the browser page's state view shows "
+     "it)"},
     {"--trace", "FILE", "write one CSV row per physics step with the driving state to FILE"},
     {"--events", "FILE",
      "write one JSON line per event (scene, sound, ad, message, store, storeBatch, log, button, open) to "
@@ -216,6 +220,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
       options.script = value;
     } else if (arg == "--autopilot") {
       options.autopilot = true;
+    } else if (arg == "--advise") {
+      if (value != "touch")
+        return fail("--advise " + inQuotes(value) +
+                    ": expected touch (the pedals and steer zones of a phone without a motion sensor)");
+      options.advise = value;
     } else if (arg == "--trace") {
       if (value.empty()) return fail("--trace needs a file path");
       options.trace = value;
@@ -271,9 +280,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
 
   if (!contentGiven) options.contentDir = defaultContentDir;
 
+  if (seen["--advise"] && seen["--autopilot"])
+    return fail(
+        "--advise cannot be combined with --autopilot (the one drives, the other leaves the driving to the "
+        "player)");
   // A replay brings its own scene, random state and input.
   if (!options.replay.empty())
-    for (const char* other : {"--scene", "--seed", "--script", "--autopilot", "--record"})
+    for (const char* other : {"--scene", "--seed", "--script", "--autopilot", "--advise", "--record"})
       if (seen[other])
         return fail(std::string("--replay cannot be combined with ") + other + " (the replay holds the run)");
 

@@ -33,6 +33,8 @@ struct Options {
   std::optional<std::uint64_t> seed;   // empty: a fresh seed, reported on stderr
   std::filesystem::path script;        // input script (JSON lines)
   bool autopilot = false;
+  // --advise touch: the built-in driver only advises which pedal and steer zone to hold; empty: off.
+  std::string advise;
   std::filesystem::path trace;   // CSV, one row per physics step
   std::filesystem::path events;  // JSON lines, one per event
   std::filesystem::path record;  // write the last run's replay here at exit

@@ -1,5 +1,6 @@
 #include "app/replay_keeper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,8 @@ namespace {
 
 constexpr std::int64_t kAfterCrashMicros = static_cast<std::int64_t>(kAfterCrashSeconds * 1e6);
 constexpr const char* kReturnScene = "MainMenu";
+// A playback catches up at most this far behind real time, as the engine catches up physics time.
+constexpr std::int64_t kMaxBehindMicros = kMaxStepsPerFrame * kFixedStepMicros;
 
 // Takes into `live` what the back ends changed in `raw` since `fed` was written there; true when
 // the player pressed something (a key, the pointer, a new touch), which ends a playback.
@@ -289,6 +292,7 @@ std::int64_t ReplayKeeper::frameStarting(std::int64_t micros) {
       return micros;
     }
     const ReplayFrame& frame = playback_.frames[cursor_++];
+    behindMicros_ = std::clamp<std::int64_t>(behindMicros_ + micros - frame.micros, 0, kMaxBehindMicros);
     raw = frame.raw;
     input.setButtons(frame.buttons);
     world_.desktopApp().restoreInterruption(frame.interrupted, frame.interruptions);
@@ -342,6 +346,12 @@ void ReplayKeeper::beginPlayback() {
   world_.inputState().restoreCarryOver(playback_.input);
   playing_ = true;
   cursor_ = 0;
+  behindMicros_ = 0;
+}
+
+bool ReplayKeeper::undrawnFrameDue(int played) const {
+  if (!playing_ || returning_ || pending_ || cursor_ >= playback_.frames.size()) return false;
+  return played < kMaxUndrawnFrames && behindMicros_ >= playback_.frames[cursor_].micros;
 }
 
 void ReplayKeeper::endPlayback() {

@@ -64,6 +64,7 @@ class MemoryReplayShelf final : public ReplayShelf {
 };
 
 inline constexpr double kAfterCrashSeconds = 2.5;
+inline constexpr int kMaxUndrawnFrames = 60;  // recorded frames played before one drawn frame
 
 class ReplayKeeper final : public Replays {
  public:
@@ -79,6 +80,15 @@ class ReplayKeeper final : public Replays {
   void beginFilePlayback(Replay replay);
   // True once a playback has fed every recorded frame.
   bool playbackDone() const { return playing_ && cursor_ >= playback_.frames.size(); }
+  // Whether a recorded frame is due before the next drawn frame, `played` of them having been
+  // played so since the last drawn one. Each frame plays one recorded frame; where frames are
+  // drawn further apart than the run was recorded (a slow page, a busy window), the playback
+  // falls behind real time, and the frames it is behind by are played first without their
+  // pictures (GameSession::beforeFrame runs them), at most kMaxUndrawnFrames of them and about
+  // the engine's catch-up of a frame (kMaxStepsPerFrame physics steps) per drawn frame; beyond
+  // that the replay slows down. Every recorded frame is played all the same, so the run stays the
+  // same run.
+  bool undrawnFrameDue(int played) const;
 
   // The recording of the level run under way or last driven (everything since its level loaded).
   const Replay* recording() const { return recording_ ? &*recording_ : nullptr; }
@@ -128,6 +138,9 @@ class ReplayKeeper final : public Replays {
   bool playing_ = false;
   bool returning_ = false;  // the playback has ended; the main menu is loading
   std::size_t cursor_ = 0;
+  // Real time by which the playback is behind (the frame lengths the loop gave, less the recorded
+  // ones fed), in microseconds: from 0 up to the engine's catch-up of one frame.
+  std::int64_t behindMicros_ = 0;
   RawInput liveRaw_;  // the player's own input, kept aside while a replay plays
   std::unique_ptr<MemorySettingsStore> scratch_;
   int savedCar_ = 0;

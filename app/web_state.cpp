@@ -3,12 +3,16 @@
 // the run's figures (app/run_figures.h), and the front end sits below the app.
 #ifdef __EMSCRIPTEN__
 
+#include "app/web_state.h"
+
 #include <emscripten/emscripten.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "app/autopilot.h"
 #include "app/run_figures.h"
 #include "app/summary.h"
 #include "engine/services_impl.h"
@@ -19,6 +23,15 @@
 #include "platform/replays.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
+
+namespace lr {
+namespace {
+const Autopilot* adviser = nullptr;  // showAdviceInWebState
+}  // namespace
+
+void showAdviceInWebState(const Autopilot* driver) { adviser = driver; }
+
+}  // namespace lr
 
 extern "C" {
 
@@ -41,6 +54,7 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
       {"z", figures.position.z},
       {"hasCrashed", figures.hasCrashed},
       {"totalCash", figures.totalCash},
+      {"distTraveled", figures.distTraveled},
       {"distanceTravelled", figures.distanceTravelled},
       {"finalScore", figures.finalScore},
       {"replaying", world.replays().isPlaying()},
@@ -56,6 +70,14 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
       {"sceneScale", lr::shownBrowserRenderer() ? lr::shownBrowserRenderer()->stats().sceneScale : 1.0f},
       {"contextLost", lr::shownBrowserRenderer() && lr::shownBrowserRenderer()->isContextLost()},
   };
+  // --advise touch: the pedal and the steer zone the built-in driver would hold (-1 the brake or the
+  // left zone, 1 the accelerator or the right zone, 0 neither); null without a car to drive or
+  // without --advise.
+  const std::optional<lr::TouchAdvice> advice = lr::adviser ? lr::adviser->touchAdvice() : std::nullopt;
+  if (advice)
+    state["advice"] = {{"pedal", advice->pedal}, {"zone", advice->zone}};
+  else
+    state["advice"] = nullptr;
   // The player's car (the object tagged "Player") where the screen shows it, pixels from the bottom left.
   lr::Vec2 point;
   lr::GameObject* car = world.findWithTag("Player");

@@ -30,6 +30,11 @@ TEST(OptionsTest, DefaultsWithoutFlags) {
   EXPECT_TRUE(o->scene.empty());
   EXPECT_EQ(o->contentDir, kFixtures);
   EXPECT_TRUE(o->quality.empty()) << "no --quality: the player's graphics setting decides";
+  EXPECT_TRUE(o->advise.empty()) << "no --advise: the built-in driver advises nothing";
+  o = parseOptions(words("--advise touch"), kFixtures, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->advise, "touch");
+  EXPECT_FALSE(o->autopilot);
 }
 
 TEST(OptionsTest, ReadsEveryFlag) {
@@ -86,9 +91,10 @@ TEST(OptionsTest, HelpStopsReading) {
 TEST(OptionsTest, UsageListsEveryFlagOnItsOwnLine) {
   const std::string usage = usageText();
   for (const char* flag :
-       {"--headless",  "--fps",       "--seconds", "--frames", "--scene",     "--profile", "--seed",
-        "--script",    "--autopilot", "--trace",   "--events", "--ads",       "--summary", "--capture",
-        "--developer", "--content",   "--quality", "--size",   "--safe-area", "--help",    "--version"})
+       {"--headless", "--fps",       "--seconds",   "--frames",    "--scene",   "--profile",
+        "--seed",     "--script",    "--autopilot", "--advise",    "--trace",   "--events",
+        "--ads",      "--summary",   "--capture",   "--developer", "--content", "--quality",
+        "--size",     "--safe-area", "--help",      "--version"})
     EXPECT_NE(usage.find(std::string("\n  ") + flag + " "), std::string::npos) << flag;
 }
 
@@ -138,6 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"--headless=yes", "--headless takes no value"},
         BadCase{"--quality ultra", "--quality \"ultra\": expected high, medium, low or auto"},
         BadCase{"--quality High", "--quality \"High\""},
+        BadCase{"--advise tilt", "--advise \"tilt\": expected touch"},
+        BadCase{"--advise touch --autopilot", "--advise cannot be combined with --autopilot"},
+        BadCase{"--replay r.lrreplay --advise touch", "--replay cannot be combined with --advise"},
         BadCase{"--fps 30 --fps 60", "--fps is given more than once"}),
     [](const auto& info) { return lrtest::caseName(info.param.args); });
 

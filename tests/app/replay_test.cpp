@@ -200,6 +200,57 @@ TEST_F(ReplayRunTest, ARunInterruptedByTheWindowReplaysTheSame) {
   EXPECT_EQ(readFile(file("b.json")), summary.str());
 }
 
+// Drawn at fewer frames a second than it was recorded at, a replay plays the recorded frames it
+// falls behind by without their pictures: it keeps the run's own pace down to the engine's
+// catch-up of one frame (about 3 drawn frames a second) and slows down below that, and at every
+// rate it plays each recorded frame and ends with the original's summary.
+TEST_F(ReplayRunTest, AReplayDrawnAtFewFramesASecondKeepsTheRunsPaceAndSummary) {
+  writeScript(kCrashingDrive);
+  ASSERT_EQ(run("--scene highway --seed 7 --seconds 9.5 --script '" + file("drive.jsonl").string() +
+                    "' --profile '" + file("profile.json").string() + "' --record '" +
+                    file("run.lrreplay").string() + "' --summary",
+                "a.json"),
+            0)
+      << readFile(file("a.json.err"));
+  const Replay recorded = loadReplayFile(file("run.lrreplay"));
+  std::int64_t runMicros = 0;
+  for (const ReplayFrame& f : recorded.frames) runMicros += f.micros;
+  ASSERT_GT(runMicros, 9000000);
+  struct Case {
+    int fps;                  // frames drawn a second
+    double slowest, fastest;  // recorded seconds played per real second
+  };
+  for (const Case c : {Case{60, 0.98, 1.02}, Case{16, 0.97, 1.02}, Case{4, 0.95, 1.02}, Case{2, 0.6, 0.8}}) {
+    SCOPED_TRACE(std::to_string(c.fps) + " frames drawn a second");
+    Options o;
+    o.headless = true;
+    o.contentDir = LANERUSH_CONTENT_DIR;
+    o.replay = file("run.lrreplay");
+    o.summary = true;
+    std::ostringstream summary;
+    std::int64_t drawn = 0, played = 0;
+    {
+      GameSession session(o);
+      World& world = session.world();
+      world.renderHook = [&drawn](World&) { ++drawn; };
+      const std::int64_t micros = 1000000 / c.fps;
+      for (;;) {
+        session.beforeFrame();
+        if (world.quitRequested()) break;
+        world.advanceFrame(micros);
+        session.afterFrame();
+      }
+      played = world.frameCount() - recorded.clock.frameCount;
+      ASSERT_EQ(session.finish(summary), 0);
+      const double pace = static_cast<double>(runMicros) / static_cast<double>(drawn * micros);
+      EXPECT_GE(pace, c.slowest) << drawn << " frames drawn";
+      EXPECT_LE(pace, c.fastest) << drawn << " frames drawn";
+    }
+    EXPECT_EQ(played, static_cast<std::int64_t>(recorded.frames.size())) << "every recorded frame is played";
+    EXPECT_EQ(summary.str(), readFile(file("a.json")));
+  }
+}
+
 // ---- the file format ----
 
 Replay sampleReplay() {

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/autopilot.h"
 #include "app/game_loop.h"
@@ -261,6 +265,81 @@ TEST_F(SettingsTest, ARunSteeredOnlyByTheTouchZonesReachesTwoKilometres) {
   EXPECT_GE(best, 2.0);
   EXPECT_TRUE(steeredLeft && steeredRight) << "the zones steered both ways";
   EXPECT_TRUE(world.inputState().steering().touch);
+}
+
+// --advise touch: the built-in driver holds nothing and says which pedal and steer zone it would
+// hold (an "advice" event each time that changes). A player who follows it with fingers on the
+// screen goes past 2 km, also when the fingers follow up to three frames late (as a browser's
+// touches do; the adviser sees how late and allows for it); and only the fingers drive the car.
+TEST_F(SettingsTest, FollowingTheTouchAdviceWithFingersReachesTwoKilometres) {
+  struct Case {
+    int fps;
+    int lateFrames;  // frames between the advice and the fingers that follow it
+  };
+  for (const Case c : {Case{60, 0}, Case{16, 0}, Case{36, 1}, Case{36, 2}, Case{30, 3}}) {
+    SCOPED_TRACE(std::to_string(c.fps) + " frames a second, " + std::to_string(c.lateFrames) + " late");
+    Options o = options_;
+    o.scene = "highway";
+    o.seed = 7;
+    o.advise = "touch";
+    o.width = 390;
+    o.height = 844;
+    GameSession session(o);
+    World& world = session.world();
+    std::vector<std::string> advice{"none,none"};  // every advice so far, the latest last
+    world.eventLog().listeners.push_back([&](std::string_view type, std::string_view name) {
+      if (type == "advice") advice.emplace_back(name);
+    });
+    // The fingers held, by id: 1 the accelerator, 2 the brake, 3 the left zone, 4 the right one.
+    const std::map<int, Vec2> spots{{1, {390 * 0.78f, 844 * 0.15f}},
+                                    {2, {390 * 0.22f, 844 * 0.15f}},
+                                    {3, {390 * 0.25f, 844 * 0.68f}},
+                                    {4, {390 * 0.75f, 844 * 0.68f}}};
+    std::map<int, bool> held;
+    std::vector<std::string> seen;  // the advice in force after each frame
+    double best = 0;
+    int pressed = 0;
+    std::size_t written = 0;  // touches the fingers wrote for the last frame
+    const std::int64_t micros = 1000000 / c.fps;
+    for (int i = 0; i < c.fps * 240 && best < 2.0; ++i) {
+      session.beforeFrame();
+      const std::string follow = seen.size() > static_cast<std::size_t>(c.lateFrames)
+                                     ? seen[seen.size() - 1 - static_cast<std::size_t>(c.lateFrames)]
+                                     : "none,none";
+      const std::string pedal = follow.substr(0, follow.find(','));
+      const std::string zone = follow.substr(follow.find(',') + 1);
+      const std::map<int, bool> wanted{
+          {1, pedal == "accelerator"}, {2, pedal == "brake"}, {3, zone == "left"}, {4, zone == "right"}};
+      RawInput& raw = world.inputState().raw();
+      // The input is as the fingers left it: the adviser added nothing.
+      ASSERT_EQ(raw.touches.size(), written) << "touches that no finger made";
+      ASSERT_FALSE(raw.keys[static_cast<std::size_t>(Key::UpArrow)]) << "the adviser pressed a key";
+      ASSERT_EQ(raw.acceleration.x, 0) << "the adviser tilted the device";
+      raw.phoneOrTablet = true;
+      raw.motionSensor = false;
+      raw.touches.clear();
+      for (const auto& [id, down] : wanted) {
+        if (down)
+          raw.touches.push_back(
+              {id, spots.at(id), {}, held[id] ? TouchPhase::Stationary : TouchPhase::Began});
+        else if (held[id])
+          raw.touches.push_back({id, spots.at(id), {}, TouchPhase::Ended});
+        pressed += down && !held[id];
+        held[id] = down;
+      }
+      written = raw.touches.size();
+      world.advanceFrame(micros);
+      session.afterFrame();
+      seen.push_back(advice.back());
+      const RunFigures f = readRunFigures();
+      ASSERT_FALSE(f.hasCrashed) << "crashed at " << f.distTraveled << " km, " << std::as_const(world).time()
+                                 << " s in";
+      best = std::max(best, f.distTraveled);
+    }
+    EXPECT_GE(best, 2.0);
+    EXPECT_TRUE(world.inputState().steering().touch);
+    EXPECT_GT(pressed, 20) << "the advice should change often: it steers round the traffic";
+  }
 }
 
 }  // namespace

@@ -274,16 +274,23 @@ class Phone {
   }
 
   // Fingers held on the screen: a list of {id, x, y} in CSS pixels (empty: every finger lifted).
+  // Fingers no longer listed are lifted, new ones put down and the others moved where they are
+  // listed. Chromium takes a touch end or start as the change of exactly the fingers it names (a
+  // touch end naming none lifts them all), and a finger left out of a touch move stays down.
   async setFingers(fingers) {
-    const points = fingers.map((f) => ({ x: f.x, y: f.y, id: f.id }));
-    if (points.length === 0 && !this.fingersDown) return;
-    if (points.length === 0) {
-      await this.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-    } else {
-      const type = this.fingersDown ? "touchMove" : "touchStart";
-      await this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
-    }
-    this.fingersDown = points.length > 0;
+    const before = this.fingers || new Map();
+    const after = new Map(fingers.map((f) => [f.id, { x: f.x, y: f.y, id: f.id }]));
+    const lifted = [...before.values()].filter((p) => !after.has(p.id));
+    const added = [...after.values()].filter((p) => !before.has(p.id));
+    const moved = [...after.values()].filter((p) => before.has(p.id) && (before.get(p.id).x !== p.x || before.get(p.id).y !== p.y));
+    // Sent at once: the browser takes them in order.
+    const sent = [];
+    const send = (type, touchPoints) => sent.push(this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints }));
+    if (lifted.length > 0) send("touchEnd", after.size === 0 ? [] : lifted);
+    if (moved.length > 0) send("touchMove", moved);
+    if (added.length > 0) send("touchStart", added);
+    this.fingers = after;
+    await Promise.all(sent);
   }
 
   holdAccelerator() { return this.setFingers([{ id: 1, x: kViewport.width * 0.78, y: kViewport.height * 0.85 }]); }
@@ -339,7 +346,7 @@ class Phone {
       getComputedStyle(document.getElementById("problem")).display !== "none" ? document.getElementById("problem-text").textContent : "");
     if (problem) throw new Error(`the page reports: ${problem}`);
     await this.page.tap("#start");
-    this.fingersDown = false;
+    this.fingers = new Map();
   }
 }
 
@@ -820,20 +827,28 @@ async function main() {
         await viewer.tapObject("PlayButton");
         await viewer.tapObject("play");
         await viewer.tapObject("BestRunhighway");
-        await viewer.waitFor("the replay to start", (s) => s.replaying && s.scene === "highway", 20000);
-        // The figures stand still from the crash on; the playback then ends on the main menu. It
-        // plays one recorded frame per drawn frame, so a page that draws 16 frames a second takes
-        // about 35 s for the 9.5 s run.
+        const started = await viewer.waitFor("the replay to start", (s) => s.replaying && s.scene === "highway", 20000);
+        const startedAt = Date.now();
+        // The figures stand still from the crash on; the playback then ends on the main menu. A
+        // page that draws fewer frames a second than the run was recorded at plays the frames in
+        // between without drawing them, so the replay keeps the pace it was driven at (the game's
+        // real clock follows the recorded frames).
         let wrecked = null;
+        let last = started;
         const end = Date.now() + 120000;
         for (;;) {
           const s = await viewer.state();
           if (!s.replaying) break;
+          last = s;
           if (s.hasCrashed) wrecked = s;
           check(Date.now() < end, "the replay did not end within 120 s");
           await sleep(100);
         }
+        const wall = (Date.now() - startedAt) / 1000;
+        const pace = (last.realTime - started.realTime) / wall;
+        console.log(`     figure: the replay played ${(last.realTime - started.realTime).toFixed(1)} s of the run in ${wall.toFixed(1)} s`);
         check(wrecked, "the replayed car never crashed");
+        check(pace > 0.8, `the replay played ${pace.toFixed(2)} s of the run a second: slow motion`);
         // The score is a single-precision figure, which the summary prints in its shortest form.
         const same = { distanceTravelled: (a, b) => a === b, totalCash: (a, b) => a === b,
                        finalScore: (a, b) => Math.fround(a) === Math.fround(b) };
@@ -850,16 +865,22 @@ async function main() {
 
     await test("a phone without a motion sensor steers with the on-screen zones", async () => {
       // Another phone that never sends a device-motion event: the game offers the steer zones,
-      // the band above the pedals, its right half steering right and its left half left.
+      // the band above the pedals, its right half steering right and its left half left. Its page
+      // has the built-in driver advise which pedal and zone to hold (&advise=touch), and nothing
+      // but the fingers below drives the car.
       const touchOnly = await openPhone(browser);
       try {
-        await touchOnly.start(url + kQuery);
+        await touchOnly.start(url + kQuery + "&advise=touch");
         await touchOnly.waitFor("the main menu", (s) => s.scene === "MainMenu", 40000);
         await touchOnly.tapObject("PlayButton");
         await touchOnly.tapObject("play");
         await touchOnly.tapObject("highway");
         const road = await touchOnly.waitFor("the run going", (s) => s.scene === "highway" && s.timeScale === 1, 20000);
         check(road.touchSteering, "without a motion sensor the game does not steer by touch");
+        // The driver's first pedal on a road: the accelerator, which no finger holds yet.
+        const advised = await touchOnly.waitFor("the driver's advice of a pedal", (s) => s.advice && s.advice.pedal !== 0, 5000);
+        check(advised.advice.pedal === 1,
+              `the advice at the start is ${JSON.stringify(advised.advice)} at speed ${advised.actualSpeed}`);
         const pedal = { id: 1, x: kViewport.width * 0.78, y: kViewport.height * 0.85 };
         const zoneY = kViewport.height * 0.32;  // the middle of the band, from the top
         await touchOnly.setFingers([pedal]);
