@@ -23,8 +23,9 @@ namespace {
 
 constexpr std::int64_t kMeshIdleFrames = 900;  // a mesh unused this long is freed
 constexpr float kShadowAlpha = 0.55f;
-constexpr float kMaxShadowSize = 8;                // units: larger renderers cast no blob
-constexpr int kSkyWidth = 2048, kSkyHeight = 512;  // the sky panorama, texels
+constexpr float kMaxShadowSize = 8;                    // units: larger renderers cast no blob
+constexpr float kGroundHeight = 1, kGroundWidth = 30;  // units: a mesh flatter and wider is ground
+constexpr int kSkyWidth = 2048, kSkyHeight = 512;      // the sky panorama, texels
 constexpr int kDomeSegments = 64, kDomeRows = 64;
 
 // Per copy of a mesh: model matrix (16 floats), normal matrix (9), ground height (1); vertex
@@ -821,6 +822,12 @@ struct FrameRenderer::Impl {
       if (added) batches.push_back({item.mesh, mirrored, {}, 0});
       batches[it->second].items.push_back(i);
     }
+    // The ground (the road's tiles, fields: flat and far wider than a car) goes after everything
+    // that stands on it: it hides nothing, and what stands on it then spares its hidden pixels.
+    std::stable_partition(batches.begin(), batches.end(), [](const Batch& b) {
+      const Vec3 size = b.mesh->bounds.size();
+      return !(size.y < kGroundHeight && std::max(size.x, size.z) > kGroundWidth);
+    });
     instanceData.clear();
     int slot = 0;
     for (Batch& batch : batches) {
