@@ -51,6 +51,7 @@ const GpuTexture& TextureCache::white() {
     white_.id = uploadTexture(img.width, img.height, img.rgba.data(), true, false);
     white_.width = img.width;
     white_.height = img.height;
+    white_.cutsOut = hasCutOut(img.rgba);
   }
   return white_;
 }
@@ -69,6 +70,7 @@ const GpuTexture& TextureCache::procedural(const std::string& name, Color tint, 
   t.kind = made.kind;
   t.width = made.image.width;
   t.height = made.image.height;
+  t.cutsOut = hasCutOut(made.image.rgba);
   return byKey_[key] = t;
 }
 
@@ -84,8 +86,10 @@ const GpuTexture& TextureCache::get(const std::shared_ptr<Texture>& texture, Log
     auto it = given_.find(&t);
     if (it != given_.end() && it->second.owner.lock() == texture) return it->second.texture;
     if (it != given_.end()) glDeleteTextures(1, &it->second.texture.id);
+    const bool cutsOut = hasCutOut(t.rgba);
     Given g{texture,
-            {uploadTexture(t.width, t.height, t.rgba.data(), true), SurfaceKind::Picture, t.width, t.height}};
+            {uploadTexture(t.width, t.height, t.rgba.data(), true), SurfaceKind::Picture, t.width, t.height,
+             cutsOut}};
     return (given_[&t] = g).texture;
   }
   if (t.name.empty()) return white();

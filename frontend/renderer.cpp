@@ -23,8 +23,9 @@ namespace {
 
 constexpr std::int64_t kMeshIdleFrames = 900;  // a mesh unused this long is freed
 constexpr float kShadowAlpha = 0.55f;
-constexpr float kMaxShadowSize = 8;                // units: larger renderers cast no blob
-constexpr int kSkyWidth = 2048, kSkyHeight = 512;  // the sky panorama, texels
+constexpr float kMaxShadowSize = 8;                    // units: larger renderers cast no blob
+constexpr float kGroundHeight = 1, kGroundWidth = 30;  // units: a mesh flatter and wider is ground
+constexpr int kSkyWidth = 2048, kSkyHeight = 512;      // the sky panorama, texels
 constexpr int kDomeSegments = 64, kDomeRows = 64;
 
 // Per copy of a mesh: model matrix (16 floats), normal matrix (9), ground height (1); vertex
@@ -58,11 +59,13 @@ struct SubLook {
   Vec2 offset;
   bool unlit = false;
   bool transparent = false;
+  bool cutOut = false;  // drawn by the mesh program that may discard (its texture has cut-outs)
   float glow = 0, gloss = 0;
   bool operator==(const SubLook& o) const {
     return texture == o.texture && surface == o.surface && color.r == o.color.r && color.g == o.color.g &&
            color.b == o.color.b && color.a == o.color.a && offset.x == o.offset.x && offset.y == o.offset.y &&
-           unlit == o.unlit && transparent == o.transparent && glow == o.glow && gloss == o.gloss;
+           unlit == o.unlit && transparent == o.transparent && cutOut == o.cutOut && glow == o.glow &&
+           gloss == o.gloss;
   }
 };
 
@@ -111,8 +114,12 @@ struct Frustum {
 
 struct FrameRenderer::Impl {
   // GL objects, all made by createGpu() and dropped by releaseGpu().
-  GLuint meshProgram = 0, skyBakeProgram = 0, skyDomeProgram = 0, effectProgram = 0, blitProgram = 0;
-  MeshUniforms mu{};
+  // The mesh programs: [0] for every look that cannot be cut out, [1] for those that may be.
+  GLuint meshPrograms[2] = {0, 0};
+  GLuint skyBakeProgram = 0, skyDomeProgram = 0, effectProgram = 0, blitProgram = 0;
+  MeshUniforms meshUniforms[2]{};
+  int meshInUse = -1;             // the mesh program in use, -1 for any other
+  bool drawingOffscreen = false;  // the scene goes into its picture, not the screen
   SkyBakeUniforms su{};
   EffectUniforms eu{};
   GLint domeViewProj = -1, domeSky = -1, blitScene = -1;
@@ -182,7 +189,8 @@ struct FrameRenderer::Impl {
   void releaseGpu(bool deleteObjects) {
     if (deleteObjects) {
       for (auto& [key, m] : meshes) freeMesh(m);
-      for (GLuint p : {meshProgram, skyBakeProgram, skyDomeProgram, effectProgram, blitProgram})
+      for (GLuint p :
+           {meshPrograms[0], meshPrograms[1], skyBakeProgram, skyDomeProgram, effectProgram, blitProgram})
         if (p) glDeleteProgram(p);
       for (GLuint a : {emptyVao, domeVao})
         if (a) glDeleteVertexArrays(1, &a);
@@ -195,7 +203,8 @@ struct FrameRenderer::Impl {
       if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
     }
     meshes.clear();
-    meshProgram = skyBakeProgram = skyDomeProgram = effectProgram = blitProgram = 0;
+    meshPrograms[0] = meshPrograms[1] = skyBakeProgram = skyDomeProgram = effectProgram = blitProgram = 0;
+    meshInUse = -1;
     emptyVao = domeVao = instanceVbo = domeVbo = domeIbo = 0;
     skyTexture = sceneColor = skyFbo = sceneFbo = sceneDepth = 0;
     domeIndexCount = 0;
@@ -231,8 +240,12 @@ struct FrameRenderer::Impl {
   // The one place every GL resource is made. Meshes and textures follow when they are drawn.
   bool createGpu(std::string& error) {
     std::vector<GLuint> programs;
+    const std::string meshFragments[2] = {
+        std::string("#version 300 es\n#define MESH_CUT_OUT 0\n") + shaders::kMeshFragmentBody,
+        std::string("#version 300 es\n#define MESH_CUT_OUT 1\n") + shaders::kMeshFragmentBody};
     std::vector<ProgramSource> sources = {
-        {"mesh", shaders::kMeshVertex, shaders::kMeshFragment},
+        {"mesh", shaders::kMeshVertex, meshFragments[0].c_str()},
+        {"cut-out mesh", shaders::kMeshVertex, meshFragments[1].c_str()},
         {"sky panorama", shaders::kSkyBakeVertex, shaders::kSkyBakeFragment},
         {"sky", shaders::kSkyDomeVertex, shaders::kSkyDomeFragment},
         {"effect", shaders::kEffectVertex, shaders::kEffectFragment},
@@ -241,19 +254,22 @@ struct FrameRenderer::Impl {
     for (const std::string& fragment : uiSources)
       sources.push_back({"UI", shaders::kUiVertex, fragment.c_str()});
     if (!buildPrograms(sources, programs, error)) return false;
-    meshProgram = programs[0];
-    skyBakeProgram = programs[1];
-    skyDomeProgram = programs[2];
-    effectProgram = programs[3];
-    blitProgram = programs[4];
-    ui.init(std::vector<GLuint>(programs.begin() + 5, programs.end()));
+    meshPrograms[0] = programs[0];
+    meshPrograms[1] = programs[1];
+    skyBakeProgram = programs[2];
+    skyDomeProgram = programs[3];
+    effectProgram = programs[4];
+    blitProgram = programs[5];
+    ui.init(std::vector<GLuint>(programs.begin() + 6, programs.end()));
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    mu = {u(meshProgram, "uViewProj"),   u(meshProgram, "uTexture"),   u(meshProgram, "uColor"),
-          u(meshProgram, "uTexOffset"),  u(meshProgram, "uSurface"),   u(meshProgram, "uEmissive"),
-          u(meshProgram, "uGlow"),       u(meshProgram, "uGloss"),     u(meshProgram, "uLightDir"),
-          u(meshProgram, "uLightColor"), u(meshProgram, "uAmbient"),   u(meshProgram, "uSkyTop"),
-          u(meshProgram, "uSkyGround"),  u(meshProgram, "uCameraPos"), u(meshProgram, "uViewForward"),
-          u(meshProgram, "uFogColor"),   u(meshProgram, "uFog")};
+    for (int i = 0; i < 2; ++i) {
+      const GLuint p = meshPrograms[i];
+      meshUniforms[i] = {u(p, "uViewProj"),  u(p, "uTexture"),    u(p, "uColor"),       u(p, "uTexOffset"),
+                         u(p, "uSurface"),   u(p, "uEmissive"),   u(p, "uGlow"),        u(p, "uGloss"),
+                         u(p, "uLightDir"),  u(p, "uLightColor"), u(p, "uAmbient"),     u(p, "uSkyTop"),
+                         u(p, "uSkyGround"), u(p, "uCameraPos"),  u(p, "uViewForward"), u(p, "uFogColor"),
+                         u(p, "uFog")};
+    }
     su = {u(skyBakeProgram, "uTop"),      u(skyBakeProgram, "uHorizon"),   u(skyBakeProgram, "uGround"),
           u(skyBakeProgram, "uFogColor"), u(skyBakeProgram, "uHillColor"), u(skyBakeProgram, "uStyle"),
           u(skyBakeProgram, "uSunDir"),   u(skyBakeProgram, "uSunColor")};
@@ -510,8 +526,10 @@ struct FrameRenderer::Impl {
     return worldBounds.min.y;
   }
 
-  void setLook(const Camera& cam, Vec3 eye, Vec3 forward) {
+  // The camera's view and the scene's light on the mesh program in use (both programs get them).
+  void setLook(const MeshUniforms& mu, const Mat4& viewProj, const Camera& cam, Vec3 eye, Vec3 forward) {
     const SkySettings& s = look.sky;
+    glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, viewProj.data());
     glUniform3f(mu.lightDir, look.toSun.x, look.toSun.y, look.toSun.z);
     glUniform3f(mu.lightColor, look.lightColor.r, look.lightColor.g, look.lightColor.b);
     glUniform3f(mu.ambient, s.ambient.r, s.ambient.g, s.ambient.b);
@@ -522,6 +540,20 @@ struct FrameRenderer::Impl {
     glUniform3f(mu.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
     glUniform2f(mu.fog, s.fogStart, std::min(s.fogEnd, cam.farClip));
     glUniform1i(mu.texture, 0);
+  }
+
+  // Makes mesh program `cutOut` the one in use; the look is bound anew on it.
+  void useMeshProgram(bool cutOut) {
+    const int wanted = cutOut ? 1 : 0;
+    if (meshInUse == wanted) return;
+    glUseProgram(meshPrograms[wanted]);
+    meshInUse = wanted;
+    lookBound = false;
+  }
+
+  // Another program is in use from here on.
+  void leaveMeshProgram() {
+    meshInUse = -1;
     lookBound = false;
   }
 
@@ -543,6 +575,9 @@ struct FrameRenderer::Impl {
       l.offset = mat->mainTexture() ? mat->textureOffset("_MainTex") : Vec2{};
       l.unlit = ml.unlit;
       l.transparent = ml.transparent;
+      // The cut-out program's own test decides; a colour close to opaque goes to it too, so that
+      // a GPU's lower precision in that test never meets the program that cannot discard.
+      l.cutOut = !l.surface && tex.cutsOut && l.color.a >= 0.99f;
       l.glow = ml.glow;
       l.gloss = Clamp01(mat->gloss);
       item.anyTransparent = item.anyTransparent || l.transparent;
@@ -551,8 +586,10 @@ struct FrameRenderer::Impl {
   }
 
   void bindLook(const SubLook& l) {
+    useMeshProgram(l.cutOut);
     if (lookBound && l == boundLook) return;
     if (!lookBound || l.texture != boundLook.texture) glBindTexture(GL_TEXTURE_2D, l.texture);
+    const MeshUniforms& mu = meshUniforms[meshInUse];
     glUniform4f(mu.color, l.color.r, l.color.g, l.color.b, l.color.a);
     glUniform2f(mu.texOffset, l.offset.x, l.offset.y);
     glUniform1i(mu.surface, l.surface ? 1 : 0);
@@ -604,13 +641,23 @@ struct FrameRenderer::Impl {
     }
   }
 
+  // Declares the colours or the depth of the picture being drawn into unwanted from here on: a
+  // tiled GPU then neither loads nor stores them.
+  void discardContents(bool color, bool depth) const {
+    GLenum which[2];
+    GLsizei n = 0;
+    if (color) which[n++] = drawingOffscreen ? GL_COLOR_ATTACHMENT0 : GL_COLOR;
+    if (depth) which[n++] = drawingOffscreen ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
+    if (n > 0) glInvalidateFramebuffer(GL_FRAMEBUFFER, n, which);
+  }
+
   void drawSky(const Mat4& viewProj) {
     glUseProgram(skyDomeProgram);
     glUniformMatrix4fv(domeViewProj, 1, GL_FALSE, viewProj.data());
     glUniform1i(domeSky, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, skyTexture);
-    lookBound = false;
+    leaveMeshProgram();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -685,7 +732,11 @@ struct FrameRenderer::Impl {
 
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    glClear(cam.clearDepthOnly ? GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
+    // A camera that draws the sky covers every pixel (the sky fills what the meshes leave), so
+    // its picture needs no clear: the old colours are only declared unwanted, which costs nothing
+    // where a clear would be a pass over every pixel.
+    if (!cam.clearDepthOnly) discardContents(true, false);
+    glClear(GL_DEPTH_BUFFER_BIT);
 
     // Opaque meshes, then blob shadows, trails, see-through meshes (far to near), 3D text and
     // particles.
@@ -771,6 +822,12 @@ struct FrameRenderer::Impl {
       if (added) batches.push_back({item.mesh, mirrored, {}, 0});
       batches[it->second].items.push_back(i);
     }
+    // The ground (the road's tiles, fields: flat and far wider than a car) goes after everything
+    // that stands on it: it hides nothing, and what stands on it then spares its hidden pixels.
+    std::stable_partition(batches.begin(), batches.end(), [](const Batch& b) {
+      const Vec3 size = b.mesh->bounds.size();
+      return !(size.y < kGroundHeight && std::max(size.x, size.z) > kGroundWidth);
+    });
     instanceData.clear();
     int slot = 0;
     for (Batch& batch : batches) {
@@ -784,9 +841,12 @@ struct FrameRenderer::Impl {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
                  instanceData.data(), GL_STREAM_DRAW);
 
-    glUseProgram(meshProgram);
-    glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, viewProj.data());
-    setLook(cam, eye, rot.rotate({0, 0, 1}));
+    for (int i = 0; i < 2; ++i) {
+      glUseProgram(meshPrograms[i]);
+      setLook(meshUniforms[i], viewProj, cam, eye, rot.rotate({0, 0, 1}));
+    }
+    meshInUse = 1;
+    lookBound = false;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -813,6 +873,7 @@ struct FrameRenderer::Impl {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2, -2);
     glUseProgram(effectProgram);
+    leaveMeshProgram();
     glUniformMatrix4fv(eu.viewProj, 1, GL_FALSE, viewProj.data());
     glUniform3f(eu.cameraPos, eye.x, eye.y, eye.z);
     glUniform3f(eu.fogColor, look.sky.fogColor.r, look.sky.fogColor.g, look.sky.fogColor.b);
@@ -825,8 +886,6 @@ struct FrameRenderer::Impl {
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     // See-through meshes, far to near.
-    glUseProgram(meshProgram);
-    lookBound = false;
     glEnable(GL_CULL_FACE);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
       if (!it->anyTransparent) continue;
@@ -837,6 +896,7 @@ struct FrameRenderer::Impl {
     glDisable(GL_CULL_FACE);
 
     glUseProgram(effectProgram);
+    leaveMeshProgram();
     std::vector<float> textVerts;
     textMeshes(eye, textVerts);
     drawEffects(textVerts, 1, fonts.texture(true), 1);
@@ -917,7 +977,10 @@ struct FrameRenderer::Impl {
       glDepthMask(GL_TRUE);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    drawingOffscreen = offscreen;
     for (Camera* cam : cameras) drawCamera(world, *cam, sceneW, sceneH, aspect);
+    // Nothing after the scene reads its depth.
+    if (!cameras.empty()) discardContents(false, true);
     if (offscreen) {
       // The scene's picture, stretched over the screen with filtering; the UI goes on top.
       glBindFramebuffer(GL_FRAMEBUFFER, 0);

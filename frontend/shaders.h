@@ -70,7 +70,11 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 300 es
+// Two programs (MESH_CUT_OUT, defined before this text): the one that may cut a picture out of an
+// opaque surface (a discard) serves only the looks that can be cut out (hasCutOut). A shader without
+// a discard lets a software or tiled GPU test the depth before it shades, so pixels behind a nearer
+// mesh cost nothing; a shader that can discard must be run on every pixel first.
+inline constexpr const char* kMeshFragmentBody = R"(
 precision mediump float;
 in highp vec2 vUv;
 in vec3 vLight;
@@ -92,8 +96,10 @@ void main() {
   } else {
     albedo = t.rgb * uColor.rgb;
     alpha = t.a * uColor.a;
+#if MESH_CUT_OUT
     // A picture on an opaque surface (a 3D button) is cut out where the picture is clear.
     if (uColor.a >= 0.999 && t.a < 0.5) discard;
+#endif
   }
   fragColor = vec4(mix(albedo * vLight + vAdd, uFogColor, clamp(vFog, 0.0, 1.0)), alpha);
 }

@@ -477,6 +477,12 @@ bool paintProceduralTexture(std::string_view name, Color tint, ProceduralTexture
   return true;
 }
 
+bool hasCutOut(const std::vector<std::uint8_t>& rgba) {
+  for (std::size_t i = 3; i < rgba.size(); i += 4)
+    if (rgba[i] < 128) return true;  // 128 / 255 is the first value not under 0.5
+  return false;
+}
+
 Image whiteImage() {
   ProceduralTexture t;
   makeProceduralTexture("white", Color::white(), t);

@@ -64,6 +64,11 @@ void stopUsingBakedTextures();
 // The baked picture of an untinted texture; false when no bake in use holds it.
 bool readBakedTexture(std::string_view name, ProceduralTexture& out);
 
+// True when some texel's alpha (RGBA8 pixels) is under one half: a picture on an opaque surface is cut out
+// there (the mesh shader discards it). Filtering and mipmaps only average texels, so a picture without such a
+// texel is never cut out at any distance, and is drawn by the shader that cannot discard.
+bool hasCutOut(const std::vector<std::uint8_t>& rgba);
+
 // A 4 x 4 white picture (materials without a texture, unknown names).
 Image whiteImage();
 

@@ -15,7 +15,8 @@
 namespace lr::gfx {
 
 namespace {
-constexpr float kShapeMargin = 16;  // pixels round a shape for its shadow
+constexpr float kShapeMargin = 16;   // pixels round a shape for its shadow
+constexpr int kUiVertexFloats = 16;  // position 2, uv 2, colour 4, second colour 4, params 4
 
 // The program (shaders::kUiFragmentBody's UI_KIND) of a quad's mode.
 int kindOf(int mode) {
@@ -60,7 +61,7 @@ void UiRenderer::init(const std::vector<GLuint>& programs) {
     projections_.push_back(glGetUniformLocation(p, "uProjection"));
     textures_.push_back(glGetUniformLocation(p, "uTexture"));
   }
-  buffer_.create({2, 2, 4, 4, 4});
+  buffer_.create({2, 2, 4, 4, 4});  // kUiVertexFloats
 }
 
 void UiRenderer::release(bool deleteObjects) {
@@ -68,7 +69,8 @@ void UiRenderer::release(bool deleteObjects) {
     for (GLuint p : programs_) glDeleteProgram(p);
   programs_.clear();
   buffer_.release(deleteObjects);
-  boundTexture_ = 0;
+  vertices_.clear();
+  draws_.clear();
 }
 
 UiRenderer::~UiRenderer() { release(true); }
@@ -76,15 +78,15 @@ UiRenderer::~UiRenderer() { release(true); }
 void UiRenderer::quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color c2, float p0, float p1,
                       float p2, int mode) {
   const int kind = kindOf(mode);
-  if (texture != boundTexture_ || kind != kind_) {
-    flush();
-    boundTexture_ = texture;
-    kind_ = kind;
-  }
-  const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-  const float m = static_cast<float>(mode);
   c.a *= fade_;
   c2.a *= fade_;
+  // Every kind's alpha is a multiple of these two: such a quad leaves the screen as it is.
+  if (c.a <= 0 && c2.a <= 0) return;
+  if (draws_.empty() || draws_.back().texture != texture || draws_.back().kind != kind)
+    draws_.push_back({kind, texture, static_cast<int>(vertices_.size()) / kUiVertexFloats, 0});
+  draws_.back().count += 6;
+  const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+  const float m = static_cast<float>(mode);
   auto v = [&](float x, float y, float u, float vv) {
     vertices_.insert(vertices_.end(),
                      {x, y, u, vv, c.r, c.g, c.b, c.a, c2.r, c2.g, c2.b, c2.a, p0, p1, p2, m});
@@ -106,14 +108,21 @@ void UiRenderer::shape(GLuint white, Rect r, Color c, float radius, int mode) {
        radius, mode);
 }
 
-void UiRenderer::flush() {
+void UiRenderer::drawAll() {
   if (vertices_.empty()) return;
-  glUseProgram(programs_[static_cast<std::size_t>(kind_)]);
-  const int count = buffer_.upload(vertices_);
-  glBindTexture(GL_TEXTURE_2D, boundTexture_);
-  glDrawArrays(GL_TRIANGLES, 0, count);
-  ++drawCalls_;
+  buffer_.upload(vertices_);
+  int kind = -1;
+  GLuint texture = 0;
+  for (const Draw& d : draws_) {
+    if (d.kind != kind) glUseProgram(programs_[static_cast<std::size_t>(d.kind)]);
+    if (d.texture != texture || kind < 0) glBindTexture(GL_TEXTURE_2D, d.texture);
+    kind = d.kind;
+    texture = d.texture;
+    glDrawArrays(GL_TRIANGLES, d.first, d.count);
+    ++drawCalls_;
+  }
   vertices_.clear();
+  draws_.clear();
 }
 
 void UiRenderer::text(const FontSet& fonts, std::string_view s, float sizePx, Rect box, TextAnchor align,
@@ -321,7 +330,8 @@ void UiRenderer::render(World& world, int width, int height, TextureCache& textu
     glUniform1i(textures_[i], 0);
   }
   glActiveTexture(GL_TEXTURE0);
-  boundTexture_ = 0;
+  vertices_.clear();
+  draws_.clear();
 
   struct Root {
     GameObject* object;
@@ -349,7 +359,7 @@ void UiRenderer::render(World& world, int width, int height, TextureCache& textu
   adCard(world, width, height, textures, fonts);
   fade_ = 1;
   presentation(world, width, height, textures, fonts);
-  flush();
+  drawAll();
   stats.drawCalls += drawCalls_;
 }
 

@@ -46,16 +46,22 @@ class UiRenderer {
   // mode: 0 picture, 1 rounded flat, 2 panel, 3 button, 4 text, 5 pressed button
   void quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color c2, float p0, float p1, float p2, int mode);
   void shape(GLuint white, Rect r, Color c, float radius, int mode);
-  void flush();
+  // Uploads the frame's quads at once and draws them in order, a draw per run of one kind and
+  // texture.
+  void drawAll();
 
   float fade_ = 1;  // alpha factor of the screens being drawn
   float fps_ = 0;   // the readout's smoothed frame rate
   std::vector<GLuint> programs_;
   std::vector<GLint> projections_, textures_;
+  struct Draw {
+    int kind;  // shaders::kUiKinds
+    GLuint texture;
+    int first, count;  // vertices
+  };
   DynamicBuffer buffer_;
-  std::vector<float> vertices_;
-  GLuint boundTexture_ = 0;
-  int kind_ = 0;  // of the vertices waiting to be drawn
+  std::vector<float> vertices_;  // the frame's quads, drawn together at the end
+  std::vector<Draw> draws_;
   int drawCalls_ = 0;
 };
 

@@ -28,6 +28,34 @@ TEST(TexturesTest, EveryNamedTextureIsAPictureWithContent) {
   }
 }
 
+// The mesh shader discards a texel of a picture on an opaque surface whose alpha is under one
+// half; a picture is drawn by the program that cannot discard only when no texel is.
+TEST(TexturesTest, APictureIsCutOutWhenAnyTexelIsUnderHalfAlpha) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> alphas;
+    bool cutOut;
+  };
+  const Case cases[] = {
+      {"opaque", {255, 255, 255, 255}, false},
+      {"just at one half", {255, 128, 200, 255}, false},
+      {"just under one half, in the last texel", {255, 255, 255, 127}, true},
+      {"clear in the first texel", {0, 255, 255, 255}, true},
+      {"no texels", {}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> rgba;
+    for (std::uint8_t a : c.alphas) rgba.insert(rgba.end(), {90, 120, 200, a});
+    EXPECT_EQ(hasCutOut(rgba), c.cutOut) << c.what;
+  }
+  // The game's own: plain white never, a pedal's picture with its clear corners always.
+  for (const auto& [name, cutOut] : {std::pair{"white", false}, std::pair{"pedalGas", true}}) {
+    ProceduralTexture t;
+    ASSERT_TRUE(makeProceduralTexture(name, Color::white(), t)) << name;
+    EXPECT_EQ(hasCutOut(t.image.rgba), cutOut) << name;
+  }
+}
+
 TEST(TexturesTest, UnknownNamesAreRefused) {
   ProceduralTexture t;
   EXPECT_FALSE(makeProceduralTexture("Road", Color::white(), t));

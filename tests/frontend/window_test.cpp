@@ -17,6 +17,7 @@
 
 #if defined(LANERUSH_HAVE_FRONTEND)
 #include "frontend/capture.h"
+#include "frontend/gl.h"
 #include "frontend/renderer.h"
 #include "frontend/window.h"
 #endif
@@ -156,6 +157,54 @@ TEST_F(WindowTest, QualityDrawsTheSceneAtItsScaleAndTheScreenAtFullSize) {
     ASSERT_EQ(picture.size(), screenBytes);
     EXPECT_GT(brightnessSpread(picture), 12.0)
         << gfx::qualityName(c.quality) << ": the stretched scene is missing";
+  }
+}
+
+// A camera that draws the sky draws every pixel of its picture, so the frame needs no colour
+// clear: whatever the screen held before (here magenta, painted just before each frame is drawn)
+// never shows through, at full resolution and stretched from a smaller picture alike.
+TEST_F(WindowTest, EveryPixelIsDrawnAnewEachFrame) {
+  struct Case {
+    const char* scene;
+    const char* contentDir;
+    Quality quality;
+  };
+  for (const Case& c :
+       {Case{"loop", LANERUSH_FIXTURE_DIR, Quality::High}, Case{"loop", LANERUSH_FIXTURE_DIR, Quality::Low},
+        Case{"highway", LANERUSH_CONTENT_DIR, Quality::High}}) {
+    SCOPED_TRACE(std::string(c.scene) + " at " + gfx::qualityName(c.quality));
+    if (!std::filesystem::exists(std::filesystem::path(c.contentDir) / "scenes" /
+                                 (std::string(c.scene) + ".json")))
+      continue;
+    auto world = makeWorld(c.contentDir);
+    world->startScene(c.scene);
+    WindowOptions options;
+    options.width = 270;
+    options.height = 480;
+    options.frames = 10;
+    options.fixedFrameMicros = kFrame;
+    options.sound = false;
+    options.quality = c.quality;
+    int checked = 0;
+    options.afterFrame = [&](const WindowFrame& f) {
+      EXPECT_EQ(f.glErrors, "") << "frame " << f.frame;
+      if (f.frame < 3) return;
+      const std::vector<std::uint8_t> picture = gfx::readFramebuffer(f.width, f.height);
+      std::size_t leftOver = 0;
+      for (std::size_t i = 0; i + 3 < picture.size(); i += 4)
+        leftOver += picture[i] == 255 && picture[i + 1] == 0 && picture[i + 2] == 255;
+      EXPECT_EQ(leftOver, 0u) << "frame " << f.frame << ": pixels of the frame before were left";
+      ++checked;
+    };
+    const auto paintOver = [] {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glDisable(GL_SCISSOR_TEST);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glClearColor(1, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    };
+    EXPECT_EQ(runWindowed(*world, options, paintOver), 0);
+    EXPECT_EQ(checked, 8);
   }
 }
 
