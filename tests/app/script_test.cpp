@@ -123,10 +123,11 @@ TEST(ScriptParseTest, DriveLinesReadTheSameAsTheJsonReaderReadsThem) {
       EXPECT_EQ(a.when, b.when) << shape;
       EXPECT_EQ(bits(a.seconds), bits(b.seconds)) << shape;
       ASSERT_EQ(a.action.index(), b.action.index()) << shape;
-      if (const auto* tilt = std::get_if<script::TiltAction>(&a.action))
+      if (const auto* tilt = std::get_if<script::TiltAction>(&a.action)) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(tilt->x),
                   std::bit_cast<std::uint32_t>(std::get<script::TiltAction>(b.action).x))
             << shape;
+      }
       if (const auto* key = std::get_if<script::KeyAction>(&a.action)) {
         EXPECT_EQ(key->key, std::get<script::KeyAction>(b.action).key) << shape;
         EXPECT_EQ(key->down, std::get<script::KeyAction>(b.action).down) << shape;

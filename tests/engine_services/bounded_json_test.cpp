@@ -102,7 +102,7 @@ TEST(BoundedJson, RefusesNearlyPlainTextsAtTheParsersPlace) {
   for (const char* text : {"{\"a\": 01}", "[1,]", "{\"a\" 1}", "[1 2]", "truex", "[-]", "[1.]", "[1e]",
                            "{\"a\": 1}}", "/* open", "[\"a\tb\"]", "[nul]", "{,}", "[1e999]", "", "  "}) {
     try {
-      (void)json::parse(text, nullptr, true, true);
+      [[maybe_unused]] const json parsed = json::parse(text, nullptr, true, true);
       ADD_FAILURE() << "the parser takes " << text;
       continue;
     } catch (const json::exception&) {
