@@ -374,15 +374,17 @@ class Planner {
     };
     const int firstFrom = firstStepAt(way.firstAt);
     const int secondFrom = std::isinf(way.secondAt) ? steps_ : std::max(firstFrom, firstStepAt(way.secondAt));
+    // One step of the line towards `target`.
+    auto step = [&](float target) {
+      const float wanted = Clamp(gain * (target - (x + vx * ahead)), -side[i], side[i]);
+      vx += (wanted - vx) * follow;
+      x += vx * dt;
+      xs[i] = x;
+      vxs[i] = vx;
+      ws[i] = width + yawWidth * std::fabs(vx);
+    };
     auto steer = [&](int end, float target) {
-      for (; i < end; ++i) {
-        const float wanted = Clamp(gain * (target - (x + vx * ahead)), -side[i], side[i]);
-        vx += (wanted - vx) * follow;
-        x += vx * dt;
-        xs[i] = x;
-        vxs[i] = vx;
-        ws[i] = width + yawWidth * std::fabs(vx);
-      }
+      for (; i < end; ++i) step(target);
     };
     steer(firstFrom, hold);
     const bool twice = !std::isinf(way.secondAt);
@@ -397,12 +399,7 @@ class Planner {
         std::fill(ws + i, ws + steps_, w);
         break;
       }
-      const float wanted = Clamp(gain * (target - (x + vx * ahead)), -side[i], side[i]);
-      vx += (wanted - vx) * follow;
-      x += vx * dt;
-      xs[i] = x;
-      vxs[i] = vx;
-      ws[i] = width + yawWidth * std::fabs(vx);
+      step(target);
     }
   }
 

@@ -65,10 +65,11 @@ class WindowTest : public ::testing::Test {
   }
 
   // Runs `frames` frames of a scene in the window, checking every frame for GL errors; returns the
-  // picture of the last frame.
+  // picture of the last frame. `beforeInput` runs at the start of each frame.
   std::vector<std::uint8_t> runScene(World& world, int frames,
                                      std::function<void(const WindowFrame&)> each = {},
-                                     std::optional<Quality> quality = std::nullopt) {
+                                     std::optional<Quality> quality = std::nullopt,
+                                     const std::function<void()>& beforeInput = {}) {
     std::vector<std::uint8_t> picture;
     WindowOptions options;
     options.quality = quality;
@@ -82,7 +83,7 @@ class WindowTest : public ::testing::Test {
       if (each) each(f);
       if (f.frame == frames) picture = gfx::readFramebuffer(f.width, f.height);
     };
-    EXPECT_EQ(runWindowed(world, options, {}), 0);
+    EXPECT_EQ(runWindowed(world, options, beforeInput), 0);
     return picture;
   }
 };
@@ -178,16 +179,8 @@ TEST_F(WindowTest, EveryPixelIsDrawnAnewEachFrame) {
       continue;
     auto world = makeWorld(c.contentDir);
     world->startScene(c.scene);
-    WindowOptions options;
-    options.width = 270;
-    options.height = 480;
-    options.frames = 10;
-    options.fixedFrameMicros = kFrame;
-    options.sound = false;
-    options.quality = c.quality;
     int checked = 0;
-    options.afterFrame = [&](const WindowFrame& f) {
-      EXPECT_EQ(f.glErrors, "") << "frame " << f.frame;
+    const auto check = [&](const WindowFrame& f) {
       if (f.frame < 3) return;
       const std::vector<std::uint8_t> picture = gfx::readFramebuffer(f.width, f.height);
       std::size_t leftOver = 0;
@@ -203,7 +196,7 @@ TEST_F(WindowTest, EveryPixelIsDrawnAnewEachFrame) {
       glClearColor(1, 0, 1, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     };
-    EXPECT_EQ(runWindowed(*world, options, paintOver), 0);
+    runScene(*world, 10, check, c.quality, paintOver);
     EXPECT_EQ(checked, 8);
   }
 }
