@@ -1015,6 +1015,44 @@ async function main() {
       }
     });
 
+    await test("stepped frames run the same whether they are drawn or not", async () => {
+      // Two phones on the same seed, the same fingers put down before the same frames: the
+      // accelerator from the start, then the right zone, then the left one. One draws every frame,
+      // the other none; the car and the run must go the same way in every frame.
+      const pages = [await openPhone(browser), await openPhone(browser)];
+      await phone.cdp.send("Page.setWebLifecycleState", { state: "frozen" });
+      try {
+        const pedal = { id: 1, x: kViewport.width * 0.78, y: kViewport.height * 0.85 };
+        const right = { id: 4, x: kViewport.width * 0.75, y: kViewport.height * 0.32 };
+        const left = { id: 3, x: kViewport.width * 0.25, y: kViewport.height * 0.32 };
+        const fingersAt = { 1: [pedal], 100: [pedal, right], 140: [pedal], 160: [pedal, left], 200: [pedal] };
+        const runs = [];
+        for (const [i, page] of pages.entries()) {
+          await page.start(url + kSteppedTouchQuery);
+          await page.page.waitForFunction(() => window.Module && typeof Module.lanerushStep === "function", null,
+                                          { timeout: 40000 });
+          const drawn = i === 0;
+          const frames = [];
+          for (let n = 0; n < 230; ++n) {
+            if (fingersAt[n]) await page.setFingers(fingersAt[n]);
+            const s = await page.step(1, drawn);
+            frames.push([s.frame, s.gameTime, s.x, s.z, s.actualSpeed, s.distTraveled, s.finalScore, s.tilt,
+                         s.touchCount, s.hasCrashed, JSON.stringify(s.advice)]);
+          }
+          check(page.errors.length === 0, `page errors: ${page.errors.slice(0, 3).join(" | ")}`);
+          runs.push(frames);
+        }
+        const last = runs[0][runs[0].length - 1];
+        check(last[4] > 4 && Math.abs(last[2]) > 0.2, `the fingers did not drive the car (speed ${last[4]}, x ${last[2]})`);
+        const differs = runs[0].findIndex((f, n) => JSON.stringify(f) !== JSON.stringify(runs[1][n]));
+        check(differs < 0, `frame ${differs + 1} drawn went ${JSON.stringify(runs[0][differs])}, ` +
+                           `undrawn ${JSON.stringify(runs[1][differs])}`);
+      } finally {
+        for (const page of pages) await page.context.close();
+        await phone.cdp.send("Page.setWebLifecycleState", { state: "active" });
+      }
+    });
+
     await test("no script errors on the page", async () => {
       check(phone.errors.length === 0, `page errors: ${phone.errors.slice(0, 3).join(" | ")}`);
     });
