@@ -30,9 +30,9 @@ const kQuery = "?seed=7&ads=fill=none";
 // the built-in driver advising which pedal and steer zone to hold (and driving nothing), each
 // frame run by the test (&clock=stepped). Drawing is most of a frame's cost in a browser that
 // draws in software (about 18 ms a frame on two cores, against 2 ms for the rest), so the run
-// draws every sixth frame, with the 3D scene at low resolution; the game runs the same.
+// draws every tenth frame, with the 3D scene at low resolution; the game runs the same.
 const kSteppedTouchQuery = "?scene=highway&seed=7&ads=fill=none&advise=touch&clock=stepped&quality=low";
-const kDrawEvery = 6;  // frames
+const kDrawEvery = 10;  // frames
 const kTwoKilometresDeadlineMs = 150 * 1000;
 
 // ---------------------------------------------------------------------------------------------
