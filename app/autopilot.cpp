@@ -434,8 +434,8 @@ class Planner {
     const float follow = std::min(1.0f, dt / t_.steerLag);
     const float gain = t_.steerGain, ahead = t_.steerLookAhead;
     const float width = s_.playerHalfWidth, yawWidth = s_.playerYawWidth;
-    // Per group of ways: where each is, where it steers and from which step, whether it has
-    // settled on its last target (all bits set) and its output.
+    // Per group of ways: where each is, where it steers and from which step, and whether it has
+    // settled on its last target (all bits set).
     struct Group {
       Floats x, vx, first, second, final;
       Ints start, firstFrom, secondFrom, finalFrom, settled;
