@@ -22,7 +22,7 @@ const kChromium = process.env.LANERUSH_CHROMIUM;
 const kDesktopReplay = process.env.LANERUSH_DESKTOP_REPLAY;
 const kDesktopSummary = process.env.LANERUSH_DESKTOP_SUMMARY;
 const kViewport = { width: 390, height: 844 };
-const kDeadlineMs = 270 * 1000;  // the whole run stays under five minutes
+const kDeadlineMs = 480 * 1000;  // a guard against a hung page: the suite takes 3-4 minutes on two cores
 const kStarted = Date.now();
 // A fixed seed repeats the traffic; no house ads, so no card covers the screen between runs.
 const kQuery = "?seed=7&ads=fill=none";
