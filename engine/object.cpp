@@ -117,8 +117,6 @@ bool Transform::isChildOf(const Transform& other) const {
 
 Component::~Component() { life_->component = nullptr; }
 
-Transform& Component::transform() const { return object_->transform(); }
-
 void Component::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
@@ -157,14 +155,12 @@ bool Component::isInvoking(std::string_view method) const {
   return worldOf(*object_).isInvoking(*this, method);
 }
 
-Services& Component::services() const { return object_->services(); }
-
 // ---- GameObject ----
 
 GameObject::GameObject(Services& services, std::string name)
     : services_(&services),
-      name_(std::move(name)),
       transform_(*this),
+      name_(std::move(name)),
       life_(std::make_shared<detail::ObjectLife>()) {
   life_->object = this;
 }
