@@ -120,14 +120,19 @@ class Transform {
     localPosition_ = p;
     moved();
   }
-  Quat localRotation() const { return localRotation_; }
+  Quat localRotation() const {
+    settleRotation();
+    return localRotation_;
+  }
   void setLocalRotation(Quat q) {
     localRotation_ = q.normalized();
+    rotationPending_ = false;
     moved();
   }
-  Vec3 localEulerAngles() const { return localRotation_.toEuler(); }
+  Vec3 localEulerAngles() const { return localRotation().toEuler(); }
   void setLocalEulerAngles(Vec3 e) {
     localRotation_ = Quat::fromEuler(e);
+    rotationPending_ = false;
     moved();
   }
   Vec3 localScale() const { return localScale_; }
@@ -188,6 +193,14 @@ class Transform {
     if (stale_) recompute();
   }
   void recompute() const;
+  // A world rotation set with setRotation becomes the local one only when something reads it:
+  // scenery turned every frame is often read by nothing (a run without a window). The parent's
+  // rotation is taken when the rotation is set, so the local rotation worked out later has the
+  // same bits as one worked out at once.
+  void settleRotation() const {
+    if (rotationPending_) workOutLocalRotation();
+  }
+  void workOutLocalRotation() const;
 
   // What a frame reads of every transform it moves (the parent, whether the cache holds, the local
   // and world values) comes first, in as few cache lines as it fits; the children after them.
@@ -196,13 +209,18 @@ class Transform {
   // The world placement as of the last settle(); valid while !stale_. A stale transform's
   // descendants are all stale too, so marking stops at one that already is.
   mutable bool stale_ = true;
+  // localRotation_ is to be worked out from pendingRotation_ (and pendingParentRotation_).
+  mutable bool rotationPending_ = false;
+  bool pendingUnderParent_ = false;
   Vec3 localPosition_{};
-  Quat localRotation_{};
+  mutable Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   mutable Vec3 worldPosition_{};
   mutable Quat worldRotation_{};
   mutable Vec3 worldScale_{1, 1, 1};
   std::vector<Transform*> children_;
+  Quat pendingRotation_{};        // the world rotation given to setRotation
+  Quat pendingParentRotation_{};  // the parent's world rotation at that moment
 };
 
 // Base of every behaviour. Fields are set from scene and template data through the class's
