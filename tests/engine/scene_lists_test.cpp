@@ -254,6 +254,12 @@ TEST_F(SceneListsTest, AWorldRotationSetEarlierReadsAsIfWorkedOutAtOnce) {
          r.parent.rotate({0, 1, 0}, 40, Space::World);
        },
        unchanged},
+      {"the parent turns and is read",
+       [](Rig& r) {
+         r.parent.rotate({0, 1, 0}, 40, Space::World);
+         EXPECT_FALSE(r.parent.rotation() == Quat{});
+       },
+       unchanged},
       {"the grandparent turns",
        [](Rig& r) {
          r.grand.setLocalEulerAngles({5, 60, 0});
