@@ -38,6 +38,7 @@ auto bitsOf(T value) {
 constexpr int kSwingsKept = 4;
 thread_local Swing swings[kSwingsKept];
 thread_local int nextSwing = 0;
+thread_local int lastSwing = 0;  // the one the flag before took, the first looked at
 
 }  // namespace
 
@@ -47,13 +48,17 @@ void DirRot::onUpdate() {
   const double clock = services().time().time();
   const std::uint64_t clockBits = bitsOf(clock);
   const std::uint32_t speedBits = bitsOf(Speed), degreesBits = bitsOf(Degrees);
-  const Swing* swing = nullptr;
-  for (const Swing& s : swings)
-    if (s.known && s.clockBits == clockBits && s.speedBits == speedBits && s.degreesBits == degreesBits) {
-      swing = &s;
-      break;
+  const auto holds = [&](const Swing& s) {
+    return s.known && s.clockBits == clockBits && s.speedBits == speedBits && s.degreesBits == degreesBits;
+  };
+  const Swing* swing = holds(swings[lastSwing]) ? &swings[lastSwing] : nullptr;
+  for (int i = 0; !swing && i < kSwingsKept; ++i)
+    if (holds(swings[i])) {
+      swing = &swings[i];
+      lastSwing = i;
     }
   if (!swing) {
+    lastSwing = nextSwing;
     Swing& s = swings[nextSwing];
     nextSwing = (nextSwing + 1) % kSwingsKept;
     s.timeS = static_cast<float>((std::sin(clock * Speed * kPi * 2) + 1) * 0.5);
