@@ -71,8 +71,6 @@ const GpuTexture& TextureCache::procedural(const std::string& name, Color tint, 
   t.width = made.image.width;
   t.height = made.image.height;
   t.cutsOut = hasCutOut(made.image.rgba);
-  t.mipmapped = t.width > 1 || t.height > 1;
-  t.repeat = made.repeat;
   return byKey_[key] = t;
 }
 
@@ -91,7 +89,7 @@ const GpuTexture& TextureCache::get(const std::shared_ptr<Texture>& texture, Log
     const bool cutsOut = hasCutOut(t.rgba);
     Given g{texture,
             {uploadTexture(t.width, t.height, t.rgba.data(), true), SurfaceKind::Picture, t.width, t.height,
-             cutsOut, t.width > 1 || t.height > 1, true}};
+             cutsOut}};
     return (given_[&t] = g).texture;
   }
   if (t.name.empty()) return white();

@@ -25,9 +25,7 @@ struct GpuTexture {
   GLuint id = 0;
   SurfaceKind kind = SurfaceKind::Picture;
   int width = 0, height = 0;
-  bool cutsOut = false;    // some texels are cut out of an opaque surface (hasCutOut)
-  bool mipmapped = false;  // has its smaller levels (uploadTexture with mipmaps)
-  bool repeat = true;      // tiles, or clamps at its edges
+  bool cutsOut = false;  // some texels are cut out of an opaque surface (hasCutOut)
 };
 
 // GL textures for the game's Texture objects: procedural ones by name and tint, given pixels by

@@ -64,14 +64,12 @@ struct SubLook {
   bool transparent = false;
   bool cutOut = false;   // drawn by the mesh program that may discard (its texture has cut-outs)
   bool textured = true;  // false: plain white, drawn by the program that reads no texture
-  bool mipmapped = false;
-  bool repeat = true;
   float glow = 0, gloss = 0;
   bool operator==(const SubLook& o) const {
     return texture == o.texture && surface == o.surface && color.r == o.color.r && color.g == o.color.g &&
            color.b == o.color.b && color.a == o.color.a && offset.x == o.offset.x && offset.y == o.offset.y &&
            unlit == o.unlit && transparent == o.transparent && cutOut == o.cutOut && textured == o.textured &&
-           mipmapped == o.mipmapped && repeat == o.repeat && glow == o.glow && gloss == o.gloss;
+           glow == o.glow && gloss == o.gloss;
   }
 };
 
@@ -124,12 +122,6 @@ struct FrameRenderer::Impl {
   GLuint meshPrograms[kMeshPrograms] = {0, 0, 0};
   GLuint skyBakeProgram = 0, skyDomeProgram = 0, effectProgram = 0, blitProgram = 0;
   MeshUniforms meshUniforms[kMeshPrograms]{};
-  // Mipmapped textures of a scene drawn below the screen's resolution are read from one mipmap
-  // level, not blended between two: the upscale's blur hides the step between levels, and the
-  // software and low-end GPUs this is for pay per texel read. [0] repeats, [1] clamps.
-  GLuint scaledSamplers[2] = {0, 0};
-  bool cheapFilter = false;  // this frame's scene uses scaledSamplers
-  GLuint boundSampler = 0;
   int meshInUse = -1;             // the mesh program in use, -1 for any other
   bool drawingOffscreen = false;  // the scene goes into its picture, not the screen
   SkyBakeUniforms su{};
@@ -205,8 +197,7 @@ struct FrameRenderer::Impl {
       for (GLuint p : {meshPrograms[0], meshPrograms[1], meshPrograms[2], skyBakeProgram, skyDomeProgram,
                        effectProgram, blitProgram})
         if (p) glDeleteProgram(p);
-      for (GLuint smp : scaledSamplers)
-        if (smp) glDeleteSamplers(1, &smp);
+
       for (GLuint a : {emptyVao, domeVao})
         if (a) glDeleteVertexArrays(1, &a);
       for (GLuint b : {instanceVbo, domeVbo, domeIbo})
@@ -220,7 +211,6 @@ struct FrameRenderer::Impl {
     meshes.clear();
     meshPrograms[0] = meshPrograms[1] = meshPrograms[2] = 0;
     skyBakeProgram = skyDomeProgram = effectProgram = blitProgram = 0;
-    scaledSamplers[0] = scaledSamplers[1] = boundSampler = 0;
     meshInUse = -1;
     emptyVao = domeVao = instanceVbo = domeVbo = domeIbo = 0;
     skyTexture = sceneColor = skyFbo = sceneFbo = sceneDepth = 0;
@@ -300,14 +290,6 @@ struct FrameRenderer::Impl {
     domeViewProj = u(skyDomeProgram, "uViewProj");
     domeSky = u(skyDomeProgram, "uSky");
     blitScene = u(blitProgram, "uScene");
-    glGenSamplers(2, scaledSamplers);
-    for (int i = 0; i < 2; ++i) {
-      const GLint wrap = i == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-      glSamplerParameteri(scaledSamplers[i], GL_TEXTURE_WRAP_S, wrap);
-      glSamplerParameteri(scaledSamplers[i], GL_TEXTURE_WRAP_T, wrap);
-      glSamplerParameteri(scaledSamplers[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glSamplerParameteri(scaledSamplers[i], GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    }
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
     effects.create({3, 2, 4});
@@ -585,17 +567,10 @@ struct FrameRenderer::Impl {
     lookBound = false;
   }
 
-  // Another program is in use from here on; textures are read as they are set up again.
+  // Another program is in use from here on.
   void leaveMeshProgram() {
     meshInUse = -1;
     lookBound = false;
-    useSampler(0);
-  }
-
-  void useSampler(GLuint sampler) {
-    if (sampler == boundSampler) return;
-    glBindSampler(0, sampler);
-    boundSampler = sampler;
   }
 
   // The looks of a renderer's sub-meshes, from its materials.
@@ -621,8 +596,6 @@ struct FrameRenderer::Impl {
       l.cutOut = !l.surface && tex.cutsOut && l.color.a >= 0.99f;
       // The white picture reads 1 everywhere: its colour is the material's alone.
       l.textured = tex.id != textures.white().id;
-      l.mipmapped = tex.mipmapped;
-      l.repeat = tex.repeat;
       l.glow = ml.glow;
       l.gloss = Clamp01(mat->gloss);
       item.anyTransparent = item.anyTransparent || l.transparent;
@@ -633,10 +606,7 @@ struct FrameRenderer::Impl {
   void bindLook(const SubLook& l) {
     useMeshProgram(meshProgramOf(l));
     if (lookBound && l == boundLook) return;
-    if (!lookBound || l.texture != boundLook.texture) {
-      glBindTexture(GL_TEXTURE_2D, l.texture);
-      useSampler(cheapFilter && l.mipmapped ? scaledSamplers[l.repeat ? 0 : 1] : 0);
-    }
+    if (!lookBound || l.texture != boundLook.texture) glBindTexture(GL_TEXTURE_2D, l.texture);
     const MeshUniforms& mu = meshUniforms[meshInUse];
     glUniform4f(mu.color, l.color.r, l.color.g, l.color.b, l.color.a);
     glUniform2f(mu.texOffset, l.offset.x, l.offset.y);
@@ -1026,7 +996,6 @@ struct FrameRenderer::Impl {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     drawingOffscreen = offscreen;
-    cheapFilter = offscreen;
     for (Camera* cam : cameras) drawCamera(world, *cam, sceneW, sceneH, aspect);
     // Nothing after the scene reads its depth.
     if (!cameras.empty()) discardContents(false, true);
@@ -1043,7 +1012,7 @@ struct FrameRenderer::Impl {
       glBindTexture(GL_TEXTURE_2D, sceneColor);
       // A picture that the screen holds a whole number of times each way is stretched by
       // repeating its pixels: the same picture as filtering where the scene is flat, a crisper
-      // one at its edges, and half the texel reads of the frame's dearest pass.
+      // one at its edges, and one texel read a pixel rather than four in the frame's largest pass.
       const GLint filter = isWholeUpscale(width, height, sceneW, sceneH) ? GL_NEAREST : GL_LINEAR;
       if (filter != sceneFilter) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

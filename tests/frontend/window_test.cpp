@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -196,12 +195,11 @@ TEST_F(WindowTest, APictureStretchedTwiceIsRepeatedPixelForPixelAndOthersAreFilt
   const auto [mediumOnGrid, mediumAcross] = grid(Quality::Medium);
   // Filtered, both kinds of square are mixed alike (textured road and grass nearly everywhere);
   // repeated, only the UI's squares on the grid are.
-  EXPECT_GT(lowAcross, 0.6);
-  EXPECT_LT(lowOnGrid, 0.4 * lowAcross) << "low: the picture's pixels are not repeated over 2 x 2 squares";
-  EXPECT_GT(mediumOnGrid, 0.6);
+  EXPECT_GT(lowAcross, 0.6) << "low: too few squares across the grid hold two colours to judge by";
+  EXPECT_LT(lowOnGrid, 0.4 * lowAcross) << "low: the picture's pixels are not repeated over 2 x 2 squares ("
+                                        << lowOnGrid << " of the squares on the grid are mixed)";
+  EXPECT_GT(mediumOnGrid, 0.6) << "medium: the squares on the grid are one colour, as if repeated";
   EXPECT_GT(mediumOnGrid, 0.8 * mediumAcross) << "medium: a grid shows where the picture is filtered";
-  std::printf("mixed squares: low %.3f on the grid, %.3f across; medium %.3f, %.3f\n", lowOnGrid, lowAcross,
-              mediumOnGrid, mediumAcross);
 }
 
 // A camera that draws the sky draws every pixel of its picture, so the frame needs no colour
