@@ -197,7 +197,6 @@ struct FrameRenderer::Impl {
       for (GLuint p : {meshPrograms[0], meshPrograms[1], meshPrograms[2], skyBakeProgram, skyDomeProgram,
                        effectProgram, blitProgram})
         if (p) glDeleteProgram(p);
-
       for (GLuint a : {emptyVao, domeVao})
         if (a) glDeleteVertexArrays(1, &a);
       for (GLuint b : {instanceVbo, domeVbo, domeIbo})
