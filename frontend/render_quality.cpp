@@ -49,6 +49,13 @@ float fixedScaleOf(Quality quality) {
   return 1.0f;
 }
 
+bool isWholeUpscale(int screenWidth, int screenHeight, int sceneWidth, int sceneHeight) {
+  if (sceneWidth <= 0 || sceneHeight <= 0 || screenWidth % sceneWidth != 0 || screenHeight % sceneHeight != 0)
+    return false;
+  const int times = screenWidth / sceneWidth;
+  return times >= 2 && screenHeight / sceneHeight == times;
+}
+
 AutoScale::AutoScale(AutoScaleConfig config) : config_(config), scale_(config.maxScale) {
   const int steps = stepIndex(config_.maxScale) + 1;
   blockedUntil_.assign(static_cast<std::size_t>(std::max(steps, 1)), 0);

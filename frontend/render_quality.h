@@ -25,6 +25,11 @@ const char* qualityName(Quality quality);
 // at High.
 float fixedScaleOf(Quality quality);
 
+// True when the screen holds the scene's picture a whole number of times (2 or more) in both
+// directions, the same number each way: each picture pixel then covers a square of whole screen
+// pixels, and the renderer stretches it without filtering.
+bool isWholeUpscale(int screenWidth, int screenHeight, int sceneWidth, int sceneHeight);
+
 struct AutoScaleConfig {
   double budgetSeconds = 1.0 / 60;  // the frame time to hold
   float minScale = 0.5f;

@@ -33,6 +33,9 @@ constexpr int kDomeSegments = 64, kDomeRows = 64;
 constexpr int kInstanceFloats = 26;
 constexpr GLuint kFirstInstanceAttribute = 3;
 
+// The mesh programs, by what their fragment shader does.
+enum MeshProgram { kPlainMesh, kTexturedMesh, kCutOutMesh, kMeshPrograms };
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::vector<SubMesh> subMeshes;
@@ -59,13 +62,14 @@ struct SubLook {
   Vec2 offset;
   bool unlit = false;
   bool transparent = false;
-  bool cutOut = false;  // drawn by the mesh program that may discard (its texture has cut-outs)
+  bool cutOut = false;   // drawn by the mesh program that may discard (its texture has cut-outs)
+  bool textured = true;  // false: plain white, drawn by the program that reads no texture
   float glow = 0, gloss = 0;
   bool operator==(const SubLook& o) const {
     return texture == o.texture && surface == o.surface && color.r == o.color.r && color.g == o.color.g &&
            color.b == o.color.b && color.a == o.color.a && offset.x == o.offset.x && offset.y == o.offset.y &&
-           unlit == o.unlit && transparent == o.transparent && cutOut == o.cutOut && glow == o.glow &&
-           gloss == o.gloss;
+           unlit == o.unlit && transparent == o.transparent && cutOut == o.cutOut && textured == o.textured &&
+           glow == o.glow && gloss == o.gloss;
   }
 };
 
@@ -114,10 +118,10 @@ struct Frustum {
 
 struct FrameRenderer::Impl {
   // GL objects, all made by createGpu() and dropped by releaseGpu().
-  // The mesh programs: [0] for every look that cannot be cut out, [1] for those that may be.
-  GLuint meshPrograms[2] = {0, 0};
+  // The mesh programs (MeshProgram): plain colour, textured, textured that may be cut out.
+  GLuint meshPrograms[kMeshPrograms] = {0, 0, 0};
   GLuint skyBakeProgram = 0, skyDomeProgram = 0, effectProgram = 0, blitProgram = 0;
-  MeshUniforms meshUniforms[2]{};
+  MeshUniforms meshUniforms[kMeshPrograms]{};
   int meshInUse = -1;             // the mesh program in use, -1 for any other
   bool drawingOffscreen = false;  // the scene goes into its picture, not the screen
   SkyBakeUniforms su{};
@@ -131,6 +135,7 @@ struct FrameRenderer::Impl {
   std::string skyKey;  // the look the panorama was painted for
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneWidth = 0, sceneHeight = 0;
+  GLint sceneFilter = GL_LINEAR;  // how the picture is stretched over the screen
   bool sceneTargetBroken = false;
   DynamicBuffer effects;
   TextureCache textures;
@@ -189,8 +194,8 @@ struct FrameRenderer::Impl {
   void releaseGpu(bool deleteObjects) {
     if (deleteObjects) {
       for (auto& [key, m] : meshes) freeMesh(m);
-      for (GLuint p :
-           {meshPrograms[0], meshPrograms[1], skyBakeProgram, skyDomeProgram, effectProgram, blitProgram})
+      for (GLuint p : {meshPrograms[0], meshPrograms[1], meshPrograms[2], skyBakeProgram, skyDomeProgram,
+                       effectProgram, blitProgram})
         if (p) glDeleteProgram(p);
       for (GLuint a : {emptyVao, domeVao})
         if (a) glDeleteVertexArrays(1, &a);
@@ -203,7 +208,8 @@ struct FrameRenderer::Impl {
       if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
     }
     meshes.clear();
-    meshPrograms[0] = meshPrograms[1] = skyBakeProgram = skyDomeProgram = effectProgram = blitProgram = 0;
+    meshPrograms[0] = meshPrograms[1] = meshPrograms[2] = 0;
+    skyBakeProgram = skyDomeProgram = effectProgram = blitProgram = 0;
     meshInUse = -1;
     emptyVao = domeVao = instanceVbo = domeVbo = domeIbo = 0;
     skyTexture = sceneColor = skyFbo = sceneFbo = sceneDepth = 0;
@@ -240,12 +246,17 @@ struct FrameRenderer::Impl {
   // The one place every GL resource is made. Meshes and textures follow when they are drawn.
   bool createGpu(std::string& error) {
     std::vector<GLuint> programs;
-    const std::string meshFragments[2] = {
-        std::string("#version 300 es\n#define MESH_CUT_OUT 0\n") + shaders::kMeshFragmentBody,
-        std::string("#version 300 es\n#define MESH_CUT_OUT 1\n") + shaders::kMeshFragmentBody};
+    const std::string meshFragments[kMeshPrograms] = {
+        std::string("#version 300 es\n#define MESH_TEXTURED 0\n#define MESH_CUT_OUT 0\n") +
+            shaders::kMeshFragmentBody,
+        std::string("#version 300 es\n#define MESH_TEXTURED 1\n#define MESH_CUT_OUT 0\n") +
+            shaders::kMeshFragmentBody,
+        std::string("#version 300 es\n#define MESH_TEXTURED 1\n#define MESH_CUT_OUT 1\n") +
+            shaders::kMeshFragmentBody};
     std::vector<ProgramSource> sources = {
-        {"mesh", shaders::kMeshVertex, meshFragments[0].c_str()},
-        {"cut-out mesh", shaders::kMeshVertex, meshFragments[1].c_str()},
+        {"plain mesh", shaders::kMeshVertex, meshFragments[0].c_str()},
+        {"mesh", shaders::kMeshVertex, meshFragments[1].c_str()},
+        {"cut-out mesh", shaders::kMeshVertex, meshFragments[2].c_str()},
         {"sky panorama", shaders::kSkyBakeVertex, shaders::kSkyBakeFragment},
         {"sky", shaders::kSkyDomeVertex, shaders::kSkyDomeFragment},
         {"effect", shaders::kEffectVertex, shaders::kEffectFragment},
@@ -254,15 +265,14 @@ struct FrameRenderer::Impl {
     for (const std::string& fragment : uiSources)
       sources.push_back({"UI", shaders::kUiVertex, fragment.c_str()});
     if (!buildPrograms(sources, programs, error)) return false;
-    meshPrograms[0] = programs[0];
-    meshPrograms[1] = programs[1];
-    skyBakeProgram = programs[2];
-    skyDomeProgram = programs[3];
-    effectProgram = programs[4];
-    blitProgram = programs[5];
-    ui.init(std::vector<GLuint>(programs.begin() + 6, programs.end()));
+    for (int i = 0; i < kMeshPrograms; ++i) meshPrograms[i] = programs[static_cast<std::size_t>(i)];
+    skyBakeProgram = programs[3];
+    skyDomeProgram = programs[4];
+    effectProgram = programs[5];
+    blitProgram = programs[6];
+    ui.init(std::vector<GLuint>(programs.begin() + 7, programs.end()));
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kMeshPrograms; ++i) {
       const GLuint p = meshPrograms[i];
       meshUniforms[i] = {u(p, "uViewProj"),  u(p, "uTexture"),    u(p, "uColor"),       u(p, "uTexOffset"),
                          u(p, "uSurface"),   u(p, "uEmissive"),   u(p, "uGlow"),        u(p, "uGloss"),
@@ -387,6 +397,7 @@ struct FrameRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      sceneFilter = GL_LINEAR;
       glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
       glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
@@ -542,9 +553,13 @@ struct FrameRenderer::Impl {
     glUniform1i(mu.texture, 0);
   }
 
-  // Makes mesh program `cutOut` the one in use; the look is bound anew on it.
-  void useMeshProgram(bool cutOut) {
-    const int wanted = cutOut ? 1 : 0;
+  static int meshProgramOf(const SubLook& l) {
+    if (l.cutOut) return kCutOutMesh;
+    return l.textured ? kTexturedMesh : kPlainMesh;
+  }
+
+  // Makes mesh program `wanted` (MeshProgram) the one in use; the look is bound anew on it.
+  void useMeshProgram(int wanted) {
     if (meshInUse == wanted) return;
     glUseProgram(meshPrograms[wanted]);
     meshInUse = wanted;
@@ -578,6 +593,8 @@ struct FrameRenderer::Impl {
       // The cut-out program's own test decides; a colour close to opaque goes to it too, so that
       // a GPU's lower precision in that test never meets the program that cannot discard.
       l.cutOut = !l.surface && tex.cutsOut && l.color.a >= 0.99f;
+      // The white picture reads 1 everywhere: its colour is the material's alone.
+      l.textured = tex.id != textures.white().id;
       l.glow = ml.glow;
       l.gloss = Clamp01(mat->gloss);
       item.anyTransparent = item.anyTransparent || l.transparent;
@@ -586,7 +603,7 @@ struct FrameRenderer::Impl {
   }
 
   void bindLook(const SubLook& l) {
-    useMeshProgram(l.cutOut);
+    useMeshProgram(meshProgramOf(l));
     if (lookBound && l == boundLook) return;
     if (!lookBound || l.texture != boundLook.texture) glBindTexture(GL_TEXTURE_2D, l.texture);
     const MeshUniforms& mu = meshUniforms[meshInUse];
@@ -841,11 +858,11 @@ struct FrameRenderer::Impl {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
                  instanceData.data(), GL_STREAM_DRAW);
 
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kMeshPrograms; ++i) {
       glUseProgram(meshPrograms[i]);
       setLook(meshUniforms[i], viewProj, cam, eye, rot.rotate({0, 0, 1}));
     }
-    meshInUse = 1;
+    meshInUse = kMeshPrograms - 1;
     lookBound = false;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
@@ -992,6 +1009,15 @@ struct FrameRenderer::Impl {
       glUniform1i(blitScene, 0);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, sceneColor);
+      // A picture that the screen holds a whole number of times each way is stretched by
+      // repeating its pixels: the same picture as filtering where the scene is flat, a crisper
+      // one at its edges, and one texel read a pixel rather than four in the frame's largest pass.
+      const GLint filter = isWholeUpscale(width, height, sceneW, sceneH) ? GL_NEAREST : GL_LINEAR;
+      if (filter != sceneFilter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        sceneFilter = filter;
+      }
       glBindVertexArray(emptyVao);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       ++stats.drawCalls;

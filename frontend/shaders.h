@@ -70,10 +70,13 @@ void main() {
 }
 )";
 
-// Two programs (MESH_CUT_OUT, defined before this text): the one that may cut a picture out of an
-// opaque surface (a discard) serves only the looks that can be cut out (hasCutOut). A shader without
-// a discard lets a software or tiled GPU test the depth before it shades, so pixels behind a nearer
-// mesh cost nothing; a shader that can discard must be run on every pixel first.
+// Three programs (MESH_TEXTURED and MESH_CUT_OUT, defined before this text). The one that may cut a
+// picture out of an opaque surface (a discard) serves only the looks that can be cut out
+// (hasCutOut). A shader without a discard lets a software or tiled GPU test the depth before it
+// shades, so pixels behind a nearer mesh cost nothing; a shader that can discard must be run on
+// every pixel first. Materials without a picture (most of the cars and the props) are drawn by the
+// one that reads no texture: a texel read is the dearest part of a pixel on a software GPU, and a
+// plain white picture would only multiply the colour by 1.
 inline constexpr const char* kMeshFragmentBody = R"(
 precision mediump float;
 in highp vec2 vUv;
@@ -87,7 +90,11 @@ uniform int uSurface;      // 1: a surface texture (painted parts untinted)
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
+#if MESH_TEXTURED
   vec4 t = texture(uTexture, vUv + uTexOffset);
+#else
+  const vec4 t = vec4(1.0);
+#endif
   vec3 albedo;
   float alpha;
   if (uSurface == 1) {

@@ -21,6 +21,22 @@ TEST(QualityTest, NamesReadBackAndOthersAreRefused) {
   EXPECT_LT(fixedScaleOf(Quality::Medium), 1.0f);
 }
 
+TEST(QualityTest, OnlyAPictureTheScreenHoldsWholeTimesEachWayIsStretchedUnfiltered) {
+  struct Case {
+    int screenW, screenH, sceneW, sceneH;
+    bool whole;
+  };
+  for (const Case& c : {Case{720, 1280, 360, 640, true},    // low: every pixel a 2 x 2 square
+                        Case{1080, 1920, 360, 640, true},   // three times each way
+                        Case{720, 1280, 720, 1280, false},  // the screen itself: nothing stretched
+                        Case{720, 1280, 504, 896, false},   // medium: 1.43 screen pixels a pixel
+                        Case{720, 1280, 360, 320, false},   // twice across, four times down
+                        Case{721, 1280, 360, 640, false},   // an odd screen: one column left over
+                        Case{720, 1280, 0, 640, false}, Case{720, 1280, 360, -1, false}})
+    EXPECT_EQ(isWholeUpscale(c.screenW, c.screenH, c.sceneW, c.sceneH), c.whole)
+        << c.screenW << "x" << c.screenH << " from " << c.sceneW << "x" << c.sceneH;
+}
+
 constexpr double kBudget = 1.0 / 60;
 
 // Runs `frames` frames whose duration depends on the scale; returns the number of changes.

@@ -2,6 +2,7 @@
 // and a key pressed on the window reaches the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +160,46 @@ TEST_F(WindowTest, QualityDrawsTheSceneAtItsScaleAndTheScreenAtFullSize) {
     EXPECT_GT(brightnessSpread(picture), 12.0)
         << gfx::qualityName(c.quality) << ": the stretched scene is missing";
   }
+}
+
+// Of the 2 x 2 squares of a picture that start at (dx, dy) plus even coordinates and hold more
+// than one colour, the share whose four pixels are not all the same.
+double mixedSquares(const std::vector<std::uint8_t>& rgba, int width, int height, int dx, int dy) {
+  std::size_t squares = 0, mixed = 0;
+  auto at = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; };
+  for (int y = dy; y + 1 < height; y += 2)
+    for (int x = dx; x + 1 < width; x += 2) {
+      const std::uint8_t* p[4] = {at(x, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1)};
+      bool same = true;
+      for (int i = 1; i < 4; ++i) same = same && std::equal(p[0], p[0] + 3, p[i]);
+      ++squares;
+      mixed += same ? 0 : 1;
+    }
+  return squares ? static_cast<double>(mixed) / static_cast<double>(squares) : 0;
+}
+
+// At low the screen holds the scene's picture exactly twice each way, and each picture pixel is
+// repeated over its 2 x 2 square: the squares on the picture's grid are one colour (but where the
+// screen's UI draws over them, about a quarter of this small screen), the squares across two grid
+// cells are not. At medium the picture is filtered: no grid shows.
+TEST_F(WindowTest, APictureStretchedTwiceIsRepeatedPixelForPixelAndOthersAreFiltered) {
+  auto grid = [&](Quality quality) {
+    auto world = makeWorld(LANERUSH_CONTENT_DIR);
+    world->startScene("highway");
+    const auto picture = runScene(*world, 8, {}, quality);
+    return std::pair{mixedSquares(picture, 270, 480, 0, 0), mixedSquares(picture, 270, 480, 1, 1)};
+  };
+  if (!std::filesystem::exists(std::filesystem::path(LANERUSH_CONTENT_DIR) / "scenes" / "highway.json"))
+    GTEST_SKIP() << "no highway scene";
+  const auto [lowOnGrid, lowAcross] = grid(Quality::Low);
+  const auto [mediumOnGrid, mediumAcross] = grid(Quality::Medium);
+  // Filtered, both kinds of square are mixed alike (textured road and grass nearly everywhere);
+  // repeated, only the UI's squares on the grid are.
+  EXPECT_GT(lowAcross, 0.6) << "low: too few squares across the grid hold two colours to judge by";
+  EXPECT_LT(lowOnGrid, 0.4 * lowAcross) << "low: the picture's pixels are not repeated over 2 x 2 squares ("
+                                        << lowOnGrid << " of the squares on the grid are mixed)";
+  EXPECT_GT(mediumOnGrid, 0.6) << "medium: the squares on the grid are one colour, as if repeated";
+  EXPECT_GT(mediumOnGrid, 0.8 * mediumAcross) << "medium: a grid shows where the picture is filtered";
 }
 
 // A camera that draws the sky draws every pixel of its picture, so the frame needs no colour
