@@ -149,8 +149,8 @@ TEST_P(BrakeRates, ThrottleLostPerSecondBySpeed) {
 INSTANTIATE_TEST_SUITE_P(Speeds, BrakeRates,
                          ::testing::Values(BrakeRateCase{8, 2}, BrakeRateCase{6.01f, 2}, BrakeRateCase{6, 0},
                                            BrakeRateCase{5, 1.181818f}, BrakeRateCase{2.41f, 1.181818f},
-                                           BrakeRateCase{2.4f, 0}, BrakeRateCase{2.2f, 0.684211f}, BrakeRateCase{2, 0},
-                                           BrakeRateCase{1, 0}),
+                                           BrakeRateCase{2.4f, 0}, BrakeRateCase{2.2f, 0.684211f},
+                                           BrakeRateCase{2, 0}, BrakeRateCase{1, 0}),
                          [](const auto& info) { return lrtest::caseName("Speed", info.param.speed); });
 
 TEST(SteeringGain, BandsByForwardSpeedKeepThePreviousGainOnABound) {
