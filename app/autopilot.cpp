@@ -69,6 +69,12 @@ struct Track {
   std::vector<float> x, vx, halfWidth;  // per step
 };
 
+// The lines of a batch of ways side by side: step i of way w at [i * kBatchWays + w].
+constexpr int kBatchWays = 24;
+struct Lines {
+  std::vector<float> x, vx, halfWidth;
+};
+
 struct Profile {
   std::vector<float> z, vz;   // per step, z relative to now
   std::vector<float> side;    // per step: the sideways speed the car can reach
@@ -99,6 +105,13 @@ float laneTargetOf(const TrafficSighting& car, const std::vector<float>& lanes) 
 float easeTowards(float x, float target, float t) {
   return target + (x - target) * std::exp(-kTrafficLaneRate * t);
 }
+
+// Steps of a line laid out `stride` floats apart.
+struct StridedSteps {
+  const float* at;
+  int stride;
+  float operator[](int i) const { return at[static_cast<std::ptrdiff_t>(i) * stride]; }
+};
 
 class Planner {
  public:
@@ -404,91 +417,135 @@ class Planner {
   }
 
   // The lines of up to kBatch ways at once, each exactly as line() draws it: the steps of one way
-  // depend on each other, those of different ways do not, so stepping them side by side keeps
-  // the processor busy.
-  static constexpr int kBatch = 24;
-  void lines(const Way* ways, int count, const Profile& p, float hold, const Track* base, Track* out) const {
+  // depend on each other, those of different ways do not, so the ways are stepped side by side,
+  // four to a vector register (the same operations in the same order on each, so every line is
+  // the one line() draws, to the bit).
+  static constexpr int kBatch = kBatchWays;
+  // `base`: the lines of `count` ways that change a second time, all after the first change of
+  // way `baseWay` in `base`, whose line they follow up to their second change.
+  void lines(const Way* ways, int count, const Profile& p, float hold, const Lines* base, int baseWay,
+             Lines& out) const {
+    constexpr int kWidth = 4;
+    using Floats = float __attribute__((vector_size(kWidth * sizeof(float))));
+    using Ints = std::int32_t __attribute__((vector_size(kWidth * sizeof(float))));
+    constexpr int kGroups = (kBatch + kWidth - 1) / kWidth;
     const float* side = p.side.data();
     const float dt = t_.simStep;
     const float follow = std::min(1.0f, dt / t_.steerLag);
     const float gain = t_.steerGain, ahead = t_.steerLookAhead;
     const float width = s_.playerHalfWidth, yawWidth = s_.playerYawWidth;
-    struct Lane {
-      float* xs;
-      float* vxs;
-      float* ws;
-      float x, vx;
-      int start, firstFrom, secondFrom, finalFrom;
-      float first, second, final;
-      bool settled;
+    // Per group of ways: where each is, where it steers and from which step, and whether it has
+    // settled on its last target (all bits set).
+    struct Group {
+      Floats x, vx, first, second, final;
+      Ints start, firstFrom, secondFrom, finalFrom, settled;
     };
-    std::array<Lane, kBatch> lane{};
+    std::array<Group, kGroups> group{};
+    const int groups = (count + kWidth - 1) / kWidth;
+    const std::size_t cells = static_cast<std::size_t>(steps_) * kBatch;
+    out.x.resize(cells);
+    out.vx.resize(cells);
+    out.halfWidth.resize(cells);
+    float* const xs = out.x.data();
+    float* const vxs = out.vx.data();
+    float* const ws = out.halfWidth.data();
     int begin = steps_;
-    for (int l = 0; l < count; ++l) {
+    for (int l = 0; l < groups * kWidth; ++l) {
+      Group& g = group[static_cast<std::size_t>(l / kWidth)];
+      const int k = l % kWidth;
+      if (l >= count) {
+        // An empty place in the last group: it never starts.
+        g.start[k] = steps_;
+        continue;
+      }
       const Way& way = ways[l];
-      Track& tr = out[l];
-      tr.x.resize(steps_);
-      tr.halfWidth.resize(steps_);
-      tr.vx.resize(steps_);
-      Lane& ln = lane[static_cast<std::size_t>(l)];
-      ln = Lane{};
-      ln.xs = tr.x.data();
-      ln.vxs = tr.vx.data();
-      ln.ws = tr.halfWidth.data();
-      ln.x = s_.playerX;
-      ln.vx = s_.playerVx;
-      ln.first = way.first;
-      ln.second = way.second;
+      float x = s_.playerX, vx = s_.playerVx;
       int i = 0;
       if (base) {
         while (i < steps_ && timeOf(i) - dt < way.secondAt) ++i;
-        std::copy_n(base->x.data(), i, ln.xs);
-        std::copy_n(base->vx.data(), i, ln.vxs);
-        std::copy_n(base->halfWidth.data(), i, ln.ws);
+        for (int j = 0; j < i; ++j) {
+          const std::size_t from = static_cast<std::size_t>(j) * kBatch + static_cast<std::size_t>(baseWay);
+          const std::size_t to = static_cast<std::size_t>(j) * kBatch + static_cast<std::size_t>(l);
+          xs[to] = base->x[from];
+          vxs[to] = base->vx[from];
+          ws[to] = base->halfWidth[from];
+        }
         if (i > 0) {
-          ln.x = ln.xs[i - 1];
-          ln.vx = ln.vxs[i - 1];
+          const std::size_t last =
+              static_cast<std::size_t>(i - 1) * kBatch + static_cast<std::size_t>(baseWay);
+          x = base->x[last];
+          vx = base->vx[last];
         }
       }
       auto firstStepAt = [&](float at) {
-        int k = i;
-        while (k < steps_ && static_cast<float>(k) * dt < at) ++k;
-        return k;
+        int s = i;
+        while (s < steps_ && static_cast<float>(s) * dt < at) ++s;
+        return s;
       };
-      ln.start = i;
-      ln.firstFrom = firstStepAt(way.firstAt);
       const bool twice = !std::isinf(way.secondAt);
-      ln.secondFrom = twice ? std::max(ln.firstFrom, firstStepAt(way.secondAt)) : steps_;
-      ln.finalFrom = twice ? ln.secondFrom : ln.firstFrom;
-      ln.final = twice ? way.second : way.first;
+      const int firstFrom = firstStepAt(way.firstAt);
+      const int secondFrom = twice ? std::max(firstFrom, firstStepAt(way.secondAt)) : steps_;
+      g.x[k] = x;
+      g.vx[k] = vx;
+      g.first[k] = way.first;
+      g.second[k] = way.second;
+      g.final[k] = twice ? way.second : way.first;
+      g.start[k] = i;
+      g.firstFrom[k] = firstFrom;
+      g.secondFrom[k] = secondFrom;
+      g.finalFrom[k] = twice ? secondFrom : firstFrom;
       begin = std::min(begin, i);
     }
-    for (int i = begin; i < steps_; ++i)
-      for (int l = 0; l < count; ++l) {
-        Lane& ln = lane[static_cast<std::size_t>(l)];
-        if (i < ln.start) continue;
-        if (!ln.settled) {
-          const float target = i < ln.firstFrom ? hold : (i < ln.secondFrom ? ln.first : ln.second);
-          // Settled on the last target: it stays there.
-          if (i >= ln.finalFrom && std::fabs(ln.x - ln.final) < 1e-4f && std::fabs(ln.vx) < 1e-4f) {
-            ln.settled = true;
-          } else {
-            const float wanted = Clamp(gain * (target - (ln.x + ln.vx * ahead)), -side[i], side[i]);
-            ln.vx += (wanted - ln.vx) * follow;
-            ln.x += ln.vx * dt;
-          }
-        }
-        ln.xs[i] = ln.x;
-        ln.vxs[i] = ln.vx;
-        ln.ws[i] = width + yawWidth * std::fabs(ln.vx);
+    const Ints signless = Ints{} + 0x7fffffff;
+    auto magnitude = [&](Floats v) { return reinterpret_cast<Floats>(reinterpret_cast<Ints>(v) & signless); };
+    const Floats held = Floats{} + hold;
+    for (int i = begin; i < steps_; ++i) {
+      const Floats most = Floats{} + side[i], least = Floats{} + -side[i];
+      for (int n = 0; n < groups; ++n) {
+        Group& g = group[static_cast<std::size_t>(n)];
+        const Ints step = Ints{} + i;
+        const Ints started = step >= g.start;
+        const Floats target = step < g.firstFrom ? held : (step < g.secondFrom ? g.first : g.second);
+        // Settled on the last target: it stays there.
+        const Ints settles =
+            (step >= g.finalFrom) & (magnitude(g.x - g.final) < 1e-4f) & (magnitude(g.vx) < 1e-4f);
+        g.settled |= started & settles;
+        const Ints moves = started & ~g.settled;
+        Floats wanted = gain * (target - (g.x + g.vx * ahead));
+        wanted = wanted < least ? least : (wanted > most ? most : wanted);
+        const Floats vx = g.vx + (wanted - g.vx) * follow;
+        const Floats x = g.x + vx * dt;
+        g.vx = moves ? vx : g.vx;
+        g.x = moves ? x : g.x;
+        const Floats w = width + yawWidth * magnitude(g.vx);
+        // The steps before a way's start hold the line it follows until then.
+        const std::size_t at = static_cast<std::size_t>(i) * kBatch + static_cast<std::size_t>(n) * kWidth;
+        auto put = [&](float* to, Floats v) {
+          Floats before;
+          std::memcpy(&before, to + at, sizeof before);
+          v = started ? v : before;
+          std::memcpy(to + at, &v, sizeof v);
+        };
+        put(xs, g.x);
+        put(vxs, g.vx);
+        put(ws, w);
       }
+    }
   }
 
   Outcome judge(const Track& tr, const Profile& p) const {
+    return judge(tr.x.data(), tr.halfWidth.data(), 1, p);
+  }
+  // The line of way `way` in a batch.
+  Outcome judge(const Lines& batch, int way, const Profile& p) const {
+    return judge(batch.x.data() + way, batch.halfWidth.data() + way, kBatch, p);
+  }
+  // xs and ws: the line's x and the own body's half width at each step, `stride` apart.
+  Outcome judge(const float* lineX, const float* lineHalfWidth, int stride, const Profile& p) const {
     Outcome out;
     int contact = steps_;
-    const float* xs = tr.x.data();
-    const float* ws = tr.halfWidth.data();
+    const StridedSteps xs{lineX, stride};
+    const StridedSteps ws{lineHalfWidth, stride};
     const int* from = p.from.data();
     const int* to = p.to.data();
     riskMet_.clear();
@@ -641,7 +698,7 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   // The lines of a batch are drawn together, then judged in order.
   std::array<Way, Planner::kBatch> onceWays{}, twiceWays{};
   // Kept from plan to plan, so that a plan allocates next to nothing.
-  thread_local std::array<Track, Planner::kBatch> onceLines, twiceLines;
+  thread_local Lines onceLines, twiceLines;
   auto tryAll = [&](const Profile& p, float brakeFrom, float brakeFor, std::vector<Scored>& out) {
     for (float first : targets) {
       int count = 0;
@@ -652,11 +709,10 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
         way.brakeFrom = brakeFrom;
         way.brakeFor = brakeFor;
       }
-      planner.lines(onceWays.data(), count, p, hold, nullptr, onceLines.data());
+      planner.lines(onceWays.data(), count, p, hold, nullptr, 0, onceLines);
       for (int w = 0; w < count; ++w) {
         const Way& way = onceWays[static_cast<std::size_t>(w)];
-        const Track& once = onceLines[static_cast<std::size_t>(w)];
-        const Outcome o = planner.judge(once, p);
+        const Outcome o = planner.judge(onceLines, w, p);
         out.push_back({way, o, value(way, o, p)});
         if (o.clear()) continue;
         int twiceCount = 0;
@@ -671,10 +727,10 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
             twiceWays[static_cast<std::size_t>(twiceCount++)] = twice;
           }
         }
-        planner.lines(twiceWays.data(), twiceCount, p, hold, &once, twiceLines.data());
+        planner.lines(twiceWays.data(), twiceCount, p, hold, &onceLines, w, twiceLines);
         for (int k = 0; k < twiceCount; ++k) {
           const Way& twice = twiceWays[static_cast<std::size_t>(k)];
-          const Outcome o2 = planner.judge(twiceLines[static_cast<std::size_t>(k)], p);
+          const Outcome o2 = planner.judge(twiceLines, k, p);
           out.push_back({twice, o2, value(twice, o2, p)});
         }
       }

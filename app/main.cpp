@@ -84,6 +84,10 @@ int main(int argc, char** argv) {
       window.insetBottom = options.safeArea.bottom;
       window.insetLeft = options.safeArea.left;
       window.quality = gfx::parseQuality(options.quality);  // empty without --quality
+      if (options.steppedClock) {  // --clock stepped (the browser only): the page's test runs the frames
+        window.steppedFrames = true;
+        window.fixedFrameMicros = kSteppedFrameMicros;
+      }
       window.afterFrame = [&session](const WindowFrame&) { session.afterFrame(); };
       const int code = runWindowed(session.world(), window, [&session] { session.beforeFrame(); });
 #ifdef __EMSCRIPTEN__  // browser build: no headless fallback (see above)

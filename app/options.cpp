@@ -56,6 +56,9 @@ constexpr FlagSpec kFlags[] = {
     {"--developer", nullptr, "developer mode: enables the garage's developer keys"},
     {"--quality", "Q",
      "windowed: the 3D scene's resolution, high, medium, low or auto (default: auto holds 60 fps)"},
+    {"--clock", "stepped",
+     "the browser page only: each frame runs when the page's test asks for it (Module.lanerushStep) and "
+     "lasts 1/60 s"},
     {"--content", "DIR",
      "read scenes and resources from DIR (default: $LANERUSH_CONTENT, else the installed content)"},
     {"--help", nullptr, "print this text"},
@@ -268,6 +271,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
       if (value != "high" && value != "medium" && value != "low" && value != "auto")
         return fail("--quality " + inQuotes(value) + ": expected high, medium, low or auto");
       options.quality = value;
+    } else if (arg == "--clock") {
+      if (value != "stepped")
+        return fail("--clock " + inQuotes(value) +
+                    ": expected stepped (frames run by the browser page's test)");
+#ifdef __EMSCRIPTEN__  // browser build: the page's test steps the frames
+      options.steppedClock = true;
+#else
+      return fail(
+          "--clock stepped: only the browser page's tests step the frames (Module.lanerushStep); a desktop "
+          "run of fixed frames is --headless --fps N");
+#endif
     } else if (arg == "--content") {
       if (value.empty()) return fail("--content needs a folder");
       std::error_code ec;

@@ -48,6 +48,9 @@ struct Options {
   // The 3D scene's resolution: high, medium, low or auto; empty when not given, and then the
   // player's graphics setting decides (auto when there is none).
   std::string quality;
+  // --clock stepped (the browser page only): each frame runs when the page's test asks for it
+  // (Module.lanerushStep) and lasts 1/60 s.
+  bool steppedClock = false;
   std::filesystem::path contentDir;  // the content folder in use (--content or the built-in one)
   bool help = false;
   bool version = false;  // --version: print the version and exit

@@ -59,12 +59,6 @@ Vec3 Quat::toEuler() const {
   return {wrap360(pitch * kRadToDeg), wrap360(yaw * kRadToDeg), wrap360(roll * kRadToDeg)};
 }
 
-Vec3 Quat::rotate(Vec3 v) const {
-  Vec3 u{x, y, z};
-  Vec3 t = u.cross(v) * 2.0f;
-  return v + t * w + u.cross(t);
-}
-
 Quat Slerp(Quat a, Quat b, float t) {
   t = Clamp01(t);
   float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

@@ -97,12 +97,17 @@ struct Quat {
   // The (pitch, yaw, roll) degrees of this rotation, each in 0..360 as engines usually report them.
   Vec3 toEuler() const;
 
-  // Inline: the transforms and the decorations multiply and normalise rotations every frame.
+  // Inline: the transforms, the physics and the decorations multiply rotations and turn vectors
+  // with them every step.
   constexpr Quat operator*(const Quat& o) const {
     return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
             w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
   }
-  Vec3 rotate(Vec3 v) const;
+  constexpr Vec3 rotate(Vec3 v) const {
+    const Vec3 u{x, y, z};
+    const Vec3 t = u.cross(v) * 2.0f;
+    return v + t * w + u.cross(t);
+  }
   Quat inverse() const { return {-x, -y, -z, w}; }
   Quat normalized() const {
     const float l = std::sqrt(x * x + y * y + z * z + w * w);

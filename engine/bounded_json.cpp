@@ -1,5 +1,6 @@
 #include "engine/bounded_json.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -32,32 +33,45 @@ std::pair<std::size_t, std::size_t> positionOf(std::string_view text, std::size_
   return {line, offset - lineStart + 1};
 }
 
+// The bytes that can change the scan below; every other byte is passed over in a tight loop.
+constexpr std::array<bool, 256> kScanStops = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : {'\0', '"', '\\', '[', ']', '{', '}', '/', '*', '\n'})
+    stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}();
+
+[[noreturn]] void failAt(std::string_view text, std::size_t offset, const std::string& message) {
+  const auto [line, column] = positionOf(text, offset);
+  throw JsonInputError(line, column, message);
+}
+
 // Refuses nesting deeper than the limit, and NUL bytes, before the parser sees the text. Only
 // brackets outside strings (and comments) count; where the text is not valid JSON the parser stops
 // at or before the place where this scan could lose track, so what it builds is still bounded.
+// A scene is hundreds of kilobytes, so the bytes that cannot matter are skipped without a look at
+// the state, and the line and column are counted only for a message.
 void checkNesting(std::string_view text, bool allowComments) {
-  enum class State { Value, String, Escape, LineComment, BlockComment } state = State::Value;
+  enum class State { Value, String, LineComment, BlockComment } state = State::Value;
   int depth = 0;
-  std::size_t line = 1, lineStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    while (i < n && !kScanStops[static_cast<unsigned char>(text[i])]) ++i;
+    if (i == n) break;
     const char c = text[i];
-    if (c == '\0') throw JsonInputError(line, i - lineStart + 1, "a NUL byte, which JSON text never holds");
-    if (c == '\n') {
-      line += 1;
-      lineStart = i + 1;
-    }
+    if (c == '\0') failAt(text, i, "a NUL byte, which JSON text never holds");
     switch (state) {
       case State::Value:
         if (c == '"') {
           state = State::String;
         } else if (c == '[' || c == '{') {
           if (++depth > kMaxJsonDepth)
-            throw JsonInputError(line, i - lineStart + 1,
-                                 "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) +
-                                     " levels (the limit)");
+            failAt(text, i,
+                   "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) +
+                       " levels (the limit)");
         } else if (c == ']' || c == '}') {
           if (depth > 0) --depth;
-        } else if (allowComments && c == '/' && i + 1 < text.size()) {
+        } else if (allowComments && c == '/' && i + 1 < n) {
           if (text[i + 1] == '/') state = State::LineComment;
           if (text[i + 1] == '*') {
             state = State::BlockComment;
@@ -66,17 +80,18 @@ void checkNesting(std::string_view text, bool allowComments) {
         }
         break;
       case State::String:
-        if (c == '\\') state = State::Escape;
         if (c == '"') state = State::Value;
-        break;
-      case State::Escape:
-        state = State::String;
+        if (c == '\\' && i + 1 < n) {
+          // The escaped byte, whatever it is, stays in the string; a NUL there is still refused.
+          ++i;
+          if (text[i] == '\0') failAt(text, i, "a NUL byte, which JSON text never holds");
+        }
         break;
       case State::LineComment:
         if (c == '\n') state = State::Value;
         break;
       case State::BlockComment:
-        if (c == '*' && i + 1 < text.size() && text[i + 1] == '/') {
+        if (c == '*' && i + 1 < n && text[i + 1] == '/') {
           state = State::Value;
           ++i;
         }

@@ -21,6 +21,7 @@ void Transform::markStale() {
 // The same sums, in the same order, as working each value out from the parent's every time, so
 // a cached placement is bit for bit the one computed afresh.
 void Transform::recompute() const {
+  settleRotation();
   if (parent_) {
     parent_->settle();
     worldScale_ = parent_->worldScale_.scaled(localScale_);
@@ -36,8 +37,19 @@ void Transform::recompute() const {
 }
 
 void Transform::setRotation(Quat q) {
-  localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+  // The sums of (parent ? parent's rotation.inverse() * q : q).normalized(), done when read.
+  pendingUnderParent_ = parent_ != nullptr;
+  if (parent_) pendingParentRotation_ = parent_->rotation();
+  pendingRotation_ = q;
+  rotationPending_ = true;
   moved();
+}
+
+void Transform::workOutLocalRotation() const {
+  localRotation_ =
+      (pendingUnderParent_ ? pendingParentRotation_.inverse() * pendingRotation_ : pendingRotation_)
+          .normalized();
+  rotationPending_ = false;
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -63,7 +75,7 @@ void Transform::translate(Vec3 delta, Space space) {
 
 void Transform::rotate(Vec3 axis, float degrees, Space space) {
   if (space == Space::Self) {
-    localRotation_ = (localRotation_ * Quat::fromAxisAngle(axis, degrees)).normalized();
+    localRotation_ = (localRotation() * Quat::fromAxisAngle(axis, degrees)).normalized();
     moved();
   } else {
     setRotation(Quat::fromAxisAngle(axis, degrees) * rotation());
@@ -117,8 +129,6 @@ bool Transform::isChildOf(const Transform& other) const {
 
 Component::~Component() { life_->component = nullptr; }
 
-Transform& Component::transform() const { return object_->transform(); }
-
 void Component::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
@@ -157,14 +167,12 @@ bool Component::isInvoking(std::string_view method) const {
   return worldOf(*object_).isInvoking(*this, method);
 }
 
-Services& Component::services() const { return object_->services(); }
-
 // ---- GameObject ----
 
 GameObject::GameObject(Services& services, std::string name)
     : services_(&services),
-      name_(std::move(name)),
       transform_(*this),
+      name_(std::move(name)),
       life_(std::make_shared<detail::ObjectLife>()) {
   life_->object = this;
 }

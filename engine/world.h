@@ -195,7 +195,7 @@ class World final : public Services, public SceneManager, public Time {
   // ---- SceneManager ----
   void loadScene(std::string_view name) override;
   void loadScene(int buildIndex) override;
-  std::string activeSceneName() const override { return sceneName_; }
+  const std::string& activeSceneName() const override { return sceneName_; }
   int activeSceneIndex() const override { return sceneIndex_; }
   int buildIndexOf(std::string_view name) const override;
   GameObject* find(std::string_view name) override;

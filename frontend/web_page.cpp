@@ -100,6 +100,10 @@ EM_JS(void, lrPageForget, (), {
   delete Module["lanerushPageListeners"];
   delete Module["lanerushState"];
   delete Module["lanerushScreenPoint"];
+  var steps = Module["lanerushSteps"];
+  if (steps && steps.asked) steps.asked.reject(new Error("the game has left its frame loop"));
+  delete Module["lanerushSteps"];
+  delete Module["lanerushStep"];
   if (typeof Module["lanerushEnded"] === "function") Module["lanerushEnded"]();
 });
 
@@ -139,8 +143,56 @@ EM_JS(void, lrPageSafeArea, (int* out), {
   for (var i = 0; i < 4; ++i) HEAP32[(out >> 2) + i] = Math.max(0, Math.round(values[i] || 0));
 });
 
-EM_ASYNC_JS(void, lrPageNextFrame, (), {
-  await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+// Stepped (--clock stepped): each arrival here ends a frame that Module.lanerushStep asked for,
+// except the first, which comes before any frame; once the frames asked for have run, the step's
+// promise gets the state view and the loop waits for the next step.
+EM_ASYNC_JS(void, lrPageNextFrame, (int stepped), {
+  if (!stepped) {
+    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+    return;
+  }
+  var steps = Module["lanerushSteps"];
+  if (steps.running) {
+    steps.running = false;
+    if (--steps.wanted === 0) {
+      var asked = steps.asked;
+      steps.asked = null;
+      asked.resolve(Module["lanerushState"]());
+    }
+  }
+  if (steps.wanted === 0) await new Promise(function(resolve) { steps.wake = resolve; });
+  steps.running = true;
+});
+
+EM_JS(void, lrPageExposeStep, (), {
+  var steps = {wanted: 0, drawn: true, running: false, asked: null, wake: null};
+  Module["lanerushSteps"] = steps;
+  Module["lanerushStep"] = function(frames, drawn) {
+    if (frames === undefined) frames = 1;
+    if (drawn === undefined) drawn = true;
+    if (typeof frames !== "number" || !Number.isInteger(frames) || frames < 1 || frames > 1000000)
+      return Promise.reject(new Error("Module.lanerushStep(" + String(frames) +
+                                      "): expected a whole number of frames from 1 to 1000000"));
+    if (typeof drawn !== "boolean")
+      return Promise.reject(new Error("Module.lanerushStep(" + frames + ", " + String(drawn) +
+                                      "): whether the frames are drawn is true or false"));
+    if (steps.asked)
+      return Promise.reject(new Error("Module.lanerushStep: the " + steps.wanted +
+                                      " frames asked for before have not run yet"));
+    return new Promise(function(resolve, reject) {
+      steps.wanted = frames;
+      steps.drawn = drawn;
+      steps.asked = {resolve: resolve, reject: reject};
+      var wake = steps.wake;
+      steps.wake = null;
+      if (wake) wake();
+    });
+  };
+});
+
+EM_JS(int, lrPageStepDrawn, (), {
+  var steps = Module["lanerushSteps"];
+  return !steps || steps.drawn ? 1 : 0;
 });
 
 EM_JS(void, lrPageExpose, (void* world), {
@@ -190,7 +242,9 @@ PageTouchEvent touchEventOf(int kind) {
 
 }  // namespace
 
-BrowserPage::BrowserPage() : phoneOrTablet_(lrPageHasTouch() != 0) { lrPageListen(this); }
+BrowserPage::BrowserPage(bool stepped) : phoneOrTablet_(lrPageHasTouch() != 0), stepped_(stepped) {
+  lrPageListen(this);
+}
 
 BrowserPage::~BrowserPage() {
   shownRenderer = nullptr;
@@ -282,7 +336,9 @@ std::int64_t BrowserPage::frameMicros(std::int64_t measuredMicros) {
 
 void BrowserPage::fitCanvas() { lrPageFitCanvas(); }
 
-void BrowserPage::waitForAnimationFrame() noexcept { lrPageNextFrame(); }
+bool BrowserPage::drawsFrame() const { return !stepped_ || lrPageStepDrawn() != 0; }
+
+void BrowserPage::waitForFrame(bool stepped) noexcept { lrPageNextFrame(stepped ? 1 : 0); }
 
 void readBrowserGamepad(gfx::DeviceSnapshot& snapshot) {
   if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
@@ -310,6 +366,7 @@ const gfx::FrameRenderer* shownBrowserRenderer() { return shownRenderer; }
 
 void BrowserPage::attach(World& world) {
   lrPageExpose(&world);
+  if (stepped_) lrPageExposeStep();
   world.desktopApp().launchBrowser = [](const std::string& address) {
     return lrPageOpenLink(address.c_str()) != 0;
   };

@@ -22,6 +22,15 @@
 // - The window's frame loop runs unchanged: at the top of each turn it waits for the browser's
 //   next animation frame (the build suspends and resumes the loop's stack there, see
 //   scripts/build-web), so the page stays responsive and frames follow the display.
+// - Under --clock stepped (the page's &clock=stepped) it waits for the page's test instead:
+//   Module.lanerushStep(n, drawn) runs the next n frames, each 1/60 s long, and gives back the
+//   state view (below) as the last of them left it. Between steps nothing runs, so the test can
+//   look at a frame and answer it (touches, motion) before the next frame reads the input.
+//   With `drawn` false (it is true by default) those frames are not drawn: the canvas keeps its
+//   last picture and the game runs exactly the same, only without the cost of the drawing, which
+//   in a software-rendering browser is most of a frame's. Chromium's virtual time cannot do
+//   this: it holds the page's clock, not its animation frames, which go on at the display's rate
+//   with a clock standing still.
 // - A gamepad with the browser's standard layout works as on the desktop.
 // - Links the game opens (already checked to be plain http or https) open in a new tab.
 // - Module.lanerushState() and Module.lanerushScreenPoint(name): read-only views of the running
@@ -48,7 +57,8 @@ class FrameRenderer;
 class BrowserPage {
  public:
   // Starts listening to the page's canvas (element id "canvas"), motion and visibility.
-  BrowserPage();
+  // `stepped`: the frames are run by the page's test (Module.lanerushStep), see waitForFrame.
+  explicit BrowserPage(bool stepped = false);
   ~BrowserPage();
   BrowserPage(const BrowserPage&) = delete;
   BrowserPage& operator=(const BrowserPage&) = delete;
@@ -70,12 +80,16 @@ class BrowserPage {
   bool takeContextRestored();
   // Gives the canvas (and GLFW's view of the window) the pixel size of its place on the page.
   void fitCanvas();
-  // Returns at the browser's next animation frame (the frame loop's only pause).
+  // Returns at the browser's next animation frame (the frame loop's only pause); with `stepped`,
+  // once the page's test has asked for another frame (Module.lanerushStep).
   // noexcept: called directly, never through an exception trampoline, so the pause stays on the
   // stack that the build prepares for it.
-  static void waitForAnimationFrame() noexcept;
+  static void waitForFrame(bool stepped) noexcept;
+  // Whether the frame about to run is drawn: always, unless the page's test stepped it undrawn.
+  bool drawsFrame() const;
   // Connects the page to `world`: links open in a new tab, and the read-only views of the game
-  // (Module.lanerushState, Module.lanerushScreenPoint) are there until this page object is gone.
+  // (Module.lanerushState, Module.lanerushScreenPoint) and, when stepped, Module.lanerushStep are
+  // there until this page object is gone.
   void attach(World& world);
   // The renderer whose scene scale Module.lanerushState() reports (none: 1).
   void showRenderer(const gfx::FrameRenderer* renderer);
@@ -106,6 +120,7 @@ class BrowserPage {
   bool wasLost_ = false;
   bool contextRestored_ = false;
   bool phoneOrTablet_ = false;
+  bool stepped_ = false;
 };
 
 // The renderer a live BrowserPage shows (BrowserPage::showRenderer), or null.

@@ -221,7 +221,9 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
     int fbw = options.width, fbh = options.height;
     glfwGetFramebufferSize(window, &fbw, &fbh);
     const bool qualityFixed = options.quality.has_value();
-    world.renderHook = [&renderer, &fbw, &fbh, qualityFixed](World& w) {
+    bool drawFrame = true;  // false: this frame runs without drawing (a stepped browser frame, see below)
+    world.renderHook = [&renderer, &fbw, &fbh, qualityFixed, &drawFrame](World& w) {
+      if (!drawFrame) return;
       // The player's graphics setting, applied the frame after it changes (unless --quality fixed it).
       if (!qualityFixed)
         if (const auto chosen = gfx::parseQuality(w.presentation().quality)) renderer.setQuality(*chosen);
@@ -255,14 +257,14 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
 
     {
 #ifdef __EMSCRIPTEN__  // browser build: touch, tilt, visibility and the read-only test views
-      BrowserPage page;
+      BrowserPage page(options.steppedFrames);
       std::uint32_t vibrated = world.presentation().vibrateSerial;
       page.attach(world);
       page.showRenderer(&renderer);
 #endif
       while (!glfwWindowShouldClose(window) && !world.quitRequested()) {
 #ifdef __EMSCRIPTEN__  // browser build: hand the page back to the browser until its next frame
-        BrowserPage::waitForAnimationFrame();
+        BrowserPage::waitForFrame(options.steppedFrames);
         page.fitCanvas();
 #endif
         if (options.frames > 0 && frames >= options.frames) break;
@@ -359,6 +361,7 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
         }
 #ifdef __EMSCRIPTEN__  // browser build: touches, the primary pointer and the tilt of the phone
         page.writeInput(world.inputState().raw());
+        drawFrame = page.drawsFrame();
 #endif
 
         world.advanceFrame(micros);

@@ -51,6 +51,9 @@ struct WindowFrame {
   gfx::FrameRenderer* renderer = nullptr;  // the window's renderer (its stats, its quality)
 };
 
+// The length of a frame that the page's test steps (--clock stepped): 1/60 s, rounded.
+constexpr std::int64_t kSteppedFrameMicros = 16667;
+
 struct WindowOptions {
   int width = 540;  // window size at start, screen pixels (portrait, like a phone held upright)
   int height = 960;
@@ -65,6 +68,9 @@ struct WindowOptions {
   // > 0: every frame advances the game by exactly this long whatever the real time took
   // (repeatable tests and benchmarks); the window then never pauses in the background.
   std::int64_t fixedFrameMicros = 0;
+  // The browser build: each frame waits for the page's test (Module.lanerushStep) instead of the
+  // browser's next animation frame (frontend/web_page.h). Elsewhere it has no effect.
+  bool steppedFrames = false;
   bool sound = true;  // open the sound device (none: the game runs silently)
   // The 3D scene's resolution, fixed (--quality); empty: the player's graphics setting decides,
   // auto when there is none.

@@ -120,14 +120,19 @@ class Transform {
     localPosition_ = p;
     moved();
   }
-  Quat localRotation() const { return localRotation_; }
+  Quat localRotation() const {
+    settleRotation();
+    return localRotation_;
+  }
   void setLocalRotation(Quat q) {
     localRotation_ = q.normalized();
+    rotationPending_ = false;
     moved();
   }
-  Vec3 localEulerAngles() const { return localRotation_.toEuler(); }
+  Vec3 localEulerAngles() const { return localRotation().toEuler(); }
   void setLocalEulerAngles(Vec3 e) {
     localRotation_ = Quat::fromEuler(e);
+    rotationPending_ = false;
     moved();
   }
   Vec3 localScale() const { return localScale_; }
@@ -188,19 +193,34 @@ class Transform {
     if (stale_) recompute();
   }
   void recompute() const;
+  // A world rotation set with setRotation becomes the local one only when something reads it:
+  // scenery turned every frame is often read by nothing (a run without a window). The parent's
+  // rotation is taken when the rotation is set, so the local rotation worked out later has the
+  // same bits as one worked out at once.
+  void settleRotation() const {
+    if (rotationPending_) workOutLocalRotation();
+  }
+  void workOutLocalRotation() const;
 
+  // What a frame reads of every transform it moves (the parent, whether the cache holds, the local
+  // and world values) comes first, in as few cache lines as it fits; the children after them.
   GameObject* owner_;
-  Vec3 localPosition_{};
-  Quat localRotation_{};
-  Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
   // The world placement as of the last settle(); valid while !stale_. A stale transform's
   // descendants are all stale too, so marking stops at one that already is.
+  mutable bool stale_ = true;
+  // localRotation_ is to be worked out from pendingRotation_ (and pendingParentRotation_).
+  mutable bool rotationPending_ = false;
+  bool pendingUnderParent_ = false;
+  Vec3 localPosition_{};
+  mutable Quat localRotation_{};
+  Vec3 localScale_{1, 1, 1};
   mutable Vec3 worldPosition_{};
   mutable Quat worldRotation_{};
   mutable Vec3 worldScale_{1, 1, 1};
-  mutable bool stale_ = true;
+  std::vector<Transform*> children_;
+  Quat pendingRotation_{};        // the world rotation given to setRotation
+  Quat pendingParentRotation_{};  // the parent's world rotation at that moment
 };
 
 // Base of every behaviour. Fields are set from scene and template data through the class's
@@ -342,26 +362,32 @@ class GameObject {
   friend class Transform;
   Component& attach(std::unique_ptr<Component> component);
 
+  // The flags that every walk of the frame tests and the transform sit together at the front; the
+  // name and the tag, which a frame seldom reads, after them.
   Services* services_;
-  std::string name_;
-  std::string tag_;
-  int layer_ = 0;
-  bool activeSelf_ = true;
   bool workOutActiveInHierarchy() const;  // walks up the parents and caches the answer
   // activeInHierarchy() as of hierarchyEpoch_ == activeEpoch_. Any change of an active flag or
   // of a parent anywhere moves the epoch on, so a cached answer is never stale.
-  mutable bool activeCached_ = false;
   mutable std::uint64_t activeEpoch_ = 0;
   static std::uint64_t hierarchyEpoch_;
+  mutable bool activeCached_ = false;
+  bool activeSelf_ = true;
   bool destroyed_ = false;
-  bool isTemplate_ = false;   // a loaded resource, not part of the scene
+  bool isTemplate_ = false;  // a loaded resource, not part of the scene
+  int layer_ = 0;
   std::uint64_t serial_ = 0;  // order among the world's objects; 0 until the world owns it
   Transform transform_;
+  std::string name_;
+  std::string tag_;
   std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<detail::ObjectLife> life_;
 };
 
 // ---- template definitions ----
+
+// Inline: every component asks them several times a frame.
+inline Transform& Component::transform() const { return object_->transform(); }
+inline Services& Component::services() const { return object_->services(); }
 
 inline ObjectRef::ObjectRef(GameObject* object) {
   if (object) life_ = object->life_;

@@ -31,7 +31,8 @@ class SceneManager {
   // reported in the log at error level and changes nothing.
   virtual void loadScene(std::string_view name) = 0;
   virtual void loadScene(int buildIndex) = 0;
-  virtual std::string activeSceneName() const = 0;
+  // The scene now loaded; the text changes when the next scene is applied (copy it to keep it).
+  virtual const std::string& activeSceneName() const = 0;
   virtual int activeSceneIndex() const = 0;
   // Position of a scene in the build list, or -1.
   virtual int buildIndexOf(std::string_view name) const = 0;

@@ -94,7 +94,7 @@ TEST(OptionsTest, UsageListsEveryFlagOnItsOwnLine) {
        {"--headless", "--fps",       "--seconds",   "--frames",    "--scene",   "--profile",
         "--seed",     "--script",    "--autopilot", "--advise",    "--trace",   "--events",
         "--ads",      "--summary",   "--capture",   "--developer", "--content", "--quality",
-        "--size",     "--safe-area", "--help",      "--version"})
+        "--size",     "--safe-area", "--clock",     "--help",      "--version"})
     EXPECT_NE(usage.find(std::string("\n  ") + flag + " "), std::string::npos) << flag;
 }
 
@@ -145,6 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"--quality ultra", "--quality \"ultra\": expected high, medium, low or auto"},
         BadCase{"--quality High", "--quality \"High\""},
         BadCase{"--advise tilt", "--advise \"tilt\": expected touch"},
+        BadCase{"--clock fast", "--clock \"fast\": expected stepped"},
+        BadCase{"--clock", "--clock needs a value"},
+        BadCase{"--clock stepped", "--clock stepped: only the browser page's tests step the frames"},
         BadCase{"--advise touch --autopilot", "--advise cannot be combined with --autopilot"},
         BadCase{"--replay r.lrreplay --advise touch", "--replay cannot be combined with --advise"},
         BadCase{"--fps 30 --fps 60", "--fps is given more than once"}),

@@ -2,6 +2,9 @@
 // calls in scene order, tags, cached world placement, and contacts found by sort and sweep.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <set>
@@ -225,6 +228,97 @@ TEST_F(SceneListsTest, CachedWorldPlacementFollowsEveryChangeAboveIt) {
   world.destroy(mid);
   world.advanceFrame(0);
   EXPECT_EQ(leaf.transform().position(), fresh(leaf.transform()).position);
+}
+
+// A world rotation given to setRotation is turned into the local one only when it is read; it must
+// be the local rotation that working it out at once gives, whatever happens in between.
+TEST_F(SceneListsTest, AWorldRotationSetEarlierReadsAsIfWorkedOutAtOnce) {
+  auto bits = [](Quat q) {
+    return std::array<std::uint32_t, 4>{std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+                                        std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+  };
+  const Quat given = Quat::fromEuler({0, 33.3f, 0});
+  struct Rig {
+    Transform &grand, &parent, &object, &child, &other;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Rig&)> between;                // after the rotation is set, before it is read
+    std::function<Quat(Rig&, Quat atOnce)> expected;  // from the local rotation worked out at once
+  };
+  const auto unchanged = [](Rig&, Quat atOnce) { return atOnce; };
+  const Case cases[] = {
+      {"nothing", [](Rig&) {}, unchanged},
+      {"the parent turns",
+       [](Rig& r) {
+         r.parent.rotate({0, 1, 0}, 40, Space::World);
+       },
+       unchanged},
+      {"the parent turns and is read",
+       [](Rig& r) {
+         r.parent.rotate({0, 1, 0}, 40, Space::World);
+         EXPECT_FALSE(r.parent.rotation() == Quat{});
+       },
+       unchanged},
+      {"the grandparent turns",
+       [](Rig& r) {
+         r.grand.setLocalEulerAngles({5, 60, 0});
+       },
+       unchanged},
+      {"a new parent, keeping the local values", [](Rig& r) { r.object.setParent(&r.other, false); },
+       unchanged},
+      {"a new parent, keeping the world placement", [](Rig& r) { r.object.setParent(&r.other, true); },
+       [](Rig& r, Quat atOnce) {
+         const Quat world = r.parent.rotation() * atOnce;
+         return (r.other.rotation().inverse() * world).normalized();
+       }},
+      {"a turn about its own axis",
+       [](Rig& r) {
+         r.object.rotate({0, 0, 1}, 15, Space::Self);
+       },
+       [](Rig&, Quat atOnce) {
+         return (atOnce * Quat::fromAxisAngle({0, 0, 1}, 15)).normalized();
+       }},
+      {"a local rotation set over it",
+       [](Rig& r) {
+         r.object.setLocalRotation(Quat::fromEuler({0, 0, 90}));
+       },
+       [](Rig&, Quat) {
+         return Quat::fromEuler({0, 0, 90}).normalized();
+       }},
+      {"another world rotation after the parent turned",
+       [](Rig& r) {
+         r.parent.rotate({1, 0, 0}, 25, Space::World);
+         r.object.setRotation(Quat::fromEuler({0, -70, 0}));
+       },
+       [](Rig& r, Quat) {
+         return (r.parent.rotation().inverse() * Quat::fromEuler({0, -70, 0})).normalized();
+       }},
+  };
+  for (const Case& c : cases) {
+    GameObject& grand = world.createObject("Grand");
+    GameObject& parent = world.createObject("Parent");
+    GameObject& object = world.createObject("Object");
+    GameObject& child = world.createObject("Child");
+    GameObject& other = world.createObject("Other");
+    parent.transform().setParent(&grand.transform(), false);
+    object.transform().setParent(&parent.transform(), false);
+    child.transform().setParent(&object.transform(), false);
+    grand.transform().setLocalEulerAngles({0, 20, 10});
+    parent.transform().setLocalEulerAngles({15, 0, 0});
+    other.transform().setLocalEulerAngles({0, 0, 45});
+    child.transform().setLocalPosition({1, 0, 2});
+    Rig rig{grand.transform(), parent.transform(), object.transform(), child.transform(), other.transform()};
+    const Quat atOnce = (parent.transform().rotation().inverse() * given).normalized();
+    object.transform().setRotation(given);
+    c.between(rig);
+    const Quat expected = c.expected(rig, atOnce);
+    EXPECT_EQ(bits(object.transform().localRotation()), bits(expected)) << c.what;
+    EXPECT_TRUE(object.transform().rotation() == fresh(object.transform()).rotation) << c.what;
+    EXPECT_EQ(child.transform().position(), fresh(child.transform()).position) << c.what;
+    for (GameObject* o : {&child, &object, &parent, &grand, &other}) world.destroy(*o);
+    world.advanceFrame(0);
+  }
 }
 
 // Records every contact its object hears of, in one shared list.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "content/game_registry.h"
 #include "engine/services_impl.h"
@@ -341,6 +343,54 @@ TEST_F(EnvironmentWorld, TheSwingFollowsTheClockBetweenZeroAndItsDegrees) {
     EXPECT_NEAR(yaw, expected, 1e-2) << "at " << clock;
     if (start == 0) {
       EXPECT_NEAR(yaw, c.heading, 1e-2);
+    }
+  }
+}
+
+TEST_F(EnvironmentWorld, EverySwingingFlagTurnsBitForBitAsWorkingItsSwingOutAlone) {
+  // Flags that swing alike share one frame's swing; each must still end exactly where working out
+  // its own swing from the clock puts it: more kinds of swing in one frame than are kept, flags of
+  // one kind under parents turned differently, a kind that changes mid-run, and a paused clock.
+  struct Kind {
+    float degrees, speed;
+  };
+  const Kind kinds[] = {{40, 0.4f}, {25, 0.35f}, {70, 0.15f}, {12, 0.3f}, {-40, 0.4f}, {40, 0.25f}};
+  lr::GameObject& turned = world->createObject("TurnedBlock");
+  turned.transform().setLocalRotation(lr::Quat::fromEuler({10, 35, -5}));
+  struct Pair {
+    lr::DirRot* flag;
+    lr::GameObject* reference;
+  };
+  std::vector<Pair> flags;
+  for (int i = 0; i < 12; ++i) {
+    lr::GameObject& flag = world->createObject("Flag" + std::to_string(i));
+    lr::GameObject& reference = world->createObject("Reference" + std::to_string(i));
+    if (i % 3 == 1) {
+      flag.transform().setParent(&turned.transform(), false);
+      reference.transform().setParent(&turned.transform(), false);
+    }
+    auto& swing = flag.addComponent<lr::DirRot>();
+    swing.Degrees = kinds[i % std::size(kinds)].degrees;
+    swing.Speed = kinds[i % std::size(kinds)].speed;
+    flags.push_back({&swing, &reference});
+  }
+  auto bits = [](lr::Quat q) {
+    return std::array<std::uint32_t, 4>{std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+                                        std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+  };
+  for (int frame = 0; frame < 240; ++frame) {
+    if (frame == 100) flags[0].flag->Degrees = 33;  // a kind that no other flag has
+    world->setTimeScale(frame >= 150 && frame < 170 ? 0.0f : 1.0f);
+    world->advanceFrame(frame % 2 ? 16667 : 16666);
+    const double clock = now();
+    for (const Pair& p : flags) {
+      const float timeS = static_cast<float>((std::sin(clock * p.flag->Speed * lr::kPi * 2) + 1) * 0.5);
+      const lr::Vec3 initial{0, 0, 0}, final{0, p.flag->Degrees, 0};
+      p.reference->transform().setEulerAngles(initial + (final - initial) * timeS);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(p.flag->TimeS), std::bit_cast<std::uint32_t>(timeS))
+          << p.flag->gameObject().name() << " in frame " << frame;
+      ASSERT_EQ(bits(p.flag->transform().localRotation()), bits(p.reference->transform().localRotation()))
+          << p.flag->gameObject().name() << " in frame " << frame;
     }
   }
 }

@@ -22,10 +22,18 @@ const kChromium = process.env.LANERUSH_CHROMIUM;
 const kDesktopReplay = process.env.LANERUSH_DESKTOP_REPLAY;
 const kDesktopSummary = process.env.LANERUSH_DESKTOP_SUMMARY;
 const kViewport = { width: 390, height: 844 };
-const kDeadlineMs = 270 * 1000;  // the whole run stays under five minutes
+const kDeadlineMs = 480 * 1000;  // a guard against a hung page: the suite takes 3-4 minutes on two cores
 const kStarted = Date.now();
 // A fixed seed repeats the traffic; no house ads, so no card covers the screen between runs.
 const kQuery = "?seed=7&ads=fill=none";
+// The phone that steers by touch alone to 2 km: straight onto the highway with the seed's traffic,
+// the built-in driver advising which pedal and steer zone to hold (and driving nothing), each
+// frame run by the test (&clock=stepped). Drawing is most of a frame's cost in a browser that
+// draws in software (about 18 ms a frame on two cores, against 2 ms for the rest), so the run
+// draws every tenth frame, with the 3D scene at low resolution; the game runs the same.
+const kSteppedTouchQuery = "?scene=highway&seed=7&ads=fill=none&advise=touch&clock=stepped&quality=low";
+const kDrawEvery = 10;  // frames
+const kTwoKilometresDeadlineMs = 150 * 1000;
 
 // ---------------------------------------------------------------------------------------------
 // A static server for the built folder, on a free port of 127.0.0.1 (a secure origin for the
@@ -216,6 +224,20 @@ class Phone {
 
   state() {
     return this.page.evaluate(() => (window.Module && Module.lanerushState ? Module.lanerushState() : null));
+  }
+
+  // A page opened with &clock=stepped: runs its next `frames` frames (each 1/60 s of game time),
+  // drawn or not, and gives back the state as the last of them left it. Meanwhile the page runs
+  // no frame.
+  async step(frames = 1, drawn = true) {
+    const reply = await this.cdp.send("Runtime.evaluate", {
+      expression: `Module.lanerushStep(${Number(frames)}, ${Boolean(drawn)})`, awaitPromise: true, returnByValue: true,
+    });
+    if (reply.exceptionDetails) {
+      const e = reply.exceptionDetails;
+      throw new Error(`stepping the page failed: ${e.exception && e.exception.description ? e.exception.description : e.text}`);
+    }
+    return reply.result.value;
   }
 
   async waitFor(what, predicate, timeoutMs) {
@@ -901,6 +923,133 @@ async function main() {
         check(touchOnly.errors.length === 0, `page errors: ${touchOnly.errors.slice(0, 3).join(" | ")}`);
       } finally {
         await touchOnly.context.close();
+      }
+    });
+
+    await test("a malformed clock option stops the page with a message that names it", async () => {
+      const wrong = await openPhone(browser);
+      try {
+        await wrong.start(url + "?clock=fast");
+        await wrong.page.waitForFunction(() => getComputedStyle(document.getElementById("problem")).display !== "none",
+                                         null, { timeout: 20000 });
+        const text = await wrong.page.evaluate(() => document.getElementById("problem-text").textContent);
+        check(/--clock "fast": expected stepped/.test(text), `the page says: ${text}`);
+        check(await wrong.page.evaluate(() => typeof Module.lanerushStep === "undefined"),
+              "a page whose game did not start offers Module.lanerushStep");
+      } finally {
+        await wrong.context.close();
+      }
+    });
+
+    await test("a run steered only by touch, following the built-in driver's advice, reaches 2 km", async () => {
+      // A phone that never sends a device-motion event, so the game steers by its on-screen zones.
+      // The test runs the page's frames one at a time: after each it reads the advice that the
+      // frame left (which pedal and which zone to hold) and puts down, keeps or lifts fingers on
+      // the pedals and zones to match, before the next frame reads the input. Nothing else drives
+      // the car. The first phone's page is frozen meanwhile, as a browser freezes a tab in the
+      // background, so that its frames leave the machine to this one.
+      const driven = await openPhone(browser);
+      await phone.cdp.send("Page.setWebLifecycleState", { state: "frozen" });
+      try {
+        await driven.start(url + kSteppedTouchQuery);
+        await driven.page.waitForFunction(() => window.Module && typeof Module.lanerushStep === "function", null,
+                                          { timeout: 40000 });
+        const kGoal = 2;              // km
+        const kMostFrames = 60 * 240;  // four minutes of game time
+        const spots = {
+          accelerator: { id: 1, x: kViewport.width * 0.78, y: kViewport.height * 0.85 },
+          brake: { id: 2, x: kViewport.width * 0.22, y: kViewport.height * 0.85 },
+          left: { id: 3, x: kViewport.width * 0.25, y: kViewport.height * 0.32 },
+          right: { id: 4, x: kViewport.width * 0.75, y: kViewport.height * 0.32 },
+        };
+        const began = Date.now();
+        let s = await driven.step();
+        const first = s;
+        let held = [];     // the fingers down, as sent
+        let touched = 0;   // the touches the frame about to run should see
+        let advised = 0, presses = 0, late = 0, best = 0;
+        const tilted = { left: false, right: false };
+        const progress = () =>
+          `${best.toFixed(3)} km after ${s.frame - first.frame} frames: ${(s.gameTime - first.gameTime).toFixed(1)} s ` +
+          `of game time in ${((Date.now() - began) / 1000).toFixed(1)} s, ${presses} presses`;
+        for (let n = 0; n < kMostFrames && best < kGoal; ++n) {
+          check(Date.now() - began < kTwoKilometresDeadlineMs,
+                `no 2 km within ${kTwoKilometresDeadlineMs / 1000} s: ${progress()}`);
+          const fingers = [];
+          if (s.advice) {
+            ++advised;
+            if (s.advice.pedal > 0) fingers.push(spots.accelerator);
+            if (s.advice.pedal < 0) fingers.push(spots.brake);
+            if (s.advice.zone < 0) fingers.push(spots.left);
+            if (s.advice.zone > 0) fingers.push(spots.right);
+          }
+          // A finger lifted is still among the frame's touches, as ended.
+          touched = new Set([...held, ...fingers].map((f) => f.id)).size;
+          if (fingers.map((f) => f.id).join() !== held.map((f) => f.id).join()) {
+            presses += fingers.filter((f) => !held.includes(f)).length;
+            await driven.setFingers(fingers);
+            held = fingers;
+          }
+          const before = s.frame;
+          s = await driven.step(1, n % kDrawEvery === 0);
+          check(s.frame === before + 1, `one step ran frames ${before} to ${s.frame}`);
+          check(!s.hasCrashed, `the car crashed at ${progress()}`);
+          check(s.touchSteering, `the game stopped steering by touch at ${progress()}`);
+          if (s.touchCount !== touched) ++late;
+          best = Math.max(best, s.distTraveled);
+          if (s.tilt < -0.2) tilted.left = true;
+          if (s.tilt > 0.2) tilted.right = true;
+        }
+        check(s.scene === "highway", `the run ended on ${s.scene}`);
+        const wall = (Date.now() - began) / 1000;
+        console.log(`     figure: ${progress()} (${((s.frame - first.frame) / wall).toFixed(0)} frames a second)`);
+        check(best >= kGoal, `the run got to ${progress()}`);
+        check(late === 0, `${late} frames saw other touches than the fingers held before them`);
+        check(advised > 0, "the page never gave any advice");
+        check(presses > 20, `only ${presses} presses: the advice should change often, steering round the traffic`);
+        check(tilted.left && tilted.right, `the zones did not steer both ways (left ${tilted.left}, right ${tilted.right})`);
+        check(driven.errors.length === 0, `page errors: ${driven.errors.slice(0, 3).join(" | ")}`);
+      } finally {
+        await driven.context.close();
+        await phone.cdp.send("Page.setWebLifecycleState", { state: "active" });
+      }
+    });
+
+    await test("stepped frames run the same whether they are drawn or not", async () => {
+      // Two phones on the same seed, the same fingers put down before the same frames: the
+      // accelerator from the start, then the right zone, then the left one. One draws every frame,
+      // the other none; the car and the run must go the same way in every frame.
+      const pages = [await openPhone(browser), await openPhone(browser)];
+      await phone.cdp.send("Page.setWebLifecycleState", { state: "frozen" });
+      try {
+        const pedal = { id: 1, x: kViewport.width * 0.78, y: kViewport.height * 0.85 };
+        const right = { id: 4, x: kViewport.width * 0.75, y: kViewport.height * 0.32 };
+        const left = { id: 3, x: kViewport.width * 0.25, y: kViewport.height * 0.32 };
+        const fingersAt = { 1: [pedal], 100: [pedal, right], 140: [pedal], 160: [pedal, left], 200: [pedal] };
+        const runs = [];
+        for (const [i, page] of pages.entries()) {
+          await page.start(url + kSteppedTouchQuery);
+          await page.page.waitForFunction(() => window.Module && typeof Module.lanerushStep === "function", null,
+                                          { timeout: 40000 });
+          const drawn = i === 0;
+          const frames = [];
+          for (let n = 0; n < 230; ++n) {
+            if (fingersAt[n]) await page.setFingers(fingersAt[n]);
+            const s = await page.step(1, drawn);
+            frames.push([s.frame, s.gameTime, s.x, s.z, s.actualSpeed, s.distTraveled, s.finalScore, s.tilt,
+                         s.touchCount, s.hasCrashed, JSON.stringify(s.advice)]);
+          }
+          check(page.errors.length === 0, `page errors: ${page.errors.slice(0, 3).join(" | ")}`);
+          runs.push(frames);
+        }
+        const last = runs[0][runs[0].length - 1];
+        check(last[4] > 4 && Math.abs(last[2]) > 0.2, `the fingers did not drive the car (speed ${last[4]}, x ${last[2]})`);
+        const differs = runs[0].findIndex((f, n) => JSON.stringify(f) !== JSON.stringify(runs[1][n]));
+        check(differs < 0, `frame ${differs + 1} drawn went ${JSON.stringify(runs[0][differs])}, ` +
+                           `undrawn ${JSON.stringify(runs[1][differs])}`);
+      } finally {
+        for (const page of pages) await page.context.close();
+        await phone.cdp.send("Page.setWebLifecycleState", { state: "active" });
       }
     });
 
