@@ -10,6 +10,9 @@
 
 #include "tests/support/case_names.h"
 
+// A namespace of its own: profile_binary_test.cpp names its helpers alike, and a batch of the
+// LANERUSH_UNITY build compiles the two together.
+namespace run_binary {
 namespace {
 
 namespace fs = std::filesystem;
@@ -225,3 +228,4 @@ TEST_F(RunBinaryTest, HelpGoesToStdout) {
 }
 
 }  // namespace
+}  // namespace run_binary

@@ -21,7 +21,7 @@ using lrtest::Recorder;
 
 namespace {
 
-WorldConfig fixtureConfig() {
+WorldConfig fixtureWorldConfig() {
   WorldConfig cfg;
   cfg.contentDir = LANERUSH_FIXTURE_DIR;
   cfg.echoLog = false;
@@ -81,7 +81,7 @@ class SceneListsTest : public ::testing::Test {
       if (line.ends_with(":update")) out.push_back(line);
     return out;
   }
-  World world{fixtureConfig()};
+  World world{fixtureWorldConfig()};
 };
 
 TEST_F(SceneListsTest, HooksRunInTheOrderOfObjectsThenOfTheirComponents) {

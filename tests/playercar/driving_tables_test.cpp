@@ -135,22 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
         RpmCase{"no row for gear 5 of a 4-gear car", RpmMode::Rolling, 4, 5, 3333, 9, 55, 3333}),
     lrtest::byWhat);
 
-struct BrakeCase {
+struct BrakeRateCase {
   float speed;
   float perSecond;  // with B = 26
 };
 
-class BrakeRates : public ::testing::TestWithParam<BrakeCase> {};
+class BrakeRates : public ::testing::TestWithParam<BrakeRateCase> {};
 
 TEST_P(BrakeRates, ThrottleLostPerSecondBySpeed) {
   EXPECT_NEAR(brakeRatePerSecond(GetParam().speed, 26), GetParam().perSecond, 1e-4f) << GetParam().speed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, BrakeRates,
-                         ::testing::Values(BrakeCase{8, 2}, BrakeCase{6.01f, 2}, BrakeCase{6, 0},
-                                           BrakeCase{5, 1.181818f}, BrakeCase{2.41f, 1.181818f},
-                                           BrakeCase{2.4f, 0}, BrakeCase{2.2f, 0.684211f}, BrakeCase{2, 0},
-                                           BrakeCase{1, 0}),
+                         ::testing::Values(BrakeRateCase{8, 2}, BrakeRateCase{6.01f, 2}, BrakeRateCase{6, 0},
+                                           BrakeRateCase{5, 1.181818f}, BrakeRateCase{2.41f, 1.181818f},
+                                           BrakeRateCase{2.4f, 0}, BrakeRateCase{2.2f, 0.684211f},
+                                           BrakeRateCase{2, 0}, BrakeRateCase{1, 0}),
                          [](const auto& info) { return lrtest::caseName("Speed", info.param.speed); });
 
 TEST(SteeringGain, BandsByForwardSpeedKeepThePreviousGainOnABound) {
