@@ -1128,11 +1128,7 @@ void Autopilot::beforeFrame() {
     else
       raw.acceleration.x = kLeastTilt;
   } else {
-    for (float lane : laneCentres_) {
-      std::uint32_t bits = 0;  // std::bit_cast is missing from the browser build's library
-      std::memcpy(&bits, &lane, sizeof bits);
-      watch(static_cast<std::uint64_t>(bits));
-    }
+    for (float lane : laneCentres_) watch(static_cast<std::uint64_t>(BitsOf(lane)));
     // A settled way is followed until it is due to be planned again, what it was planned on
     // changes, or it no longer stays clear as the traffic is seen now.
     const bool followPlan = hasPlan_ && plan_.settled && watched == watched_ &&

@@ -8,8 +8,22 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace lr {
+
+// The bits of a value, for telling values apart exactly (std::bit_cast is missing from the browser
+// build's library).
+inline std::uint32_t BitsOf(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+inline std::uint64_t BitsOf(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegToRad = kPi / 180.0f;

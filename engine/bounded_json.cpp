@@ -186,6 +186,12 @@ class PlainJsonReader {
  private:
   bool more() const { return at_ < text_.size(); }
   char peek() const { return text_[at_]; }
+  // Steps over `c` when it comes next.
+  bool take(char c) {
+    if (!more() || peek() != c) return false;
+    ++at_;
+    return true;
+  }
 
   // Whitespace, and comments where they are allowed.
   bool space() {
@@ -280,25 +286,15 @@ class PlainJsonReader {
         out = json::object();
         auto& members = *out.get_ptr<json::object_t*>();
         if (!space()) return false;
-        if (more() && peek() == '}') {
-          ++at_;
-          return true;
-        }
+        if (take('}')) return true;
         std::string key;
         for (;;) {
-          if (!more() || peek() != '"' || !plainText(key) || !space()) return false;
-          if (!more() || peek() != ':') return false;
-          ++at_;
+          if (!more() || peek() != '"' || !plainText(key) || !space() || !take(':')) return false;
           json& slot = members[key];
           slot = json();  // a repeated name: the later value replaces the earlier
-          if (!space() || !value(slot) || !space() || !more()) return false;
-          if (peek() == '}') {
-            ++at_;
-            return true;
-          }
-          if (peek() != ',') return false;
-          ++at_;
-          if (!space()) return false;
+          if (!space() || !value(slot) || !space()) return false;
+          if (take('}')) return true;
+          if (!take(',') || !space()) return false;
         }
       }
       case '[': {
@@ -306,19 +302,11 @@ class PlainJsonReader {
         out = json::array();
         auto& elements = *out.get_ptr<json::array_t*>();
         if (!space()) return false;
-        if (more() && peek() == ']') {
-          ++at_;
-          return true;
-        }
+        if (take(']')) return true;
         for (;;) {
-          if (!value(elements.emplace_back()) || !space() || !more()) return false;
-          if (peek() == ']') {
-            ++at_;
-            return true;
-          }
-          if (peek() != ',') return false;
-          ++at_;
-          if (!space()) return false;
+          if (!value(elements.emplace_back()) || !space()) return false;
+          if (take(']')) return true;
+          if (!take(',') || !space()) return false;
         }
       }
       case '"': {

@@ -1,7 +1,5 @@
 #include "environment/blade_rot.h"
 
-#include <cstring>
-
 #include "platform/reflect.h"
 #include "platform/services.h"
 #include "platform/time.h"
@@ -11,8 +9,7 @@ namespace lr {
 const Quat& BladeRot::turnFor(float degrees) {
   // A run at a fixed frame rate has frames of two lengths (whole microseconds), so two turns are
   // kept; any other angle takes the place of the older one.
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &degrees, sizeof bits);
+  const std::uint32_t bits = BitsOf(degrees);
   for (Turn& t : turns_)
     if (t.known && t.degreesBits == bits) return t.rotation;
   Turn& slot = turns_[next_];

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/reflect.h"
 #include "platform/services.h"
@@ -25,14 +24,6 @@ struct Swing {
   Quat rotation{};
 };
 
-template <class T>
-auto bitsOf(T value) {
-  using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
-  Bits bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 // A few kinds of swing share a frame at most (one per level today); any other takes the place of
 // the oldest. Per thread, so that worlds on different threads never share one.
 constexpr int kSwingsKept = 4;
@@ -46,8 +37,8 @@ void DirRot::onUpdate() {
   Initial = Vec3{0, 0, 0};
   Final = Vec3{0, Degrees, 0};
   const double clock = services().time().time();
-  const std::uint64_t clockBits = bitsOf(clock);
-  const std::uint32_t speedBits = bitsOf(Speed), degreesBits = bitsOf(Degrees);
+  const std::uint64_t clockBits = BitsOf(clock);
+  const std::uint32_t speedBits = BitsOf(Speed), degreesBits = BitsOf(Degrees);
   const auto holds = [&](const Swing& s) {
     return s.known && s.clockBits == clockBits && s.speedBits == speedBits && s.degreesBits == degreesBits;
   };
