@@ -33,6 +33,13 @@ const kQuery = "?seed=7&ads=fill=none";
 // draws every tenth frame, with the 3D scene at low resolution; the game runs the same.
 const kSteppedTouchQuery = "?scene=highway&seed=7&ads=fill=none&advise=touch&clock=stepped&quality=low";
 const kDrawEvery = 10;  // frames
+// Where a stepped run's fingers go: the pedals low on the screen, the steer zones above them.
+const kFingerSpots = {
+  accelerator: { id: 1, x: kViewport.width * 0.78, y: kViewport.height * 0.85 },
+  brake: { id: 2, x: kViewport.width * 0.22, y: kViewport.height * 0.85 },
+  left: { id: 3, x: kViewport.width * 0.25, y: kViewport.height * 0.32 },
+  right: { id: 4, x: kViewport.width * 0.75, y: kViewport.height * 0.32 },
+};
 const kTwoKilometresDeadlineMs = 150 * 1000;
 
 // ---------------------------------------------------------------------------------------------
@@ -229,6 +236,13 @@ class Phone {
   // A page opened with &clock=stepped: runs its next `frames` frames (each 1/60 s of game time),
   // drawn or not, and gives back the state as the last of them left it. Meanwhile the page runs
   // no frame.
+  // Opens the stepped touch run (kSteppedTouchQuery) and waits until the page can be stepped.
+  async startStepped(url) {
+    await this.start(url + kSteppedTouchQuery);
+    await this.page.waitForFunction(() => window.Module && typeof Module.lanerushStep === "function", null,
+                                    { timeout: 40000 });
+  }
+
   async step(frames = 1, drawn = true) {
     const reply = await this.cdp.send("Runtime.evaluate", {
       expression: `Module.lanerushStep(${Number(frames)}, ${Boolean(drawn)})`, awaitPromise: true, returnByValue: true,
@@ -951,17 +965,10 @@ async function main() {
       const driven = await openPhone(browser);
       await phone.cdp.send("Page.setWebLifecycleState", { state: "frozen" });
       try {
-        await driven.start(url + kSteppedTouchQuery);
-        await driven.page.waitForFunction(() => window.Module && typeof Module.lanerushStep === "function", null,
-                                          { timeout: 40000 });
+        await driven.startStepped(url);
         const kGoal = 2;              // km
         const kMostFrames = 60 * 240;  // four minutes of game time
-        const spots = {
-          accelerator: { id: 1, x: kViewport.width * 0.78, y: kViewport.height * 0.85 },
-          brake: { id: 2, x: kViewport.width * 0.22, y: kViewport.height * 0.85 },
-          left: { id: 3, x: kViewport.width * 0.25, y: kViewport.height * 0.32 },
-          right: { id: 4, x: kViewport.width * 0.75, y: kViewport.height * 0.32 },
-        };
+        const spots = kFingerSpots;
         const began = Date.now();
         let s = await driven.step();
         const first = s;
@@ -1022,15 +1029,11 @@ async function main() {
       const pages = [await openPhone(browser), await openPhone(browser)];
       await phone.cdp.send("Page.setWebLifecycleState", { state: "frozen" });
       try {
-        const pedal = { id: 1, x: kViewport.width * 0.78, y: kViewport.height * 0.85 };
-        const right = { id: 4, x: kViewport.width * 0.75, y: kViewport.height * 0.32 };
-        const left = { id: 3, x: kViewport.width * 0.25, y: kViewport.height * 0.32 };
+        const { accelerator: pedal, left, right } = kFingerSpots;
         const fingersAt = { 1: [pedal], 100: [pedal, right], 140: [pedal], 160: [pedal, left], 200: [pedal] };
         const runs = [];
         for (const [i, page] of pages.entries()) {
-          await page.start(url + kSteppedTouchQuery);
-          await page.page.waitForFunction(() => window.Module && typeof Module.lanerushStep === "function", null,
-                                          { timeout: 40000 });
+          await page.startStepped(url);
           const drawn = i === 0;
           const frames = [];
           for (let n = 0; n < 230; ++n) {
