@@ -32,6 +32,8 @@ constexpr int kLaneCount = 4;
 
 constexpr float kPassAhead = 2.6f;  // units: the own car's centre this far ahead of a car's has passed it
 constexpr float kNever = std::numeric_limits<float>::infinity();
+// Seconds after its first change at which a way may change a second time.
+constexpr std::array<float, 8> kSecondChangeAfter = {0.3f, 0.6f, 0.9f, 1.2f, 1.6f, 2.0f, 2.6f, 3.2f};
 // Traffic changing lanes (how a player comes to know it): a car starts at the latest when the own
 // car is this close behind it, units, unless a car in the other lane is closer to it than its
 // safety gap (between these two, units).
@@ -673,10 +675,12 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   std::vector<float> targets = s.lanes;
   if (targets.empty()) targets.push_back(hold);
 
-  auto value = [&](const Way& way, const Outcome& o, const Profile& p) {
-    const float clear = o.clear() ? t.horizon : o.contactAt;
+  // `beyond`: the clear road beyond the look ahead in the way's last lane (clearBeyond).
+  auto value = [&](const Way& way, const Outcome& o, float beyond) {
+    // A way that leaves the road without meeting a car counts as clear only that long.
+    const float clear = o.clear() || std::isinf(o.contactAt) ? t.horizon : o.contactAt;
     float v = t.clearWeight * clear - 10 * std::max(0.0f, t.patience - clear);
-    if (o.clear()) v += t.freeRoadWeight * planner.clearBeyond(way.finalTarget(), p);
+    if (o.clear()) v += t.freeRoadWeight * beyond;
     v -= t.riskWeight * o.risk;
     // A lane with lanes on both sides leaves two ways out.
     if (s.lanes.size() > 2 && way.finalTarget() != s.lanes.front() && way.finalTarget() != s.lanes.back())
@@ -699,47 +703,77 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   std::array<Way, Planner::kBatch> onceWays{}, twiceWays{};
   // Kept from plan to plan, so that a plan allocates next to nothing.
   thread_local Lines onceLines, twiceLines;
-  auto tryAll = [&](const Profile& p, float brakeFrom, float brakeFor, std::vector<Scored>& out) {
+  // A way is drawn and judged only when it could be worth more than the best found so far
+  // (`floor`: of every way, or of the clear ones only): at most it stays clear throughout, meets
+  // no car that may cut in and passes close beside every car passed at overtaking speed. Ways
+  // that could not beat the floor are left out of `out`; the one chosen is the same.
+  constexpr float kBoundSlack = 0.01f;  // the bound's own rounding, in value
+  thread_local std::vector<float> beyondOf;  // per target
+  auto tryAll = [&](const Profile& p, float brakeFrom, float brakeFor, std::vector<Scored>& out, float& floor,
+                    bool clearOnly) {
+    beyondOf.clear();
+    for (float x : targets) beyondOf.push_back(planner.clearBeyond(x, p));
+    auto beyond = [&](float x) {
+      std::size_t j = 0;
+      while (targets[j] != x) ++j;
+      return beyondOf[j];
+    };
+    Outcome utmost;
+    for (const int k : p.passing)
+      utmost.passes += p.vz[static_cast<std::size_t>(p.pass[static_cast<std::size_t>(k)])] > t.overtakeSpeed;
+    auto mayBeat = [&](const Way& way) { return value(way, utmost, beyond(way.finalTarget())) >= floor - kBoundSlack; };
+    auto add = [&](const Way& way, const Outcome& o) {
+      const float v = value(way, o, beyond(way.finalTarget()));
+      out.push_back({way, o, v});
+      if (!clearOnly || o.clear()) floor = std::max(floor, v);
+    };
     for (float first : targets) {
       int count = 0;
       for (float firstAt : {0.0f, 0.15f, 0.3f, 0.45f, 0.6f, 0.8f, 1.0f, 1.3f}) {
         if (first == hold && firstAt > 0) continue;
-        Way& way = onceWays[static_cast<std::size_t>(count++)];
-        way = Way{first, firstAt};
+        Way way{first, firstAt};
         way.brakeFrom = brakeFrom;
         way.brakeFor = brakeFor;
+        // Worth drawing when it, or a way that changes again after it, may beat the floor (a second
+        // change at its earliest is worth the most).
+        bool needed = mayBeat(way);
+        for (std::size_t j = 0; j < targets.size() && !needed; ++j) {
+          if (targets[j] == first) continue;
+          Way twice = way;
+          twice.second = targets[j];
+          twice.secondAt = way.firstAt + kSecondChangeAfter.front();
+          needed = mayBeat(twice);
+        }
+        if (needed) onceWays[static_cast<std::size_t>(count++)] = way;
       }
       planner.lines(onceWays.data(), count, p, hold, nullptr, 0, onceLines);
       for (int w = 0; w < count; ++w) {
         const Way& way = onceWays[static_cast<std::size_t>(w)];
         const Outcome o = planner.judge(onceLines, w, p);
-        out.push_back({way, o, value(way, o, p)});
+        add(way, o);
         if (o.clear()) continue;
-        int twiceCount = 0;
+        int twiceCount = 0, considered = 0;
         for (float second : targets) {
           if (second == first) continue;
-          for (float after : {0.3f, 0.6f, 0.9f, 1.2f, 1.6f, 2.0f, 2.6f, 3.2f}) {
+          for (float after : kSecondChangeAfter) {
             Way twice = way;
             twice.second = second;
             twice.secondAt = way.firstAt + after;
             if (twice.secondAt >= o.contactAt - t.simStep) break;  // it would meet the car all the same
-            if (twiceCount == Planner::kBatch) break;
-            twiceWays[static_cast<std::size_t>(twiceCount++)] = twice;
+            if (considered++ == Planner::kBatch) break;
+            if (mayBeat(twice)) twiceWays[static_cast<std::size_t>(twiceCount++)] = twice;
           }
         }
         planner.lines(twiceWays.data(), twiceCount, p, hold, &onceLines, w, twiceLines);
-        for (int k = 0; k < twiceCount; ++k) {
-          const Way& twice = twiceWays[static_cast<std::size_t>(k)];
-          const Outcome o2 = planner.judge(twiceLines, k, p);
-          out.push_back({twice, o2, value(twice, o2, p)});
-        }
+        for (int k = 0; k < twiceCount; ++k) add(twiceWays[static_cast<std::size_t>(k)], planner.judge(twiceLines, k, p));
       }
     }
   };
 
   thread_local std::vector<Scored> driving;
   driving.clear();
-  tryAll(planner.profile(0, 0), 0, 0, driving);
+  float floor = -kNever;
+  tryAll(planner.profile(0, 0), 0, 0, driving, floor, false);
   const Scored best = *std::min_element(driving.begin(), driving.end(), better);
 
   DriveDecision d;
@@ -775,10 +809,15 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   };
   thread_local std::vector<Scored> braking;
   braking.clear();
-  for (float length : lengths) tryAll(planner.profile(t.brakeLater, length), t.brakeLater, length, braking);
+  floor = -kNever;
+  for (float length : lengths)
+    tryAll(planner.profile(t.brakeLater, length), t.brakeLater, length, braking, floor, true);
   if (const Scored* later = bestClear(braking)) return act(*later, false);
   braking.clear();
-  for (float length : lengths) tryAll(planner.profile(0, length), 0, length, braking);
+  // Nothing is left out here until a clear way is found, so that with none every way is there
+  // for the last resort.
+  floor = -kNever;
+  for (float length : lengths) tryAll(planner.profile(0, length), 0, length, braking, floor, true);
   if (const Scored* now = bestClear(braking)) return act(*now, true);
 
   // Every way meets a car: the latest contact, a bump rather than a crash, the slowest; the way
