@@ -727,6 +727,21 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
       out.push_back({way, o, v});
       if (!clearOnly || o.clear()) floor = std::max(floor, v);
     };
+    // The floor starts at the best of the ways that change lanes at once (each is drawn again
+    // in its turn, to the same line), so that less is drawn before it rises.
+    int probes = 0;
+    for (float first : targets) {
+      Way& way = onceWays[static_cast<std::size_t>(probes++)];
+      way = Way{first, 0};
+      way.brakeFrom = brakeFrom;
+      way.brakeFor = brakeFor;
+    }
+    planner.lines(onceWays.data(), probes, p, hold, nullptr, 0, onceLines);
+    for (int w = 0; w < probes; ++w) {
+      const Way& way = onceWays[static_cast<std::size_t>(w)];
+      const Outcome o = planner.judge(onceLines, w, p);
+      if (!clearOnly || o.clear()) floor = std::max(floor, value(way, o, beyond(way.finalTarget())));
+    }
     for (float first : targets) {
       int count = 0;
       for (float firstAt : {0.0f, 0.15f, 0.3f, 0.45f, 0.6f, 0.8f, 1.0f, 1.3f}) {
