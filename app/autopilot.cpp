@@ -538,10 +538,6 @@ class Planner {
   Outcome judge(const Track& tr, const Profile& p) const {
     return judge(tr.x.data(), tr.halfWidth.data(), 1, p);
   }
-  // The line of way `way` in a batch.
-  Outcome judge(const Lines& batch, int way, const Profile& p) const {
-    return judge(batch.x.data() + way, batch.halfWidth.data() + way, kBatch, p);
-  }
   // xs and ws: the line's x and the own body's half width at each step, `stride` apart.
   Outcome judge(const float* lineX, const float* lineHalfWidth, int stride, const Profile& p) const {
     Outcome out;
@@ -568,6 +564,69 @@ class Planner {
     for (const auto& [k, i] : riskMet_)
       if (i < contact)
         out.risk += cars_[static_cast<std::size_t>(k)].risk * (1 - 0.5f * timeOf(i) / t_.horizon);
+    finishJudging(xs, contact, p, out);
+    return out;
+  }
+
+  // Batch ways 4 x `group` to 4 x `group` + 3 judged side by side, each to the outcome judge()
+  // finds for it: its contact is the first step any car it comes alongside meets it at, and a car
+  // that may cut in counts when met before that (summed in the order judge() sums them).
+  void judgeGroup(const Lines& batch, int group, const Profile& p, Outcome* out) const {
+    constexpr int kWidth = 4;
+    using Floats = float __attribute__((vector_size(kWidth * sizeof(float))));
+    using Ints = std::int32_t __attribute__((vector_size(kWidth * sizeof(float))));
+    const float* const xs = batch.x.data() + group * kWidth;
+    const float* const ws = batch.halfWidth.data() + group * kWidth;
+    auto load = [](const float* at, int i) {
+      Floats v;
+      std::memcpy(&v, at + static_cast<std::ptrdiff_t>(i) * kBatch, sizeof v);
+      return v;
+    };
+    const Ints signless = Ints{} + 0x7fffffff;
+    const Ints none = Ints{} + steps_;
+    const int* from = p.from.data();
+    const int* to = p.to.data();
+    // The first step in [from[k], min(to[k], limit)) at which car k meets each way's line.
+    auto firstMet = [&](int k, Ints limit) {
+      const Car& c = cars_[static_cast<std::size_t>(k)];
+      const float* cx = c.xAt.data();
+      const float reach = c.car->halfWidth, margin = c.marginX;
+      limit = limit < to[k] ? limit : Ints{} + to[k];
+      int end = from[k];
+      for (int l = 0; l < kWidth; ++l) end = std::max(end, static_cast<int>(limit[l]));
+      Ints met = none;
+      for (int i = from[k]; i < end; ++i) {
+        const Floats gap =
+            reinterpret_cast<Floats>(reinterpret_cast<Ints>(Floats{} + cx[i] - load(xs, i)) & signless) -
+            (load(ws, i) + reach);
+        const Ints open = (met == none) & (Ints{} + i < limit);
+        met = (open & (gap < margin)) ? Ints{} + i : met;
+        const Ints still = (met == none) & (Ints{} + (i + 1) < limit);
+        if (!(still[0] | still[1] | still[2] | still[3])) break;
+      }
+      return met;
+    };
+    Ints contact = none;
+    for (const int k : p.near)
+      if (cars_[static_cast<std::size_t>(k)].risk == 0) {
+        const Ints met = firstMet(k, contact);
+        contact = met < contact ? met : contact;
+      }
+    for (int l = 0; l < kWidth; ++l) out[l] = Outcome{};
+    for (const int k : p.near) {
+      const Car& c = cars_[static_cast<std::size_t>(k)];
+      if (c.risk == 0) continue;
+      const Ints met = firstMet(k, contact);
+      for (int l = 0; l < kWidth; ++l)
+        if (met[l] < contact[l]) out[l].risk += c.risk * (1 - 0.5f * timeOf(met[l]) / t_.horizon);
+    }
+    for (int l = 0; l < kWidth; ++l)
+      finishJudging(StridedSteps{xs + l, kBatch}, static_cast<int>(contact[l]), p, out[l]);
+  }
+
+  // What a line meets before its contact (at step `contact`; steps_: none): the road's edge and
+  // the cars passed close.
+  void finishJudging(const StridedSteps& xs, int contact, const Profile& p, Outcome& out) const {
     for (int i = 0; i < contact; ++i)
       if (xs[i] < leftEdge_ || xs[i] > rightEdge_) {
         out.offRoad = true;
@@ -586,7 +645,6 @@ class Planner {
       out.impactSpeed = p.vz[static_cast<std::size_t>(contact)];
       out.crash = out.impactSpeed > t_.bumpSpeed;
     }
-    return out;
   }
 
   // Seconds of clear road beyond the look ahead holding x straight at cruising speed (at most
@@ -707,8 +765,15 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   // (`floor`: of every way, or of the clear ones only): at most it stays clear throughout, meets
   // no car that may cut in and passes close beside every car passed at overtaking speed. Ways
   // that could not beat the floor are left out of `out`; the one chosen is the same.
-  constexpr float kBoundSlack = 0.01f;  // the bound's own rounding, in value
+  constexpr float kBoundSlack = 0.01f;       // the bound's own rounding, in value
   thread_local std::vector<float> beyondOf;  // per target
+  // The outcomes of the first `count` ways of a batch.
+  std::array<Outcome, Planner::kBatch> onceOutcomes{}, twiceOutcomes{};
+  auto judgeAll = [&](const Lines& batch, int count, const Profile& p,
+                      std::array<Outcome, Planner::kBatch>& out) {
+    for (int group = 0; group * 4 < count; ++group)
+      planner.judgeGroup(batch, group, p, out.data() + group * 4);
+  };
   auto tryAll = [&](const Profile& p, float brakeFrom, float brakeFor, std::vector<Scored>& out, float& floor,
                     bool clearOnly) {
     beyondOf.clear();
@@ -721,7 +786,9 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
     Outcome utmost;
     for (const int k : p.passing)
       utmost.passes += p.vz[static_cast<std::size_t>(p.pass[static_cast<std::size_t>(k)])] > t.overtakeSpeed;
-    auto mayBeat = [&](const Way& way) { return value(way, utmost, beyond(way.finalTarget())) >= floor - kBoundSlack; };
+    auto mayBeat = [&](const Way& way) {
+      return value(way, utmost, beyond(way.finalTarget())) >= floor - kBoundSlack;
+    };
     auto add = [&](const Way& way, const Outcome& o) {
       const float v = value(way, o, beyond(way.finalTarget()));
       out.push_back({way, o, v});
@@ -737,9 +804,10 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
       way.brakeFor = brakeFor;
     }
     planner.lines(onceWays.data(), probes, p, hold, nullptr, 0, onceLines);
+    judgeAll(onceLines, probes, p, onceOutcomes);
     for (int w = 0; w < probes; ++w) {
       const Way& way = onceWays[static_cast<std::size_t>(w)];
-      const Outcome o = planner.judge(onceLines, w, p);
+      const Outcome& o = onceOutcomes[static_cast<std::size_t>(w)];
       if (!clearOnly || o.clear()) floor = std::max(floor, value(way, o, beyond(way.finalTarget())));
     }
     for (float first : targets) {
@@ -762,9 +830,10 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
         if (needed) onceWays[static_cast<std::size_t>(count++)] = way;
       }
       planner.lines(onceWays.data(), count, p, hold, nullptr, 0, onceLines);
+      judgeAll(onceLines, count, p, onceOutcomes);
       for (int w = 0; w < count; ++w) {
         const Way& way = onceWays[static_cast<std::size_t>(w)];
-        const Outcome o = planner.judge(onceLines, w, p);
+        const Outcome o = onceOutcomes[static_cast<std::size_t>(w)];
         add(way, o);
         if (o.clear()) continue;
         int twiceCount = 0, considered = 0;
@@ -780,7 +849,9 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
           }
         }
         planner.lines(twiceWays.data(), twiceCount, p, hold, &onceLines, w, twiceLines);
-        for (int k = 0; k < twiceCount; ++k) add(twiceWays[static_cast<std::size_t>(k)], planner.judge(twiceLines, k, p));
+        judgeAll(twiceLines, twiceCount, p, twiceOutcomes);
+        for (int k = 0; k < twiceCount; ++k)
+          add(twiceWays[static_cast<std::size_t>(k)], twiceOutcomes[static_cast<std::size_t>(k)]);
       }
     }
   };
