@@ -620,8 +620,18 @@ class Planner {
       for (int l = 0; l < kWidth; ++l)
         if (met[l] < contact[l]) out[l].risk += c.risk * (1 - 0.5f * timeOf(met[l]) / t_.horizon);
     }
-    for (int l = 0; l < kWidth; ++l)
-      finishJudging(StridedSteps{xs + l, kBatch}, static_cast<int>(contact[l]), p, out[l]);
+    // Off the road before the contact.
+    int end = 0;
+    for (int l = 0; l < kWidth; ++l) end = std::max(end, static_cast<int>(contact[l]));
+    Ints off{};
+    for (int i = 0; i < end; ++i) {
+      const Floats x = load(xs, i);
+      off |= ((x < leftEdge_) | (x > rightEdge_)) & (Ints{} + i < contact);
+    }
+    for (int l = 0; l < kWidth; ++l) {
+      out[l].offRoad = off[l] != 0;
+      finishPassing(StridedSteps{xs + l, kBatch}, static_cast<int>(contact[l]), p, out[l]);
+    }
   }
 
   // What a line meets before its contact (at step `contact`; steps_: none): the road's edge and
@@ -632,6 +642,10 @@ class Planner {
         out.offRoad = true;
         break;
       }
+    finishPassing(xs, contact, p, out);
+  }
+  // The cars a line passes close before its contact, and the contact itself.
+  void finishPassing(const StridedSteps& xs, int contact, const Profile& p, Outcome& out) const {
     for (const int k : p.passing) {
       const int i = p.pass[static_cast<std::size_t>(k)];
       if (i < contact &&
