@@ -257,21 +257,11 @@ class Planner {
         while (start < steps_ && heldAt(start, kSmallestChangeGap)) ++start;
         if (start == steps_) continue;
         if (signalling) {
-          // It is going to change lanes: when is all that is not known (the gap it keeps to the cars
-          // in its new lane is not seen). It is taken to be in the way in both lanes: it keeps its
-          // own until the latest it may go, and a shadow of it takes the new one from the earliest.
-          int late = start;
-          while (late < steps_ && heldAt(late, kLargestChangeGap)) ++late;
-          Car early = cars_[k];
-          early.laneTarget = target;
-          early.shadow = true;
-          for (int i = start; i < steps_; ++i)
-            early.xAt[i] = easeTowards(car.x, target, timeOf(i) - timeOf(start));
+          // It is going to change lanes: where and when is all that is not known.
           Car& sure = cars_[k];
           sure.laneTarget = target;
-          for (int i = late; i < steps_; ++i)
-            sure.xAt[i] = easeTowards(car.x, target, timeOf(i) - timeOf(late));
-          if (late > start) cars_.push_back(std::move(early));
+          for (int i = start; i < steps_; ++i)
+            sure.xAt[i] = easeTowards(car.x, target, timeOf(i) - timeOf(start));
           continue;
         }
         Car maybe = c;
@@ -290,7 +280,7 @@ class Planner {
     const int step = std::clamp(static_cast<int>(std::lround(t / t_.simStep)) - 1, 0, steps_ - 1);
     std::vector<TrafficSighting> out;
     for (const Car& c : cars_) {
-      if (c.risk > 0 || c.shadow || std::isinf(c.xAt[step])) continue;
+      if (c.risk > 0 || std::isinf(c.xAt[step])) continue;
       TrafficSighting at = *c.car;
       at.x = c.xAt[step];
       at.z = s_.playerZ + c.zAt[step];
@@ -359,7 +349,7 @@ class Planner {
       p.to.push_back(to);
       p.pass.push_back(pass);
       if (from < to) p.near.push_back(static_cast<int>(k));
-      if (pass >= 0 && c.risk == 0 && !c.shadow) p.passing.push_back(static_cast<int>(k));
+      if (pass >= 0 && c.risk == 0) p.passing.push_back(static_cast<int>(k));
     }
     return p;
   }
@@ -701,7 +691,6 @@ class Planner {
     std::vector<float> xAt;  // its sideways position at each step (infinity: gone)
     std::vector<float> zAt;  // its forward position at each step, relative to the own car now
     float risk = 0;          // a lane change that may come: how likely it is in the way (0: sure)
-    bool shadow = false;     // where a signalling car may be if it changes lanes early (not a car seen)
   };
   const DriveSituation& s_;
   const DriveTuning& t_;
