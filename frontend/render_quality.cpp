@@ -113,7 +113,8 @@ bool AutoScale::setScale(float scale) {
 }
 
 bool AutoScale::setIndex(int index) {
-  const float scale = steps_[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(steps_.size()) - 1))];
+  const float scale =
+      steps_[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(steps_.size()) - 1))];
   if (std::fabs(scale - scale_) < 1e-4f) return false;
   scale_ = scale;
   steadyWindows_ = 0;
@@ -197,7 +198,8 @@ void AutoScale::judge() {
   }
   probing_ = false;  // the scale held for a whole window
   if (scale_ >= config_.maxScale - 1e-4f) return;
-  const float next = steps_[static_cast<std::size_t>(std::min(here + 1, static_cast<int>(steps_.size()) - 1))];
+  const float next =
+      steps_[static_cast<std::size_t>(std::min(here + 1, static_cast<int>(steps_.size()) - 1))];
   if (blocked(here + 1)) {
     steadyWindows_ = 0;
     return;

@@ -46,8 +46,8 @@ struct AutoScaleConfig {
   double budgetSeconds = 1.0 / 60;  // the frame time to hold
   float minScale = 0.5f;            // the lowest step of the even grid of scales
   float maxScale = 1.0f;
-  float step = 0.1f;        // the scale moves in steps of this size
-  float floorScale = 0.5f;  // the lowest scale: minScale, or one further step below it (1/3)
+  float step = 0.1f;             // the scale moves in steps of this size
+  float floorScale = 0.5f;       // the lowest scale: minScale, or one further step below it (1/3)
   int windowFrames = 30;         // frames judged together (half a second at 60 fps)
   int probeAfterWindows = 8;     // steady windows at the budget before a higher scale is tried
   int firstBackoffWindows = 10;  // a scale that failed is not tried again for this long,

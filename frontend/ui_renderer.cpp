@@ -19,7 +19,7 @@ namespace {
 constexpr float kShapeMargin = 16;   // pixels round a shape for its shadow
 constexpr int kUiVertexFloats = 16;  // position 2, uv 2, colour 4, second colour 4, params 4
 
-constexpr int kFlatMode = 6;         // a quad of its vertices' colours, read from no texture
+constexpr int kFlatMode = 6;  // a quad of its vertices' colours, read from no texture
 
 // The program (shaders::kUiFragmentBody's UI_KIND) of a quad's mode.
 int kindOf(int mode) {
@@ -38,7 +38,6 @@ int kindOf(int mode) {
       return 4;
   }
 }
-
 
 Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 float luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
@@ -88,8 +87,8 @@ void UiRenderer::quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color
   fadedQuad(texture, r, uv0, uv1, c, c, c2, p0, p1, p2, mode);
 }
 
-void UiRenderer::fadedQuad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color cTop, Color c2, float p0,
-                           float p1, float p2, int mode) {
+void UiRenderer::fadedQuad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color cTop, Color c2,
+                           float p0, float p1, float p2, int mode) {
   const int kind = kindOf(mode);
   // Every kind's alpha is a multiple of these two: such a quad leaves the screen as it is.
   if (c.a <= 0 && cTop.a <= 0 && c2.a <= 0) return;
@@ -127,8 +126,8 @@ void UiRenderer::shape(GLuint white, Rect r, Color c, float radius, int mode) {
     }
   }
   const Rect big{r.x - margin, r.y - margin, r.width + 2 * margin, r.height + 2 * margin};
-  fadedQuad(white, big, {-hw - margin, -hh - margin}, {hw + margin, hh + margin}, c, c, Color::clear(), hw, hh,
-            radius, mode);
+  fadedQuad(white, big, {-hw - margin, -hh - margin}, {hw + margin, hh + margin}, c, c, Color::clear(), hw,
+            hh, radius, mode);
 }
 
 void UiRenderer::shapeAroundFlat(GLuint white, Rect r, Color c, float radius, int mode, float margin,
@@ -145,17 +144,17 @@ void UiRenderer::shapeAroundFlat(GLuint white, Rect r, Color c, float radius, in
     return Color{c.r * k, c.g * k, c.b * k, alpha};
   };
   auto flat = [&](float x0, float y0, float x1, float y1) {
-    fadedQuad(white, {x0, y0, x1 - x0, y1 - y0}, {0, 0}, {1, 1}, inside(y0), inside(y1), Color::clear(), 0, 0, 0,
-              kFlatMode);
+    fadedQuad(white, {x0, y0, x1 - x0, y1 - y0}, {0, 0}, {1, 1}, inside(y0), inside(y1), Color::clear(), 0, 0,
+              0, kFlatMode);
   };
   auto band = [&](float x0, float y0, float x1, float y1) {
-    fadedQuad(white, {x0, y0, x1 - x0, y1 - y0}, {x0 - cx, y0 - cy}, {x1 - cx, y1 - cy}, c, c, Color::clear(), hw,
-              hh, radius, mode);
+    fadedQuad(white, {x0, y0, x1 - x0, y1 - y0}, {x0 - cx, y0 - cy}, {x1 - cx, y1 - cy}, c, c, Color::clear(),
+              hw, hh, radius, mode);
   };
   const float X0 = r.x - margin, X1 = r.x + r.width + margin, Y0 = r.y - margin, Y1 = r.y + r.height + margin;
-  const float left = r.x + in.edge, right = r.x + r.width - in.edge;         // the inside's sides
-  const float bottom = r.y + in.edge, top = r.y + r.height - in.top;         // the middle's bottom and top
-  const float innerL = r.x + corner, innerR = r.x + r.width - corner;        // clear of the corners across
+  const float left = r.x + in.edge, right = r.x + r.width - in.edge;   // the inside's sides
+  const float bottom = r.y + in.edge, top = r.y + r.height - in.top;   // the middle's bottom and top
+  const float innerL = r.x + corner, innerR = r.x + r.width - corner;  // clear of the corners across
   const float sideB = r.y + corner, sideT = r.y + r.height - corner - in.sideTop;  // and down the sides
   // The band, in pieces that meet without overlapping (each pixel is blended once).
   band(X0, Y0, X1, bottom);
