@@ -140,7 +140,7 @@ TEST_F(WindowTest, QualityDrawsTheSceneAtItsScaleAndTheScreenAtFullSize) {
     int sceneWidth, sceneHeight;
   };
   for (const Case& c :
-       {Case{Quality::High, 270, 480}, Case{Quality::Medium, 189, 336}, Case{Quality::Low, 135, 240}}) {
+       {Case{Quality::High, 270, 480}, Case{Quality::Medium, 135, 240}, Case{Quality::Low, 90, 160}}) {
     auto world = makeWorld(LANERUSH_FIXTURE_DIR);
     world->startScene("loop");
     gfx::RenderStats stats;
@@ -162,44 +162,49 @@ TEST_F(WindowTest, QualityDrawsTheSceneAtItsScaleAndTheScreenAtFullSize) {
   }
 }
 
-// Of the 2 x 2 squares of a picture that start at (dx, dy) plus even coordinates and hold more
-// than one colour, the share whose four pixels are not all the same.
-double mixedSquares(const std::vector<std::uint8_t>& rgba, int width, int height, int dx, int dy) {
+// Of the n x n squares of a picture that start at (dx, dy) plus multiples of n, the share whose
+// pixels are not all the same.
+double mixedSquares(const std::vector<std::uint8_t>& rgba, int width, int height, int n, int dx, int dy) {
   std::size_t squares = 0, mixed = 0;
   auto at = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; };
-  for (int y = dy; y + 1 < height; y += 2)
-    for (int x = dx; x + 1 < width; x += 2) {
-      const std::uint8_t* p[4] = {at(x, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1)};
+  for (int y = dy; y + n - 1 < height; y += n)
+    for (int x = dx; x + n - 1 < width; x += n) {
       bool same = true;
-      for (int i = 1; i < 4; ++i) same = same && std::equal(p[0], p[0] + 3, p[i]);
+      for (int j = 0; j < n && same; ++j)
+        for (int i = 0; i < n && same; ++i) same = std::equal(at(x, y), at(x, y) + 3, at(x + i, y + j));
       ++squares;
       mixed += same ? 0 : 1;
     }
   return squares ? static_cast<double>(mixed) / static_cast<double>(squares) : 0;
 }
 
-// At low the screen holds the scene's picture exactly twice each way, and each picture pixel is
-// repeated over its 2 x 2 square: the squares on the picture's grid are one colour (but where the
-// screen's UI draws over them, about a quarter of this small screen), the squares across two grid
-// cells are not. At medium the picture is filtered: no grid shows.
-TEST_F(WindowTest, APictureStretchedTwiceIsRepeatedPixelForPixelAndOthersAreFiltered) {
-  auto grid = [&](Quality quality) {
-    auto world = makeWorld(LANERUSH_CONTENT_DIR);
-    world->startScene("highway");
-    const auto picture = runScene(*world, 8, {}, quality);
-    return std::pair{mixedSquares(picture, 270, 480, 0, 0), mixedSquares(picture, 270, 480, 1, 1)};
-  };
+// At medium the screen holds the scene's picture exactly twice each way, at low three times, and
+// each picture pixel is repeated over its square: the squares on the picture's grid are one colour
+// (but where the screen's UI draws over them, about a quarter of this small screen), the squares
+// across two grid cells are not, nor are the squares of the other quality's grid.
+TEST_F(WindowTest, APictureStretchedAWholeNumberOfTimesIsRepeatedPixelForPixel) {
   if (!std::filesystem::exists(std::filesystem::path(LANERUSH_CONTENT_DIR) / "scenes" / "highway.json"))
     GTEST_SKIP() << "no highway scene";
-  const auto [lowOnGrid, lowAcross] = grid(Quality::Low);
-  const auto [mediumOnGrid, mediumAcross] = grid(Quality::Medium);
-  // Filtered, both kinds of square are mixed alike (textured road and grass nearly everywhere);
-  // repeated, only the UI's squares on the grid are.
-  EXPECT_GT(lowAcross, 0.6) << "low: too few squares across the grid hold two colours to judge by";
-  EXPECT_LT(lowOnGrid, 0.4 * lowAcross) << "low: the picture's pixels are not repeated over 2 x 2 squares ("
-                                        << lowOnGrid << " of the squares on the grid are mixed)";
-  EXPECT_GT(mediumOnGrid, 0.6) << "medium: the squares on the grid are one colour, as if repeated";
-  EXPECT_GT(mediumOnGrid, 0.8 * mediumAcross) << "medium: a grid shows where the picture is filtered";
+  struct Case {
+    Quality quality;
+    int times, otherTimes;
+  };
+  for (const Case& c : {Case{Quality::Medium, 2, 3}, Case{Quality::Low, 3, 2}}) {
+    SCOPED_TRACE(gfx::qualityName(c.quality));
+    auto world = makeWorld(LANERUSH_CONTENT_DIR);
+    world->startScene("highway");
+    const auto picture = runScene(*world, 8, {}, c.quality);
+    const double onGrid = mixedSquares(picture, 270, 480, c.times, 0, 0);
+    const double across = mixedSquares(picture, 270, 480, c.times, 1, 1);
+    const double otherGrid = mixedSquares(picture, 270, 480, c.otherTimes, 0, 0);
+    // Repeated, only the UI's squares on the grid are mixed (textured road and grass nearly
+    // everywhere mixes the others).
+    EXPECT_GT(across, 0.6) << "too few squares across the grid hold two colours to judge by";
+    EXPECT_LT(onGrid, 0.4 * across) << "the picture's pixels are not repeated over " << c.times << " x "
+                                    << c.times << " squares (" << onGrid << " of the squares on the grid are mixed)";
+    EXPECT_GT(otherGrid, 1.5 * onGrid) << "the picture is repeated over " << c.otherTimes << " x " << c.otherTimes
+                                       << " squares instead";
+  }
 }
 
 // A camera that draws the sky draws every pixel of its picture, so the frame needs no colour
@@ -250,8 +255,8 @@ TEST_F(WindowTest, AFixedQualityWinsOverThePlayersSettingWhichDecidesOtherwise) 
     std::optional<Quality> fixed;
     int sceneWidth;
   };
-  for (const Case& c : {Case{"low", std::nullopt, 135}, Case{"auto", Quality::Low, 135},
-                        Case{"low", Quality::High, 270}, Case{"medium", std::nullopt, 189}}) {
+  for (const Case& c : {Case{"low", std::nullopt, 90}, Case{"auto", Quality::Low, 90},
+                        Case{"low", Quality::High, 270}, Case{"medium", std::nullopt, 135}}) {
     SCOPED_TRACE(std::string("setting ") + c.setting + ", fixed " +
                  (c.fixed ? gfx::qualityName(*c.fixed) : "none"));
     auto world = makeWorld(LANERUSH_FIXTURE_DIR);
