@@ -201,9 +201,10 @@ TEST_F(WindowTest, APictureStretchedAWholeNumberOfTimesIsRepeatedPixelForPixel) 
     // everywhere mixes the others).
     EXPECT_GT(across, 0.6) << "too few squares across the grid hold two colours to judge by";
     EXPECT_LT(onGrid, 0.4 * across) << "the picture's pixels are not repeated over " << c.times << " x "
-                                    << c.times << " squares (" << onGrid << " of the squares on the grid are mixed)";
-    EXPECT_GT(otherGrid, 1.5 * onGrid) << "the picture is repeated over " << c.otherTimes << " x " << c.otherTimes
-                                       << " squares instead";
+                                    << c.times << " squares (" << onGrid
+                                    << " of the squares on the grid are mixed)";
+    EXPECT_GT(otherGrid, 1.5 * onGrid)
+        << "the picture is repeated over " << c.otherTimes << " x " << c.otherTimes << " squares instead";
   }
 }
 
