@@ -37,9 +37,9 @@ bool isWholeUpscale(int screenWidth, int screenHeight, int sceneWidth, int scene
 int pictureSide(int screenPixels, float scale);
 
 // The lowest scale `auto` goes down to on a screen: a third where the picture then keeps at least
-// kMinAutoPictureSide pixels across its short side (a 1080x1920 phone: 360x640, each pixel a 3x3
-// square), a half on smaller screens.
-inline constexpr int kMinAutoPictureSide = 360;
+// kMinAutoPictureSide pixels across its short side (a 720x1280 phone: 240x427, a 1080x1920 one:
+// 360x640, each pixel a 3x3 square), a half on smaller screens (a 390x844 phone: 195x422).
+inline constexpr int kMinAutoPictureSide = 240;
 float autoFloorFor(int screenWidth, int screenHeight);
 
 struct AutoScaleConfig {

@@ -61,8 +61,8 @@ TEST(QualityTest, AutoGoesDownToAThirdOnlyWhereThePictureKeepsItsSize) {
     int w, h;
     float floor;
   };
-  for (const Case& c : {Case{1080, 1920, 1.0f / 3}, Case{1920, 1080, 1.0f / 3}, Case{1440, 3200, 1.0f / 3},
-                        Case{1079, 1920, 0.5f}, Case{720, 1280, 0.5f}, Case{390, 844, 0.5f}}) {
+  for (const Case& c : {Case{1080, 1920, 1.0f / 3}, Case{1920, 1080, 1.0f / 3}, Case{720, 1280, 1.0f / 3},
+                        Case{719, 1280, 0.5f}, Case{600, 1024, 0.5f}, Case{390, 844, 0.5f}}) {
     const float floor = autoFloorFor(c.w, c.h);
     EXPECT_FLOAT_EQ(floor, c.floor) << c.w << "x" << c.h;
     // A third only where the picture keeps its size; a half (the grid's lowest step) elsewhere.
