@@ -14,6 +14,8 @@
 #include "engine/world.h"
 #include "platform/input.h"
 #include "platform/reflect.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 #include "tests/frontend/display.h"
 
 #if defined(LANERUSH_HAVE_FRONTEND)
@@ -205,6 +207,107 @@ TEST_F(WindowTest, APictureStretchedAWholeNumberOfTimesIsRepeatedPixelForPixel) 
                                     << " of the squares on the grid are mixed)";
     EXPECT_GT(otherGrid, 1.5 * onGrid)
         << "the picture is repeated over " << c.otherTimes << " x " << c.otherTimes << " squares instead";
+  }
+}
+
+// What the UI's programs (frontend/shaders.h, kUiFragmentBody) make of one pixel of a panel
+// (panel true) or of a flat rounded shape, p its offset from the rectangle's centre: colour and
+// alpha, to be blended over what lies beneath.
+struct ShapeLook {
+  float r, g, b, a;
+};
+ShapeLook shapeLook(bool panel, Color c, float px, float py, float hw, float hh, float radius) {
+  auto smooth = [](float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+  };
+  const float rr = std::min(radius, std::min(hw, hh));
+  auto roundBox = [&](float x, float y) {
+    const float qx = std::fabs(x) - hw + rr, qy = std::fabs(y) - hh + rr;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - rr;
+  };
+  const float d = roundBox(px, py);
+  const float inside = 1 - smooth(-0.75f, 0.75f, d);
+  if (!panel) return {c.r, c.g, c.b, c.a * inside};
+  const float t = std::clamp(0.5f - py / (2 * hh), 0.0f, 1.0f);
+  const float shadow = (1 - smooth(-4, 14, roundBox(px, py + 6))) * 0.35f * c.a;
+  const float rim = 1 - smooth(0, 2, std::fabs(d + 1.5f));
+  float rgb[3] = {c.r, c.g, c.b};
+  for (float& v : rgb) v = v * (1.08f - 0.16f * t) * (1 - rim * 0.25f) + rim * 0.25f;
+  const float bodyA = c.a * inside;
+  const float a = bodyA + shadow * (1 - bodyA);
+  const float k = bodyA > 0 ? bodyA / std::max(a, 1e-4f) : 0;
+  return {rgb[0] * k, rgb[1] * k, rgb[2] * k, a};
+}
+
+// A panel's and a rounded shape's inside is drawn from its vertices' colours and only the band
+// round it by the shape's program: the pixels are still the ones the program alone would give,
+// with no seam where the pieces meet (a pixel blended twice or left out), inside and out.
+TEST_F(WindowTest, PanelsAndRoundedShapesLookAsTheirProgramDrawsThem) {
+  auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+  GameObject& canvas = world->createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  auto panelTexture = std::make_shared<Texture>();
+  panelTexture->name = "roundedPanel";
+  struct Shape {
+    bool panel;
+    Vec2 anchor, size;
+    float cornerRadius;
+    Color color;
+    GameObject* object = nullptr;
+  };
+  // Apart from each other, shadows included.
+  std::vector<Shape> shapes = {{true, {0.5f, 0.82f}, {500, 300}, 0, {0.2f, 0.5f, 0.8f, 0.7f}},
+                               {true, {0.3f, 0.55f}, {300, 200}, 60, {0.95f, 0.9f, 0.3f, 1}},
+                               {false, {0.7f, 0.3f}, {260, 240}, 40, {0.9f, 0.3f, 0.2f, 0.6f}},
+                               {false, {0.5f, 0.12f}, {600, 120}, 8, {0.1f, 0.8f, 0.3f, 0.9f}}};
+  for (Shape& s : shapes) {
+    GameObject& o = world->createObject("Shape");
+    o.transform().setParent(&canvas.transform(), false);
+    auto& rect = o.addComponent<UIRect>();
+    rect.anchor = s.anchor;
+    rect.size = s.size;
+    auto& image = o.addComponent<UIImage>();
+    image.color = s.color;
+    image.cornerRadius = s.cornerRadius;
+    if (s.panel) image.texture = panelTexture;
+    s.object = &o;
+  }
+  std::vector<Rect> rects(shapes.size());
+  float scale = 1;
+  const auto picture = runScene(*world, 3, [&](const WindowFrame&) {
+    scale = world->ui().canvasScale(canvas);
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+      ASSERT_TRUE(world->ui().screenRect(*shapes[i].object, rects[i]));
+  });
+  ASSERT_EQ(picture.size(), 270u * 480u * 4u);
+  // With no camera the screen is cleared to this colour first.
+  const float under[3] = {0.05f, 0.06f, 0.08f};
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const Shape& s = shapes[i];
+    const Rect& r = rects[i];
+    SCOPED_TRACE("shape " + std::to_string(i));
+    ASSERT_GT(r.width, 60);
+    const float radius = s.cornerRadius > 0 ? s.cornerRadius * scale : 24 * scale;
+    const float hw = r.width / 2, hh = r.height / 2, cx = r.x + hw, cy = r.y + hh;
+    int checked = 0, wrong = 0, worst = 0;
+    for (int y = static_cast<int>(r.y) - 14; y < static_cast<int>(r.y + r.height) + 14; ++y)
+      for (int x = static_cast<int>(r.x) - 12; x < static_cast<int>(r.x + r.width) + 12; ++x) {
+        ShapeLook l = shapeLook(s.panel, s.color, x + 0.5f - cx, y + 0.5f - cy, hw, hh, radius);
+        for (float* v : {&l.r, &l.g, &l.b}) *v = std::clamp(*v, 0.0f, 1.0f);  // as the screen keeps it
+        const std::uint8_t* got = &picture[(static_cast<std::size_t>(479 - y) * 270 + x) * 4];
+        const float want[3] = {l.r * l.a + under[0] * (1 - l.a), l.g * l.a + under[1] * (1 - l.a),
+                               l.b * l.a + under[2] * (1 - l.a)};
+        int off = 0;
+        for (int k = 0; k < 3; ++k)
+          off = std::max(off,
+                         std::abs(static_cast<int>(got[k]) - static_cast<int>(std::lround(want[k] * 255))));
+        ++checked;
+        wrong += off > 3 ? 1 : 0;
+        worst = std::max(worst, off);
+      }
+    EXPECT_GT(checked, 3000);
+    EXPECT_EQ(wrong, 0) << "pixels off by more than 3 levels (the worst by " << worst << ")";
   }
 }
 
