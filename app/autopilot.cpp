@@ -32,6 +32,8 @@ constexpr int kLaneCount = 4;
 
 constexpr float kPassAhead = 2.6f;  // units: the own car's centre this far ahead of a car's has passed it
 constexpr float kNever = std::numeric_limits<float>::infinity();
+// Seconds after its first change at which a way may change a second time.
+constexpr std::array<float, 8> kSecondChangeAfter = {0.3f, 0.6f, 0.9f, 1.2f, 1.6f, 2.0f, 2.6f, 3.2f};
 // Traffic changing lanes (how a player comes to know it): a car starts at the latest when the own
 // car is this close behind it, units, unless a car in the other lane is closer to it than its
 // safety gap (between these two, units).
@@ -536,10 +538,6 @@ class Planner {
   Outcome judge(const Track& tr, const Profile& p) const {
     return judge(tr.x.data(), tr.halfWidth.data(), 1, p);
   }
-  // The line of way `way` in a batch.
-  Outcome judge(const Lines& batch, int way, const Profile& p) const {
-    return judge(batch.x.data() + way, batch.halfWidth.data() + way, kBatch, p);
-  }
   // xs and ws: the line's x and the own body's half width at each step, `stride` apart.
   Outcome judge(const float* lineX, const float* lineHalfWidth, int stride, const Profile& p) const {
     Outcome out;
@@ -566,11 +564,88 @@ class Planner {
     for (const auto& [k, i] : riskMet_)
       if (i < contact)
         out.risk += cars_[static_cast<std::size_t>(k)].risk * (1 - 0.5f * timeOf(i) / t_.horizon);
+    finishJudging(xs, contact, p, out);
+    return out;
+  }
+
+  // Batch ways 4 x `group` to 4 x `group` + 3 judged side by side, each to the outcome judge()
+  // finds for it: its contact is the first step any car it comes alongside meets it at, and a car
+  // that may cut in counts when met before that (summed in the order judge() sums them).
+  void judgeGroup(const Lines& batch, int group, const Profile& p, Outcome* out) const {
+    constexpr int kWidth = 4;
+    using Floats = float __attribute__((vector_size(kWidth * sizeof(float))));
+    using Ints = std::int32_t __attribute__((vector_size(kWidth * sizeof(float))));
+    const float* const xs = batch.x.data() + group * kWidth;
+    const float* const ws = batch.halfWidth.data() + group * kWidth;
+    auto load = [](const float* at, int i) {
+      Floats v;
+      std::memcpy(&v, at + static_cast<std::ptrdiff_t>(i) * kBatch, sizeof v);
+      return v;
+    };
+    const Ints signless = Ints{} + 0x7fffffff;
+    const Ints none = Ints{} + steps_;
+    const int* from = p.from.data();
+    const int* to = p.to.data();
+    // The first step in [from[k], min(to[k], limit)) at which car k meets each way's line.
+    auto firstMet = [&](int k, Ints limit) {
+      const Car& c = cars_[static_cast<std::size_t>(k)];
+      const float* cx = c.xAt.data();
+      const float reach = c.car->halfWidth, margin = c.marginX;
+      limit = limit < to[k] ? limit : Ints{} + to[k];
+      int end = from[k];
+      for (int l = 0; l < kWidth; ++l) end = std::max(end, static_cast<int>(limit[l]));
+      Ints met = none;
+      for (int i = from[k]; i < end; ++i) {
+        const Floats gap =
+            reinterpret_cast<Floats>(reinterpret_cast<Ints>(Floats{} + cx[i] - load(xs, i)) & signless) -
+            (load(ws, i) + reach);
+        const Ints open = (met == none) & (Ints{} + i < limit);
+        met = (open & (gap < margin)) ? Ints{} + i : met;
+        const Ints still = (met == none) & (Ints{} + (i + 1) < limit);
+        if (!(still[0] | still[1] | still[2] | still[3])) break;
+      }
+      return met;
+    };
+    Ints contact = none;
+    for (const int k : p.near)
+      if (cars_[static_cast<std::size_t>(k)].risk == 0) {
+        const Ints met = firstMet(k, contact);
+        contact = met < contact ? met : contact;
+      }
+    for (int l = 0; l < kWidth; ++l) out[l] = Outcome{};
+    for (const int k : p.near) {
+      const Car& c = cars_[static_cast<std::size_t>(k)];
+      if (c.risk == 0) continue;
+      const Ints met = firstMet(k, contact);
+      for (int l = 0; l < kWidth; ++l)
+        if (met[l] < contact[l]) out[l].risk += c.risk * (1 - 0.5f * timeOf(met[l]) / t_.horizon);
+    }
+    // Off the road before the contact.
+    int end = 0;
+    for (int l = 0; l < kWidth; ++l) end = std::max(end, static_cast<int>(contact[l]));
+    Ints off{};
+    for (int i = 0; i < end; ++i) {
+      const Floats x = load(xs, i);
+      off |= ((x < leftEdge_) | (x > rightEdge_)) & (Ints{} + i < contact);
+    }
+    for (int l = 0; l < kWidth; ++l) {
+      out[l].offRoad = off[l] != 0;
+      finishPassing(StridedSteps{xs + l, kBatch}, static_cast<int>(contact[l]), p, out[l]);
+    }
+  }
+
+  // What a line meets before its contact (at step `contact`; steps_: none): the road's edge and
+  // the cars passed close.
+  void finishJudging(const StridedSteps& xs, int contact, const Profile& p, Outcome& out) const {
     for (int i = 0; i < contact; ++i)
       if (xs[i] < leftEdge_ || xs[i] > rightEdge_) {
         out.offRoad = true;
         break;
       }
+    finishPassing(xs, contact, p, out);
+  }
+  // The cars a line passes close before its contact, and the contact itself.
+  void finishPassing(const StridedSteps& xs, int contact, const Profile& p, Outcome& out) const {
     for (const int k : p.passing) {
       const int i = p.pass[static_cast<std::size_t>(k)];
       if (i < contact &&
@@ -584,7 +659,6 @@ class Planner {
       out.impactSpeed = p.vz[static_cast<std::size_t>(contact)];
       out.crash = out.impactSpeed > t_.bumpSpeed;
     }
-    return out;
   }
 
   // Seconds of clear road beyond the look ahead holding x straight at cruising speed (at most
@@ -673,10 +747,12 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   std::vector<float> targets = s.lanes;
   if (targets.empty()) targets.push_back(hold);
 
-  auto value = [&](const Way& way, const Outcome& o, const Profile& p) {
-    const float clear = o.clear() ? t.horizon : o.contactAt;
+  // `beyond`: the clear road beyond the look ahead in the way's last lane (clearBeyond).
+  auto value = [&](const Way& way, const Outcome& o, float beyond) {
+    // A way that leaves the road without meeting a car counts as clear only that long.
+    const float clear = o.clear() || std::isinf(o.contactAt) ? t.horizon : o.contactAt;
     float v = t.clearWeight * clear - 10 * std::max(0.0f, t.patience - clear);
-    if (o.clear()) v += t.freeRoadWeight * planner.clearBeyond(way.finalTarget(), p);
+    if (o.clear()) v += t.freeRoadWeight * beyond;
     v -= t.riskWeight * o.risk;
     // A lane with lanes on both sides leaves two ways out.
     if (s.lanes.size() > 2 && way.finalTarget() != s.lanes.front() && way.finalTarget() != s.lanes.back())
@@ -699,47 +775,105 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   std::array<Way, Planner::kBatch> onceWays{}, twiceWays{};
   // Kept from plan to plan, so that a plan allocates next to nothing.
   thread_local Lines onceLines, twiceLines;
-  auto tryAll = [&](const Profile& p, float brakeFrom, float brakeFor, std::vector<Scored>& out) {
+  // A way is drawn and judged only when it could be worth more than the best found so far
+  // (`floor`: of every way, or of the clear ones only): at most it stays clear throughout, meets
+  // no car that may cut in and passes close beside every car passed at overtaking speed. Ways
+  // that could not beat the floor are left out of `out`; the one chosen is the same.
+  constexpr float kBoundSlack = 0.01f;       // the bound's own rounding, in value
+  thread_local std::vector<float> beyondOf;  // per target
+  // The outcomes of the first `count` ways of a batch.
+  std::array<Outcome, Planner::kBatch> onceOutcomes{}, twiceOutcomes{};
+  auto judgeAll = [&](const Lines& batch, int count, const Profile& p,
+                      std::array<Outcome, Planner::kBatch>& out) {
+    for (int group = 0; group * 4 < count; ++group)
+      planner.judgeGroup(batch, group, p, out.data() + group * 4);
+  };
+  auto tryAll = [&](const Profile& p, float brakeFrom, float brakeFor, std::vector<Scored>& out, float& floor,
+                    bool clearOnly) {
+    beyondOf.clear();
+    for (float x : targets) beyondOf.push_back(planner.clearBeyond(x, p));
+    auto beyond = [&](float x) {
+      std::size_t j = 0;
+      while (targets[j] != x) ++j;
+      return beyondOf[j];
+    };
+    Outcome utmost;
+    for (const int k : p.passing)
+      utmost.passes += p.vz[static_cast<std::size_t>(p.pass[static_cast<std::size_t>(k)])] > t.overtakeSpeed;
+    auto mayBeat = [&](const Way& way) {
+      return value(way, utmost, beyond(way.finalTarget())) >= floor - kBoundSlack;
+    };
+    auto add = [&](const Way& way, const Outcome& o) {
+      const float v = value(way, o, beyond(way.finalTarget()));
+      out.push_back({way, o, v});
+      if (!clearOnly || o.clear()) floor = std::max(floor, v);
+    };
+    // The floor starts at the best of the ways that change lanes at once (each is drawn again
+    // in its turn, to the same line), so that less is drawn before it rises.
+    int probes = 0;
+    for (float first : targets) {
+      Way& way = onceWays[static_cast<std::size_t>(probes++)];
+      way = Way{first, 0};
+      way.brakeFrom = brakeFrom;
+      way.brakeFor = brakeFor;
+    }
+    planner.lines(onceWays.data(), probes, p, hold, nullptr, 0, onceLines);
+    judgeAll(onceLines, probes, p, onceOutcomes);
+    for (int w = 0; w < probes; ++w) {
+      const Way& way = onceWays[static_cast<std::size_t>(w)];
+      const Outcome& o = onceOutcomes[static_cast<std::size_t>(w)];
+      if (!clearOnly || o.clear()) floor = std::max(floor, value(way, o, beyond(way.finalTarget())));
+    }
     for (float first : targets) {
       int count = 0;
       for (float firstAt : {0.0f, 0.15f, 0.3f, 0.45f, 0.6f, 0.8f, 1.0f, 1.3f}) {
         if (first == hold && firstAt > 0) continue;
-        Way& way = onceWays[static_cast<std::size_t>(count++)];
-        way = Way{first, firstAt};
+        Way way{first, firstAt};
         way.brakeFrom = brakeFrom;
         way.brakeFor = brakeFor;
+        // Worth drawing when it, or a way that changes again after it, may beat the floor (a second
+        // change at its earliest is worth the most).
+        bool needed = mayBeat(way);
+        for (std::size_t j = 0; j < targets.size() && !needed; ++j) {
+          if (targets[j] == first) continue;
+          Way twice = way;
+          twice.second = targets[j];
+          twice.secondAt = way.firstAt + kSecondChangeAfter.front();
+          needed = mayBeat(twice);
+        }
+        if (needed) onceWays[static_cast<std::size_t>(count++)] = way;
       }
       planner.lines(onceWays.data(), count, p, hold, nullptr, 0, onceLines);
+      judgeAll(onceLines, count, p, onceOutcomes);
       for (int w = 0; w < count; ++w) {
         const Way& way = onceWays[static_cast<std::size_t>(w)];
-        const Outcome o = planner.judge(onceLines, w, p);
-        out.push_back({way, o, value(way, o, p)});
+        const Outcome o = onceOutcomes[static_cast<std::size_t>(w)];
+        add(way, o);
         if (o.clear()) continue;
-        int twiceCount = 0;
+        int twiceCount = 0, considered = 0;
         for (float second : targets) {
           if (second == first) continue;
-          for (float after : {0.3f, 0.6f, 0.9f, 1.2f, 1.6f, 2.0f, 2.6f, 3.2f}) {
+          for (float after : kSecondChangeAfter) {
             Way twice = way;
             twice.second = second;
             twice.secondAt = way.firstAt + after;
             if (twice.secondAt >= o.contactAt - t.simStep) break;  // it would meet the car all the same
-            if (twiceCount == Planner::kBatch) break;
-            twiceWays[static_cast<std::size_t>(twiceCount++)] = twice;
+            if (considered++ == Planner::kBatch) break;
+            if (mayBeat(twice)) twiceWays[static_cast<std::size_t>(twiceCount++)] = twice;
           }
         }
         planner.lines(twiceWays.data(), twiceCount, p, hold, &onceLines, w, twiceLines);
-        for (int k = 0; k < twiceCount; ++k) {
-          const Way& twice = twiceWays[static_cast<std::size_t>(k)];
-          const Outcome o2 = planner.judge(twiceLines, k, p);
-          out.push_back({twice, o2, value(twice, o2, p)});
-        }
+        judgeAll(twiceLines, twiceCount, p, twiceOutcomes);
+        for (int k = 0; k < twiceCount; ++k)
+          add(twiceWays[static_cast<std::size_t>(k)], twiceOutcomes[static_cast<std::size_t>(k)]);
       }
     }
   };
 
   thread_local std::vector<Scored> driving;
   driving.clear();
-  tryAll(planner.profile(0, 0), 0, 0, driving);
+  float floor = -kNever;
+  tryAll(planner.profile(0, 0), 0, 0, driving, floor, false);
   const Scored best = *std::min_element(driving.begin(), driving.end(), better);
 
   DriveDecision d;
@@ -775,10 +909,15 @@ DriveDecision planDrive(const DriveSituation& s, const DriveTuning& t) {
   };
   thread_local std::vector<Scored> braking;
   braking.clear();
-  for (float length : lengths) tryAll(planner.profile(t.brakeLater, length), t.brakeLater, length, braking);
+  floor = -kNever;
+  for (float length : lengths)
+    tryAll(planner.profile(t.brakeLater, length), t.brakeLater, length, braking, floor, true);
   if (const Scored* later = bestClear(braking)) return act(*later, false);
   braking.clear();
-  for (float length : lengths) tryAll(planner.profile(0, length), 0, length, braking);
+  // Nothing is left out here until a clear way is found, so that with none every way is there
+  // for the last resort.
+  floor = -kNever;
+  for (float length : lengths) tryAll(planner.profile(0, length), 0, length, braking, floor, true);
   if (const Scored* now = bestClear(braking)) return act(*now, true);
 
   // Every way meets a car: the latest contact, a bump rather than a crash, the slowest; the way

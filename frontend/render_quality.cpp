@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/world.h"
 
@@ -39,9 +40,9 @@ const char* qualityName(Quality quality) {
 float fixedScaleOf(Quality quality) {
   switch (quality) {
     case Quality::Medium:
-      return 0.7f;
-    case Quality::Low:
       return 0.5f;
+    case Quality::Low:
+      return 1.0f / 3;
     case Quality::High:
     case Quality::Auto:
       return 1.0f;
@@ -50,25 +51,53 @@ float fixedScaleOf(Quality quality) {
 }
 
 bool isWholeUpscale(int screenWidth, int screenHeight, int sceneWidth, int sceneHeight) {
-  if (sceneWidth <= 0 || sceneHeight <= 0 || screenWidth % sceneWidth != 0 || screenHeight % sceneHeight != 0)
-    return false;
-  const int times = screenWidth / sceneWidth;
-  return times >= 2 && screenHeight / sceneHeight == times;
+  if (sceneWidth <= 0 || sceneHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) return false;
+  const int times = (screenWidth + sceneWidth / 2) / sceneWidth;
+  if (times < 2) return false;
+  auto holds = [times](int screen, int scene) { return std::abs(scene * times - screen) < times; };
+  return holds(screenWidth, sceneWidth) && holds(screenHeight, sceneHeight);
+}
+
+int pictureSide(int screenPixels, float scale) {
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(screenPixels) * scale)));
+}
+
+float autoFloorFor(int screenWidth, int screenHeight) {
+  return std::min(screenWidth, screenHeight) / 3 >= kMinAutoPictureSide ? 1.0f / 3 : 0.5f;
 }
 
 AutoScale::AutoScale(AutoScaleConfig config) : config_(config), scale_(config.maxScale) {
-  const int steps = stepIndex(config_.maxScale) + 1;
-  blockedUntil_.assign(static_cast<std::size_t>(std::max(steps, 1)), 0);
-  backoff_.assign(blockedUntil_.size(), config_.firstBackoffWindows);
+  setFloor(config_.floorScale);
   reset(config_.maxScale);
 }
 
+void AutoScale::setFloor(float floorScale) {
+  if (!steps_.empty() && floorScale == config_.floorScale) return;
+  config_.floorScale = floorScale;
+  steps_.clear();
+  if (floorScale < config_.minScale - 1e-4f) steps_.push_back(floorScale);
+  for (int i = 0;; ++i) {
+    const float s = config_.minScale + static_cast<float>(i) * config_.step;
+    if (s > config_.maxScale + 1e-4f) break;
+    if (s >= floorScale - 1e-4f) steps_.push_back(std::min(s, config_.maxScale));
+  }
+  if (steps_.empty() || steps_.back() < config_.maxScale - 1e-4f) steps_.push_back(config_.maxScale);
+  blockedUntil_.assign(steps_.size(), 0);
+  backoff_.assign(steps_.size(), config_.firstBackoffWindows);
+  reset(scale_);
+}
+
 int AutoScale::stepIndex(float scale) const {
-  return std::max(0, static_cast<int>(std::lround((scale - config_.minScale) / config_.step)));
+  int best = 0;
+  for (int i = 1; i < static_cast<int>(steps_.size()); ++i)
+    if (std::fabs(steps_[static_cast<std::size_t>(i)] - scale) <
+        std::fabs(steps_[static_cast<std::size_t>(best)] - scale))
+      best = i;
+  return best;
 }
 
 void AutoScale::reset(float scale) {
-  scale_ = std::clamp(scale, config_.minScale, config_.maxScale);
+  scale_ = std::clamp(scale, steps_.front(), config_.maxScale);
   window_.clear();
   settling_ = false;
   probing_ = false;
@@ -79,10 +108,13 @@ void AutoScale::reset(float scale) {
 }
 
 bool AutoScale::setScale(float scale) {
-  scale = std::clamp(scale, config_.minScale, config_.maxScale);
-  // Kept on the grid of steps, so that repeated steps never drift.
-  scale = config_.minScale + static_cast<float>(stepIndex(scale)) * config_.step;
-  scale = std::min(scale, config_.maxScale);
+  // Kept on the steps, so that repeated steps never drift.
+  return setIndex(stepIndex(std::clamp(scale, steps_.front(), config_.maxScale)));
+}
+
+bool AutoScale::setIndex(int index) {
+  const float scale =
+      steps_[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(steps_.size()) - 1))];
   if (std::fabs(scale - scale_) < 1e-4f) return false;
   scale_ = scale;
   steadyWindows_ = 0;
@@ -134,7 +166,7 @@ void AutoScale::judge() {
     const double s2 = static_cast<double>(scale) * scale, here2 = static_cast<double>(scale_) * scale_;
     const double pessimistic = p90 * s2 / here2;
     if (other < 0) return pessimistic;
-    const double so = config_.minScale + other * config_.step;
+    const double so = steps_[static_cast<std::size_t>(other)];
     const double k = (p90 - otherTime) / (here2 - so * so);
     const double fixed = p90 - k * here2;
     if (!(k > 0) || fixed < 0) return pessimistic;
@@ -161,12 +193,13 @@ void AutoScale::judge() {
     // As many steps down as the measured time asks for, if every cost shrank with the pixels.
     const double wanted = scale_ * std::sqrt(kHeadroom * budget / p90);
     const int steps = std::max(1, static_cast<int>(std::ceil((scale_ - wanted) / config_.step - 1e-3)));
-    setScale(scale_ - static_cast<float>(steps) * config_.step);
+    setIndex(std::min(here - 1, stepIndex(scale_ - static_cast<float>(steps) * config_.step)));
     return;
   }
   probing_ = false;  // the scale held for a whole window
   if (scale_ >= config_.maxScale - 1e-4f) return;
-  const float next = std::min(config_.maxScale, scale_ + config_.step);
+  const float next =
+      steps_[static_cast<std::size_t>(std::min(here + 1, static_cast<int>(steps_.size()) - 1))];
   if (blocked(here + 1)) {
     steadyWindows_ = 0;
     return;
@@ -174,7 +207,7 @@ void AutoScale::judge() {
   steadyWindows_ = pinned ? steadyWindows_ + 1 : 0;
   if (predict(next) <= kHeadroom * budget || steadyWindows_ >= config_.probeAfterWindows) {
     probedFrom_ = scale_;
-    setScale(next);
+    setIndex(here + 1);
     probing_ = true;
   }
 }

@@ -2,10 +2,11 @@
 // Pure logic (no GL), so both are tested without a display.
 //
 // The scene is drawn into an off-screen picture of `scale` times the screen's size in each
-// direction and stretched over the screen with filtering; the screen UI and text are always drawn
-// at the screen's own resolution on top. `high` draws every pixel, `medium` and `low` fewer;
-// `auto` (the default) lets AutoScale pick the scale within its bounds so that frames keep to
-// 60 a second.
+// direction and stretched over the screen; the screen UI and text are always drawn at the
+// screen's own resolution on top. `high` draws every pixel, `medium` a half and `low` a third of
+// them each way, so that each picture pixel covers a square of whole screen pixels and the
+// stretch repeats it rather than filtering (see isWholeUpscale); `auto` (the default) lets
+// AutoScale pick the scale within its bounds so that frames keep to 60 a second.
 #pragma once
 
 #include <cstdint>
@@ -21,20 +22,32 @@ enum class Quality { High, Medium, Low, Auto };
 std::optional<Quality> parseQuality(std::string_view name);
 const char* qualityName(Quality quality);
 
-// The scale of the scene's picture at a fixed quality (High 1, Medium 0.7, Low 0.5); Auto starts
+// The scale of the scene's picture at a fixed quality (High 1, Medium 1/2, Low 1/3); Auto starts
 // at High.
 float fixedScaleOf(Quality quality);
 
 // True when the screen holds the scene's picture a whole number of times (2 or more) in both
-// directions, the same number each way: each picture pixel then covers a square of whole screen
-// pixels, and the renderer stretches it without filtering.
+// directions, the same number each way, give or take less than one picture pixel where that
+// number does not divide the screen (1280 rows from 427: one picture row covers two screen rows
+// rather than three): each picture pixel then covers a square of whole screen pixels, and the
+// renderer stretches it without filtering.
 bool isWholeUpscale(int screenWidth, int screenHeight, int sceneWidth, int sceneHeight);
+
+// The scene's picture's width (or height) on a screen that many pixels wide (or high) at `scale`.
+int pictureSide(int screenPixels, float scale);
+
+// The lowest scale `auto` goes down to on a screen: a third where the picture then keeps at least
+// kMinAutoPictureSide pixels across its short side (a 720x1280 phone: 240x427, a 1080x1920 one:
+// 360x640, each pixel a 3x3 square), a half on smaller screens (a 390x844 phone: 195x422).
+inline constexpr int kMinAutoPictureSide = 240;
+float autoFloorFor(int screenWidth, int screenHeight);
 
 struct AutoScaleConfig {
   double budgetSeconds = 1.0 / 60;  // the frame time to hold
-  float minScale = 0.5f;
+  float minScale = 0.5f;            // the lowest step of the even grid of scales
   float maxScale = 1.0f;
   float step = 0.1f;             // the scale moves in steps of this size
+  float floorScale = 0.5f;       // the lowest scale: minScale, or one further step below it (1/3)
   int windowFrames = 30;         // frames judged together (half a second at 60 fps)
   int probeAfterWindows = 8;     // steady windows at the budget before a higher scale is tried
   int firstBackoffWindows = 10;  // a scale that failed is not tried again for this long,
@@ -60,15 +73,20 @@ class AutoScale {
   bool addFrame(double seconds);
   float scale() const { return scale_; }
   const AutoScaleConfig& config() const { return config_; }
+  // The lowest scale used (config().floorScale); a change starts again at the scale in use, or at
+  // the new floor if it is above it, with nothing learnt.
+  void setFloor(float floorScale);
   // Starts again at `scale` (clamped to the bounds) with nothing learnt.
   void reset(float scale);
 
  private:
   void judge();
   bool setScale(float scale);
-  int stepIndex(float scale) const;
+  bool setIndex(int index);
+  int stepIndex(float scale) const;  // the step nearest to `scale`
 
   AutoScaleConfig config_;
+  std::vector<float> steps_;  // every scale that may be used, lowest first
   float scale_;
   std::vector<double> window_;
   bool settling_ = false;  // the window after a change is not judged

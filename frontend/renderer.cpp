@@ -963,14 +963,15 @@ struct FrameRenderer::Impl {
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    autoScale.setFloor(autoFloorFor(width, height));
     float scale = currentScale();
     int sceneW = width, sceneH = height;
     bool offscreen = false;
     if (!cameras.empty()) {
       updateSky();
       if (scale < 0.999f) {
-        sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
-        sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+        sceneW = pictureSide(width, scale);
+        sceneH = pictureSide(height, scale);
         offscreen = useSceneTarget(sceneW, sceneH, world.log());
       }
       if (!offscreen) {

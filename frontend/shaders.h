@@ -283,9 +283,10 @@ void main() {
 //   2 text (distance field): params.w 4, params.x outline width in field units
 //   3 panel: soft shadow, light rim, gentle gradient: params.w 2
 //   4 button, raised (params.w 3) or pressed (params.w 5)
+//   5 the vertices' colours alone (params.w 6): the flat inside of a shape or panel
 // Shapes: uv is the pixel offset from the rectangle's centre, params.xy its half size, params.z
 // the corner radius.
-inline constexpr int kUiKinds = 5;
+inline constexpr int kUiKinds = 6;
 inline constexpr const char* kUiFragmentBody = R"(
 precision highp float;
 in vec2 vUv;
@@ -301,6 +302,8 @@ float roundBox(vec2 p, vec2 halfSize, float r) {
 void main() {
 #if UI_KIND == 0
   fragColor = texture(uTexture, vUv) * vColor;
+#elif UI_KIND == 5
+  fragColor = vColor;
 #elif UI_KIND == 2
   float d = texture(uTexture, vUv).r;
   float w = max(fwidth(d), 1e-3) * 0.7;

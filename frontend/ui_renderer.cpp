@@ -1,6 +1,7 @@
 #include "frontend/ui_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -18,6 +19,8 @@ namespace {
 constexpr float kShapeMargin = 16;   // pixels round a shape for its shadow
 constexpr int kUiVertexFloats = 16;  // position 2, uv 2, colour 4, second colour 4, params 4
 
+constexpr int kFlatMode = 6;  // a quad of its vertices' colours, read from no texture
+
 // The program (shaders::kUiFragmentBody's UI_KIND) of a quad's mode.
 int kindOf(int mode) {
   switch (mode) {
@@ -29,6 +32,8 @@ int kindOf(int mode) {
       return 2;
     case 2:
       return 3;
+    case kFlatMode:
+      return 5;
     default:
       return 4;
   }
@@ -77,35 +82,92 @@ UiRenderer::~UiRenderer() { release(true); }
 
 void UiRenderer::quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color c2, float p0, float p1,
                       float p2, int mode) {
-  const int kind = kindOf(mode);
   c.a *= fade_;
   c2.a *= fade_;
+  fadedQuad(texture, r, uv0, uv1, c, c, c2, p0, p1, p2, mode);
+}
+
+void UiRenderer::fadedQuad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color cTop, Color c2,
+                           float p0, float p1, float p2, int mode) {
+  const int kind = kindOf(mode);
   // Every kind's alpha is a multiple of these two: such a quad leaves the screen as it is.
-  if (c.a <= 0 && c2.a <= 0) return;
+  if (c.a <= 0 && cTop.a <= 0 && c2.a <= 0) return;
   if (draws_.empty() || draws_.back().texture != texture || draws_.back().kind != kind)
     draws_.push_back({kind, texture, static_cast<int>(vertices_.size()) / kUiVertexFloats, 0});
   draws_.back().count += 6;
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
   const float m = static_cast<float>(mode);
-  auto v = [&](float x, float y, float u, float vv) {
+  auto v = [&](float x, float y, float u, float vv, const Color& k) {
     vertices_.insert(vertices_.end(),
-                     {x, y, u, vv, c.r, c.g, c.b, c.a, c2.r, c2.g, c2.b, c2.a, p0, p1, p2, m});
+                     {x, y, u, vv, k.r, k.g, k.b, k.a, c2.r, c2.g, c2.b, c2.a, p0, p1, p2, m});
   };
-  // uv0 belongs to the bottom-left corner, uv1 to the top-right.
-  v(x0, y0, uv0.x, uv0.y);
-  v(x1, y0, uv1.x, uv0.y);
-  v(x1, y1, uv1.x, uv1.y);
-  v(x0, y0, uv0.x, uv0.y);
-  v(x1, y1, uv1.x, uv1.y);
-  v(x0, y1, uv0.x, uv1.y);
+  // uv0 belongs to the bottom-left corner, uv1 to the top-right; cTop colours the top edge.
+  v(x0, y0, uv0.x, uv0.y, c);
+  v(x1, y0, uv1.x, uv0.y, c);
+  v(x1, y1, uv1.x, uv1.y, cTop);
+  v(x0, y0, uv0.x, uv0.y, c);
+  v(x1, y1, uv1.x, uv1.y, cTop);
+  v(x0, y1, uv0.x, uv1.y, cTop);
 }
 
 void UiRenderer::shape(GLuint white, Rect r, Color c, float radius, int mode) {
   const float margin = mode == 1 ? 1.0f : kShapeMargin;
-  const Rect big{r.x - margin, r.y - margin, r.width + 2 * margin, r.height + 2 * margin};
   const float hw = r.width / 2, hh = r.height / 2;
-  quad(white, big, {-hw - margin, -hh - margin}, {hw + margin, hh + margin}, c, Color::clear(), hw, hh,
-       radius, mode);
+  c.a *= fade_;
+  // A flat shape or a panel has the same colour (a panel: a gradient from top to bottom)
+  // everywhere but near its edges and corners. That inside goes as quads of their vertices'
+  // colours, and only the band round it pays for the shape's distances, shadow and rim.
+  if (mode == 1 || mode == 2) {
+    const FlatInside in = mode == 1 ? FlatInside{1, 1, 0} : FlatInside{4, 10, 6};
+    const float corner = std::min(std::max(radius, 0.0f), std::min(hw, hh)) + in.edge;
+    if (r.width >= 2 * corner + 1 && r.height >= 2 * corner + in.sideTop + 1) {
+      shapeAroundFlat(white, r, c, radius, mode, margin, in, corner);
+      return;
+    }
+  }
+  const Rect big{r.x - margin, r.y - margin, r.width + 2 * margin, r.height + 2 * margin};
+  fadedQuad(white, big, {-hw - margin, -hh - margin}, {hw + margin, hh + margin}, c, c, Color::clear(), hw,
+            hh, radius, mode);
+}
+
+void UiRenderer::shapeAroundFlat(GLuint white, Rect r, Color c, float radius, int mode, float margin,
+                                 const FlatInside& in, float corner) {
+  const float hw = r.width / 2, hh = r.height / 2;
+  const float cx = r.x + hw, cy = r.y + hh;
+  // The colour that kUiFragmentBody gives a pixel of the inside at height y.
+  auto inside = [&](float y) {
+    if (mode == 1) return c;
+    const float t = std::clamp(0.5f - (y - cy) / (2 * hh), 0.0f, 1.0f);
+    const float shade = 1.08f - 0.16f * t;
+    const float alpha = c.a + 0.35f * c.a * (1 - c.a);
+    const float k = shade * c.a / std::max(alpha, 1e-4f);
+    return Color{c.r * k, c.g * k, c.b * k, alpha};
+  };
+  auto flat = [&](float x0, float y0, float x1, float y1) {
+    fadedQuad(white, {x0, y0, x1 - x0, y1 - y0}, {0, 0}, {1, 1}, inside(y0), inside(y1), Color::clear(), 0, 0,
+              0, kFlatMode);
+  };
+  auto band = [&](float x0, float y0, float x1, float y1) {
+    fadedQuad(white, {x0, y0, x1 - x0, y1 - y0}, {x0 - cx, y0 - cy}, {x1 - cx, y1 - cy}, c, c, Color::clear(),
+              hw, hh, radius, mode);
+  };
+  const float X0 = r.x - margin, X1 = r.x + r.width + margin, Y0 = r.y - margin, Y1 = r.y + r.height + margin;
+  const float left = r.x + in.edge, right = r.x + r.width - in.edge;   // the inside's sides
+  const float bottom = r.y + in.edge, top = r.y + r.height - in.top;   // the middle's bottom and top
+  const float innerL = r.x + corner, innerR = r.x + r.width - corner;  // clear of the corners across
+  const float sideB = r.y + corner, sideT = r.y + r.height - corner - in.sideTop;  // and down the sides
+  // The band, in pieces that meet without overlapping (each pixel is blended once).
+  band(X0, Y0, X1, bottom);
+  band(X0, top, X1, Y1);
+  for (const auto& [outer0, outer1, inner0, inner1] :
+       {std::array<float, 4>{X0, left, left, innerL}, std::array<float, 4>{right, X1, innerR, right}}) {
+    band(outer0, bottom, outer1, top);
+    band(inner0, bottom, inner1, sideB);
+    band(inner0, sideT, inner1, top);
+  }
+  flat(innerL, bottom, innerR, top);
+  flat(left, sideB, innerL, sideT);
+  flat(innerR, sideB, right, sideT);
 }
 
 void UiRenderer::drawAll() {

@@ -43,9 +43,23 @@ class UiRenderer {
   void adCard(World& world, int width, int height, TextureCache& textures, const FontSet& fonts);
   // What the app asks to be drawn over the game's own screens (the replay's badge).
   void presentation(World& world, int width, int height, TextureCache& textures, const FontSet& fonts);
-  // mode: 0 picture, 1 rounded flat, 2 panel, 3 button, 4 text, 5 pressed button
+  // mode: 0 picture, 1 rounded flat, 2 panel, 3 button, 4 text, 5 pressed button, 6 flat colours
   void quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color c2, float p0, float p1, float p2, int mode);
   void shape(GLuint white, Rect r, Color c, float radius, int mode);
+  // How far inside its rectangle a shape's look stops changing (kUiFragmentBody): `edge` pixels
+  // from every side, `top` from the top (a panel's shadow lies 6 pixels low and fades out over 4
+  // more: it changes nothing only 10 pixels below the top), and clear of the corners' squares of
+  // the corner radius plus `edge` (plus `sideTop` more at the top of the sides, the shadow's
+  // corners).
+  struct FlatInside {
+    float edge, top, sideTop;
+  };
+  // A flat shape or panel whose inside is far enough from its edges: see shape().
+  void shapeAroundFlat(GLuint white, Rect r, Color c, float radius, int mode, float margin, const FlatInside& in,
+                       float corner);
+  // quad() with the screens' fade already applied to c (bottom edge), cTop (top edge) and c2.
+  void fadedQuad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color cTop, Color c2, float p0, float p1,
+                 float p2, int mode);
   // Uploads the frame's quads at once and draws them in order, a draw per run of one kind and
   // texture.
   void drawAll();

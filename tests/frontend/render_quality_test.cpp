@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace lr::gfx {
 namespace {
@@ -26,15 +28,50 @@ TEST(QualityTest, OnlyAPictureTheScreenHoldsWholeTimesEachWayIsStretchedUnfilter
     int screenW, screenH, sceneW, sceneH;
     bool whole;
   };
-  for (const Case& c : {Case{720, 1280, 360, 640, true},    // low: every pixel a 2 x 2 square
+  for (const Case& c : {Case{720, 1280, 360, 640, true},    // every pixel a 2 x 2 square
                         Case{1080, 1920, 360, 640, true},   // three times each way
+                        Case{720, 1280, 240, 427, true},    // a third: one row covers two, not three
+                        Case{390, 844, 130, 281, true},     // a third: one row left over at the top
+                        Case{721, 1281, 361, 641, true},    // an odd screen: the last column is 1 wide
                         Case{720, 1280, 720, 1280, false},  // the screen itself: nothing stretched
-                        Case{720, 1280, 504, 896, false},   // medium: 1.43 screen pixels a pixel
+                        Case{720, 1280, 504, 896, false},   // 1.43 screen pixels a pixel
                         Case{720, 1280, 360, 320, false},   // twice across, four times down
-                        Case{721, 1280, 360, 640, false},   // an odd screen: one column left over
+                        Case{724, 1280, 360, 640, false},   // four columns left over: not a square grid
+                        Case{720, 1280, 240, 429, false},   // three times across, 2.98 down
                         Case{720, 1280, 0, 640, false}, Case{720, 1280, 360, -1, false}})
     EXPECT_EQ(isWholeUpscale(c.screenW, c.screenH, c.sceneW, c.sceneH), c.whole)
         << c.screenW << "x" << c.screenH << " from " << c.sceneW << "x" << c.sceneH;
+}
+
+TEST(QualityTest, MediumAndLowAreStretchedUnfilteredOnEveryPhoneShape) {
+  struct Screen {
+    int w, h;
+  };
+  for (const Screen& s : {Screen{360, 640}, Screen{390, 844}, Screen{720, 1280}, Screen{1080, 1920},
+                          Screen{1440, 3200}, Screen{2048, 1536}})
+    for (Quality q : {Quality::Medium, Quality::Low}) {
+      const float scale = fixedScaleOf(q);
+      EXPECT_TRUE(isWholeUpscale(s.w, s.h, pictureSide(s.w, scale), pictureSide(s.h, scale)))
+          << qualityName(q) << " at " << s.w << "x" << s.h;
+    }
+}
+
+TEST(QualityTest, AutoGoesDownToAThirdOnlyWhereThePictureKeepsItsSize) {
+  struct Case {
+    int w, h;
+    float floor;
+  };
+  for (const Case& c : {Case{1080, 1920, 1.0f / 3}, Case{1920, 1080, 1.0f / 3}, Case{720, 1280, 1.0f / 3},
+                        Case{719, 1280, 0.5f}, Case{600, 1024, 0.5f}, Case{390, 844, 0.5f}}) {
+    const float floor = autoFloorFor(c.w, c.h);
+    EXPECT_FLOAT_EQ(floor, c.floor) << c.w << "x" << c.h;
+    // A third only where the picture keeps its size; a half (the grid's lowest step) elsewhere.
+    if (floor < 0.5f)
+      EXPECT_GE(std::min(pictureSide(c.w, floor), pictureSide(c.h, floor)), kMinAutoPictureSide)
+          << c.w << "x" << c.h;
+    EXPECT_TRUE(isWholeUpscale(c.w, c.h, pictureSide(c.w, floor), pictureSide(c.h, floor)))
+        << c.w << "x" << c.h;
+  }
 }
 
 constexpr double kBudget = 1.0 / 60;
@@ -54,6 +91,35 @@ TEST(AutoScaleTest, StaysWithinItsBoundsWhateverTheFramesTake) {
   fast.reset(0.5f);
   play(fast, 2000, [](float) { return 0.002; });
   EXPECT_FLOAT_EQ(fast.scale(), fast.config().maxScale);
+}
+
+TEST(AutoScaleTest, BelowTheGridOnlyTheFloorIsUsedAndTheWayBackUpSkipsNothing) {
+  AutoScale scale;
+  scale.setFloor(1.0f / 3);
+  std::vector<float> seen;
+  auto note = [&] {
+    if (seen.empty() || std::fabs(seen.back() - scale.scale()) > 1e-4f) seen.push_back(scale.scale());
+  };
+  for (int i = 0; i < 2000; ++i) {  // far too slow: down to the floor
+    scale.addFrame(0.2);
+    note();
+  }
+  for (int i = 0; i < 4000; ++i) {  // then far too fast: up to the top, one step at a time
+    scale.addFrame(0.002);
+    note();
+  }
+  const std::vector<float> up(std::find_if(seen.begin(), seen.end(), [](float s) { return s < 0.34f; }),
+                              seen.end());
+  const std::vector<float> expected = {1.0f / 3, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f};
+  ASSERT_EQ(up.size(), expected.size());
+  for (std::size_t i = 0; i < up.size(); ++i) EXPECT_NEAR(up[i], expected[i], 1e-4f) << i;
+  for (float s : seen) EXPECT_TRUE(s > 0.49f || std::fabs(s - 1.0f / 3) < 1e-4f) << s;
+  // A smaller screen raises the floor again: the scale in use comes up to it.
+  scale.reset(1.0f / 3);
+  scale.setFloor(0.5f);
+  EXPECT_FLOAT_EQ(scale.scale(), 0.5f);
+  play(scale, 2000, [](float) { return 0.2; });
+  EXPECT_FLOAT_EQ(scale.scale(), 0.5f);
 }
 
 TEST(AutoScaleTest, ASlowDeviceStepsDownAtOnceByWhatTheFrameTimeAsksFor) {

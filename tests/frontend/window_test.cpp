@@ -14,6 +14,8 @@
 #include "engine/world.h"
 #include "platform/input.h"
 #include "platform/reflect.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 #include "tests/frontend/display.h"
 
 #if defined(LANERUSH_HAVE_FRONTEND)
@@ -140,7 +142,7 @@ TEST_F(WindowTest, QualityDrawsTheSceneAtItsScaleAndTheScreenAtFullSize) {
     int sceneWidth, sceneHeight;
   };
   for (const Case& c :
-       {Case{Quality::High, 270, 480}, Case{Quality::Medium, 189, 336}, Case{Quality::Low, 135, 240}}) {
+       {Case{Quality::High, 270, 480}, Case{Quality::Medium, 135, 240}, Case{Quality::Low, 90, 160}}) {
     auto world = makeWorld(LANERUSH_FIXTURE_DIR);
     world->startScene("loop");
     gfx::RenderStats stats;
@@ -162,44 +164,151 @@ TEST_F(WindowTest, QualityDrawsTheSceneAtItsScaleAndTheScreenAtFullSize) {
   }
 }
 
-// Of the 2 x 2 squares of a picture that start at (dx, dy) plus even coordinates and hold more
-// than one colour, the share whose four pixels are not all the same.
-double mixedSquares(const std::vector<std::uint8_t>& rgba, int width, int height, int dx, int dy) {
+// Of the n x n squares of a picture that start at (dx, dy) plus multiples of n, the share whose
+// pixels are not all the same.
+double mixedSquares(const std::vector<std::uint8_t>& rgba, int width, int height, int n, int dx, int dy) {
   std::size_t squares = 0, mixed = 0;
   auto at = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; };
-  for (int y = dy; y + 1 < height; y += 2)
-    for (int x = dx; x + 1 < width; x += 2) {
-      const std::uint8_t* p[4] = {at(x, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1)};
+  for (int y = dy; y + n - 1 < height; y += n)
+    for (int x = dx; x + n - 1 < width; x += n) {
       bool same = true;
-      for (int i = 1; i < 4; ++i) same = same && std::equal(p[0], p[0] + 3, p[i]);
+      for (int j = 0; j < n && same; ++j)
+        for (int i = 0; i < n && same; ++i) same = std::equal(at(x, y), at(x, y) + 3, at(x + i, y + j));
       ++squares;
       mixed += same ? 0 : 1;
     }
   return squares ? static_cast<double>(mixed) / static_cast<double>(squares) : 0;
 }
 
-// At low the screen holds the scene's picture exactly twice each way, and each picture pixel is
-// repeated over its 2 x 2 square: the squares on the picture's grid are one colour (but where the
-// screen's UI draws over them, about a quarter of this small screen), the squares across two grid
-// cells are not. At medium the picture is filtered: no grid shows.
-TEST_F(WindowTest, APictureStretchedTwiceIsRepeatedPixelForPixelAndOthersAreFiltered) {
-  auto grid = [&](Quality quality) {
-    auto world = makeWorld(LANERUSH_CONTENT_DIR);
-    world->startScene("highway");
-    const auto picture = runScene(*world, 8, {}, quality);
-    return std::pair{mixedSquares(picture, 270, 480, 0, 0), mixedSquares(picture, 270, 480, 1, 1)};
-  };
+// At medium the screen holds the scene's picture exactly twice each way, at low three times, and
+// each picture pixel is repeated over its square: the squares on the picture's grid are one colour
+// (but where the screen's UI draws over them, about a quarter of this small screen), the squares
+// across two grid cells are not, nor are the squares of the other quality's grid.
+TEST_F(WindowTest, APictureStretchedAWholeNumberOfTimesIsRepeatedPixelForPixel) {
   if (!std::filesystem::exists(std::filesystem::path(LANERUSH_CONTENT_DIR) / "scenes" / "highway.json"))
     GTEST_SKIP() << "no highway scene";
-  const auto [lowOnGrid, lowAcross] = grid(Quality::Low);
-  const auto [mediumOnGrid, mediumAcross] = grid(Quality::Medium);
-  // Filtered, both kinds of square are mixed alike (textured road and grass nearly everywhere);
-  // repeated, only the UI's squares on the grid are.
-  EXPECT_GT(lowAcross, 0.6) << "low: too few squares across the grid hold two colours to judge by";
-  EXPECT_LT(lowOnGrid, 0.4 * lowAcross) << "low: the picture's pixels are not repeated over 2 x 2 squares ("
-                                        << lowOnGrid << " of the squares on the grid are mixed)";
-  EXPECT_GT(mediumOnGrid, 0.6) << "medium: the squares on the grid are one colour, as if repeated";
-  EXPECT_GT(mediumOnGrid, 0.8 * mediumAcross) << "medium: a grid shows where the picture is filtered";
+  struct Case {
+    Quality quality;
+    int times, otherTimes;
+  };
+  for (const Case& c : {Case{Quality::Medium, 2, 3}, Case{Quality::Low, 3, 2}}) {
+    SCOPED_TRACE(gfx::qualityName(c.quality));
+    auto world = makeWorld(LANERUSH_CONTENT_DIR);
+    world->startScene("highway");
+    const auto picture = runScene(*world, 8, {}, c.quality);
+    const double onGrid = mixedSquares(picture, 270, 480, c.times, 0, 0);
+    const double across = mixedSquares(picture, 270, 480, c.times, 1, 1);
+    const double otherGrid = mixedSquares(picture, 270, 480, c.otherTimes, 0, 0);
+    // Repeated, only the UI's squares on the grid are mixed (textured road and grass nearly
+    // everywhere mixes the others).
+    EXPECT_GT(across, 0.6) << "too few squares across the grid hold two colours to judge by";
+    EXPECT_LT(onGrid, 0.4 * across) << "the picture's pixels are not repeated over " << c.times << " x "
+                                    << c.times << " squares (" << onGrid
+                                    << " of the squares on the grid are mixed)";
+    EXPECT_GT(otherGrid, 1.5 * onGrid)
+        << "the picture is repeated over " << c.otherTimes << " x " << c.otherTimes << " squares instead";
+  }
+}
+
+// What the UI's programs (frontend/shaders.h, kUiFragmentBody) make of one pixel of a panel
+// (panel true) or of a flat rounded shape, p its offset from the rectangle's centre: colour and
+// alpha, to be blended over what lies beneath.
+struct ShapeLook {
+  float r, g, b, a;
+};
+ShapeLook shapeLook(bool panel, Color c, float px, float py, float hw, float hh, float radius) {
+  auto smooth = [](float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+  };
+  const float rr = std::min(radius, std::min(hw, hh));
+  auto roundBox = [&](float x, float y) {
+    const float qx = std::fabs(x) - hw + rr, qy = std::fabs(y) - hh + rr;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - rr;
+  };
+  const float d = roundBox(px, py);
+  const float inside = 1 - smooth(-0.75f, 0.75f, d);
+  if (!panel) return {c.r, c.g, c.b, c.a * inside};
+  const float t = std::clamp(0.5f - py / (2 * hh), 0.0f, 1.0f);
+  const float shadow = (1 - smooth(-4, 14, roundBox(px, py + 6))) * 0.35f * c.a;
+  const float rim = 1 - smooth(0, 2, std::fabs(d + 1.5f));
+  float rgb[3] = {c.r, c.g, c.b};
+  for (float& v : rgb) v = v * (1.08f - 0.16f * t) * (1 - rim * 0.25f) + rim * 0.25f;
+  const float bodyA = c.a * inside;
+  const float a = bodyA + shadow * (1 - bodyA);
+  const float k = bodyA > 0 ? bodyA / std::max(a, 1e-4f) : 0;
+  return {rgb[0] * k, rgb[1] * k, rgb[2] * k, a};
+}
+
+// A panel's and a rounded shape's inside is drawn from its vertices' colours and only the band
+// round it by the shape's program: the pixels are still the ones the program alone would give,
+// with no seam where the pieces meet (a pixel blended twice or left out), inside and out.
+TEST_F(WindowTest, PanelsAndRoundedShapesLookAsTheirProgramDrawsThem) {
+  auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+  GameObject& canvas = world->createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  auto panelTexture = std::make_shared<Texture>();
+  panelTexture->name = "roundedPanel";
+  struct Shape {
+    bool panel;
+    Vec2 anchor, size;
+    float cornerRadius;
+    Color color;
+    GameObject* object = nullptr;
+  };
+  // Apart from each other, shadows included.
+  std::vector<Shape> shapes = {{true, {0.5f, 0.82f}, {500, 300}, 0, {0.2f, 0.5f, 0.8f, 0.7f}},
+                               {true, {0.3f, 0.55f}, {300, 200}, 60, {0.95f, 0.9f, 0.3f, 1}},
+                               {false, {0.7f, 0.3f}, {260, 240}, 40, {0.9f, 0.3f, 0.2f, 0.6f}},
+                               {false, {0.5f, 0.12f}, {600, 120}, 8, {0.1f, 0.8f, 0.3f, 0.9f}}};
+  for (Shape& s : shapes) {
+    GameObject& o = world->createObject("Shape");
+    o.transform().setParent(&canvas.transform(), false);
+    auto& rect = o.addComponent<UIRect>();
+    rect.anchor = s.anchor;
+    rect.size = s.size;
+    auto& image = o.addComponent<UIImage>();
+    image.color = s.color;
+    image.cornerRadius = s.cornerRadius;
+    if (s.panel) image.texture = panelTexture;
+    s.object = &o;
+  }
+  std::vector<Rect> rects(shapes.size());
+  float scale = 1;
+  const auto picture = runScene(*world, 3, [&](const WindowFrame&) {
+    scale = world->ui().canvasScale(canvas);
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+      ASSERT_TRUE(world->ui().screenRect(*shapes[i].object, rects[i]));
+  });
+  ASSERT_EQ(picture.size(), 270u * 480u * 4u);
+  // With no camera the screen is cleared to this colour first.
+  const float under[3] = {0.05f, 0.06f, 0.08f};
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const Shape& s = shapes[i];
+    const Rect& r = rects[i];
+    SCOPED_TRACE("shape " + std::to_string(i));
+    ASSERT_GT(r.width, 60);
+    const float radius = s.cornerRadius > 0 ? s.cornerRadius * scale : 24 * scale;
+    const float hw = r.width / 2, hh = r.height / 2, cx = r.x + hw, cy = r.y + hh;
+    int checked = 0, wrong = 0, worst = 0;
+    for (int y = static_cast<int>(r.y) - 14; y < static_cast<int>(r.y + r.height) + 14; ++y)
+      for (int x = static_cast<int>(r.x) - 12; x < static_cast<int>(r.x + r.width) + 12; ++x) {
+        ShapeLook l = shapeLook(s.panel, s.color, x + 0.5f - cx, y + 0.5f - cy, hw, hh, radius);
+        for (float* v : {&l.r, &l.g, &l.b}) *v = std::clamp(*v, 0.0f, 1.0f);  // as the screen keeps it
+        const std::uint8_t* got = &picture[(static_cast<std::size_t>(479 - y) * 270 + x) * 4];
+        const float want[3] = {l.r * l.a + under[0] * (1 - l.a), l.g * l.a + under[1] * (1 - l.a),
+                               l.b * l.a + under[2] * (1 - l.a)};
+        int off = 0;
+        for (int k = 0; k < 3; ++k)
+          off = std::max(off,
+                         std::abs(static_cast<int>(got[k]) - static_cast<int>(std::lround(want[k] * 255))));
+        ++checked;
+        wrong += off > 3 ? 1 : 0;
+        worst = std::max(worst, off);
+      }
+    EXPECT_GT(checked, 3000);
+    EXPECT_EQ(wrong, 0) << "pixels off by more than 3 levels (the worst by " << worst << ")";
+  }
 }
 
 // A camera that draws the sky draws every pixel of its picture, so the frame needs no colour
@@ -250,8 +359,8 @@ TEST_F(WindowTest, AFixedQualityWinsOverThePlayersSettingWhichDecidesOtherwise) 
     std::optional<Quality> fixed;
     int sceneWidth;
   };
-  for (const Case& c : {Case{"low", std::nullopt, 135}, Case{"auto", Quality::Low, 135},
-                        Case{"low", Quality::High, 270}, Case{"medium", std::nullopt, 189}}) {
+  for (const Case& c : {Case{"low", std::nullopt, 90}, Case{"auto", Quality::Low, 90},
+                        Case{"low", Quality::High, 270}, Case{"medium", std::nullopt, 135}}) {
     SCOPED_TRACE(std::string("setting ") + c.setting + ", fixed " +
                  (c.fixed ? gfx::qualityName(*c.fixed) : "none"));
     auto world = makeWorld(LANERUSH_FIXTURE_DIR);
