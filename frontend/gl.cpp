@@ -47,6 +47,10 @@ bool buildPrograms(const std::vector<ProgramSource>& sources, std::vector<GLuint
       error = std::string(sources[i].name) + " program: link: " + log;
     }
   }
+  // Every program is linked by now. The driver's GLSL compiler keeps the code of the language's
+  // built-in functions, built for the first shader, until told the compiler is not needed: 6.5 MB
+  // on Mesa. A later build (after a lost context) builds it again.
+  glReleaseShaderCompiler();
   for (Pending& p : pending) {
     glDeleteShader(p.vs);
     glDeleteShader(p.fs);

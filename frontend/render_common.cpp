@@ -16,7 +16,7 @@ std::string textureKey(const std::string& name, Color tint) {
 }
 
 GLuint uploadFontAtlas(const Font& font) {
-  if (!font.loaded()) return 0;
+  if (!font.hasAtlasPixels()) return 0;
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
@@ -97,6 +97,7 @@ const GpuTexture& TextureCache::get(const std::shared_ptr<Texture>& texture, Log
 }
 
 bool FontSet::load(const std::filesystem::path& contentDir, std::string& error) {
+  contentDir_ = contentDir;
   std::string missing;
   Font* fonts[] = {&regular, &bold};
   for (std::size_t i = 0; i < std::size(fonts); ++i) {
@@ -126,8 +127,15 @@ bool FontSet::load(const std::filesystem::path& contentDir, std::string& error) 
 
 void FontSet::upload() {
   release(true);
+  if ((regular.loaded() && !regular.hasAtlasPixels()) || (bold.loaded() && !bold.hasAtlasPixels())) {
+    // A rebuild after the atlases went to the GPU once; the files have not changed since.
+    std::string ignored;  // a font that loaded once loads again, and one that fails stays as it was
+    load(contentDir_, ignored);
+  }
   regularTexture = uploadFontAtlas(regular);
   boldTexture = uploadFontAtlas(bold);
+  regular.dropAtlasPixels();
+  bold.dropAtlasPixels();
 }
 
 void FontSet::release(bool deleteObjects) {

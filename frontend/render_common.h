@@ -68,11 +68,17 @@ struct FontSet {
   // an atlas is not there, bakes it from the font file); CPU work, once. False with `error`
   // naming what is missing.
   bool load(const std::filesystem::path& contentDir, std::string& error);
-  // Puts the atlases on the GPU (again after a lost context), replacing what was there.
+  // Puts the atlases on the GPU (again after a lost context), replacing what was there, then
+  // drops their pixels: the driver keeps its own copy of a texture, so holding ours as well would
+  // count the atlases twice. After a lost context the pixels are read again from where load()
+  // found them.
   void upload();
   // Drops the atlases' GL textures: deleted when the context still lives, forgotten when lost.
   void release(bool deleteObjects);
   ~FontSet();
+
+ private:
+  std::filesystem::path contentDir_;  // where load() read the atlases
 };
 
 // World matrices of the frame's objects (parents first), computed once per frame.

@@ -25,7 +25,7 @@ constexpr std::int64_t kMeshIdleFrames = 900;  // a mesh unused this long is fre
 constexpr float kShadowAlpha = 0.55f;
 constexpr float kMaxShadowSize = 8;                    // units: larger renderers cast no blob
 constexpr float kGroundHeight = 1, kGroundWidth = 30;  // units: a mesh flatter and wider is ground
-constexpr int kSkyWidth = 2048, kSkyHeight = 512;      // the sky panorama, texels
+constexpr int kSkyWidth = 1024, kSkyHeight = 512;      // the sky panorama, texels
 constexpr int kDomeSegments = 64, kDomeRows = 64;
 
 // Per copy of a mesh: model matrix (16 floats), normal matrix (9), ground height (1); vertex

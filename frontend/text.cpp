@@ -156,7 +156,13 @@ constexpr std::uint32_t kMaxAtlasSide = 8192;
 constexpr std::uint32_t kMaxGlyphs = 65536;
 }  // namespace
 
+void Font::dropAtlasPixels() { std::vector<std::uint8_t>().swap(atlas_); }
+
 bool Font::saveAtlas(const std::filesystem::path& file, std::string& error) const {
+  if (!hasAtlasPixels()) {
+    error = "cannot write the font atlas " + file.string() + ": the font holds no atlas pixels";
+    return false;
+  }
   ByteWriter out;
   out.putBytes(kAtlasMagic.data(), kAtlasMagic.size());
   out.put(static_cast<std::uint32_t>(atlasWidth_));

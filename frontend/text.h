@@ -41,7 +41,8 @@ class Font {
   // Bakes the glyphs of printable ASCII and the few symbols the game shows (°, ×, €, •, …, arrows)
   // from a TrueType file. False with `error` set when the file is missing or not a font.
   bool load(const std::filesystem::path& ttf, std::string& error);
-  bool loaded() const { return !atlas_.empty(); }
+  // The glyphs and metrics are there (the atlas's pixels may have been dropped since).
+  bool loaded() const { return atlasWidth_ > 0; }
 
   // The baked form: metrics, glyphs, kerning and atlas in one file ("LRFONT01", little-endian).
   // The same font always writes the same bytes. False with `error` naming the file on failure;
@@ -49,8 +50,12 @@ class Font {
   bool saveAtlas(const std::filesystem::path& file, std::string& error) const;
   bool loadAtlas(const std::filesystem::path& file, std::string& error);
 
-  // Single-channel distance atlas: 0.5 on the outline of a glyph, 1 inside.
+  // Single-channel distance atlas: 0.5 on the outline of a glyph, 1 inside. Empty once dropped.
   const std::vector<std::uint8_t>& atlas() const { return atlas_; }
+  // Frees the atlas's pixels (once the renderer holds them as a texture); the glyphs, metrics and
+  // layout stay. Loading the font again brings the pixels back; saveAtlas refuses without them.
+  void dropAtlasPixels();
+  bool hasAtlasPixels() const { return loaded() && !atlas_.empty(); }
   int atlasWidth() const { return atlasWidth_; }
   int atlasHeight() const { return atlasHeight_; }
   // How far (in em units) the distance field reaches on either side of the outline.

@@ -2,6 +2,9 @@
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#ifdef __GLIBC__  // malloc_trim
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +35,7 @@ namespace lr {
 namespace {
 
 constexpr double kLoadFrameSeconds = 1.0 / 60;  // the game time of the frame after a scene load
+constexpr double kHeapTrimSeconds = 2;          // real time between handing freed heap pages back
 #ifdef __EMSCRIPTEN__
 constexpr std::int64_t kBrowserErrorCheckFrames = 60;
 #endif
@@ -119,6 +123,18 @@ gfx::DeviceSnapshot readDevices(GLFWwindow* window, int fbw, int fbh) {
   d.screenWidth = fbw;
   d.screenHeight = fbh;
   return d;
+}
+
+// A software GL driver compiles each shader variant the first time a draw needs it (a new scene,
+// the race starting, the crash), and the compiler's working memory, megabytes at a time, is freed
+// back into the heap, where it stays resident unless handed back. glibc gives back only the top
+// of the heap by itself; malloc_trim also gives back the whole free pages below it. On a highway
+// run it took 0.1 to 0.9 ms, every couple of seconds: about 6 MB less resident, at no cost a
+// player sees.
+void trimHeap() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 bool savePicture(const std::filesystem::path& file, int w, int h, Log& log) {
@@ -254,6 +270,7 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
     gfx::FrameClock clock;
     const auto framePeriod = options.fpsCap > 0 ? std::chrono::duration<double>(1.0 / options.fpsCap)
                                                 : std::chrono::duration<double>(0);
+    auto lastTrim = Clock::now();
 
     {
 #ifdef __EMSCRIPTEN__  // browser build: touch, tilt, visibility and the read-only test views
@@ -366,6 +383,10 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
 
         world.advanceFrame(micros);
         ++frames;
+        if (Clock::now() - lastTrim >= std::chrono::duration<double>(kHeapTrimSeconds)) {
+          trimHeap();
+          lastTrim = Clock::now();
+        }
 #ifdef __EMSCRIPTEN__  // browser build: the crash and checkpoint buzz
         if (world.presentation().vibrateSerial != vibrated) {
           vibrated = world.presentation().vibrateSerial;

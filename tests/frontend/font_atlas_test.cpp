@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "frontend/text.h"
 
@@ -77,6 +78,36 @@ TEST_F(FontAtlasTest, ABakedAtlasLaysOutTextAsTheFontFileDoes) {
     EXPECT_EQ(a.quads[i].u0, b.quads[i].u0) << i;
     EXPECT_EQ(a.quads[i].v1, b.quads[i].v1) << i;
   }
+}
+
+TEST_F(FontAtlasTest, DroppedPixelsKeepTheLayoutAndComeBackWithTheNextLoad) {
+  // The renderer drops an atlas's pixels once they are a texture; text must lay out as before,
+  // and a rebuild after a lost context reads them again.
+  const fs::path file = atlasFileOf(LANERUSH_CONTENT_DIR, "DejaVuSans.ttf");
+  Font font;
+  std::string error;
+  ASSERT_TRUE(font.loadAtlas(file, error)) << error;
+  const std::vector<std::uint8_t> pixels = font.atlas();
+  const std::string text = "AVAST 120 km/h\n€ 1,250";
+  const TextLayout before = layoutText(font, text, 32, {0, 0, 300, 200}, TextAnchor::UpperLeft, true);
+  font.dropAtlasPixels();
+  EXPECT_TRUE(font.loaded());
+  EXPECT_FALSE(font.hasAtlasPixels());
+  EXPECT_TRUE(font.atlas().empty());
+  const TextLayout after = layoutText(font, text, 32, {0, 0, 300, 200}, TextAnchor::UpperLeft, true);
+  ASSERT_EQ(before.quads.size(), after.quads.size());
+  ASSERT_GT(after.quads.size(), 10u);
+  for (std::size_t i = 0; i < before.quads.size(); ++i) {
+    EXPECT_EQ(before.quads[i].x0, after.quads[i].x0) << i;
+    EXPECT_EQ(before.quads[i].y1, after.quads[i].y1) << i;
+    EXPECT_EQ(before.quads[i].u1, after.quads[i].u1) << i;
+  }
+  // Without its pixels the font cannot be written out as a whole atlas.
+  EXPECT_FALSE(font.saveAtlas(dir_ / "out.atlas", error));
+  EXPECT_NE(error.find("out.atlas"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(dir_ / "out.atlas"));
+  ASSERT_TRUE(font.loadAtlas(file, error)) << error;
+  EXPECT_EQ(font.atlas(), pixels);
 }
 
 TEST_F(FontAtlasTest, AFileThatIsNotAWholeAtlasIsRefusedAndChangesNothing) {
