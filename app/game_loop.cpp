@@ -396,9 +396,9 @@ int GameSession::finish(std::ostream& out) {
   };
   if (!p.options.record.empty()) {
     std::string error;
-    if (!p.replays->recording())
+    if (const std::optional<Replay> recorded = p.replays->recording(); !recorded)
       failedOutput("--record: no road level was driven, so there is no run to record");
-    else if (!saveReplayFile(p.options.record, *p.replays->recording(), error))
+    else if (!saveReplayFile(p.options.record, *recorded, error))
       failedOutput("--record: " + error);
   }
   if (std::string reason; !p.trace.close(&reason))

@@ -1,5 +1,6 @@
 #include "app/replay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -131,6 +132,16 @@ bool parseTouches(std::string_view text, std::vector<Touch>& out) {
   return true;
 }
 
+// "T,R,B,L": the safe-area insets in pixels, each from 0.
+bool parseInsets(std::string_view text, RawInput& raw) {
+  const auto f = split(text, ',');
+  if (f.size() != 4) return false;
+  int* const insets[4] = {&raw.insetTop, &raw.insetRight, &raw.insetBottom, &raw.insetLeft};
+  for (std::size_t i = 0; i < 4; ++i)
+    if (!parseInteger(f[i], *insets[i]) || *insets[i] < 0) return false;
+  return true;
+}
+
 // The changes from `before` to `now`, as the frame line's words.
 std::string changes(const RawInput& before, const Buttons& buttonsBefore, const RawInput& now,
                     const Buttons& buttons) {
@@ -153,6 +164,11 @@ std::string changes(const RawInput& before, const Buttons& buttonsBefore, const 
   if (!sameTouches(now.touches, before.touches)) word("t:" + touchesText(now.touches));
   if (now.phoneOrTablet != before.phoneOrTablet)
     word(std::string("phone:") + (now.phoneOrTablet ? "1" : "0"));
+  if (now.motionSensor != before.motionSensor) word(std::string("sensor:") + (now.motionSensor ? "1" : "0"));
+  if (now.insetTop != before.insetTop || now.insetRight != before.insetRight ||
+      now.insetBottom != before.insetBottom || now.insetLeft != before.insetLeft)
+    word("safe:" + std::to_string(now.insetTop) + ',' + std::to_string(now.insetRight) + ',' +
+         std::to_string(now.insetBottom) + ',' + std::to_string(now.insetLeft));
   if (now.screenWidth != before.screenWidth) word("w:" + std::to_string(now.screenWidth));
   if (now.screenHeight != before.screenHeight) word("h:" + std::to_string(now.screenHeight));
   for (const auto& [name, down] : buttons) {
@@ -206,6 +222,7 @@ bool applyWord(std::string_view w, RawInput& raw, Buttons& buttons) {
     raw.motionSensor = value == "1";
     return true;
   }
+  if (field == "safe") return parseInsets(value, raw);
   if (field == "w") return parseInteger(value, raw.screenWidth) && raw.screenWidth > 0;
   if (field == "h") return parseInteger(value, raw.screenHeight) && raw.screenHeight > 0;
   return false;
@@ -222,7 +239,8 @@ json rawJson(const RawInput& raw) {
           {"acceleration", {raw.acceleration.x, raw.acceleration.y, raw.acceleration.z}},
           {"phone", raw.phoneOrTablet},
           {"sensor", raw.motionSensor},
-          {"screen", {raw.screenWidth, raw.screenHeight}}};
+          {"screen", {raw.screenWidth, raw.screenHeight}},
+          {"safe", {raw.insetTop, raw.insetRight, raw.insetBottom, raw.insetLeft}}};
 }
 
 RawInput rawFromJson(const json& j) {
@@ -242,6 +260,14 @@ RawInput rawFromJson(const json& j) {
   raw.motionSensor = j.value("sensor", true);
   raw.screenWidth = j.at("screen").at(0).get<int>();
   raw.screenHeight = j.at("screen").at(1).get<int>();
+  if (const auto safe = j.find("safe"); safe != j.end()) {
+    raw.insetTop = safe->at(0).get<int>();
+    raw.insetRight = safe->at(1).get<int>();
+    raw.insetBottom = safe->at(2).get<int>();
+    raw.insetLeft = safe->at(3).get<int>();
+    if (raw.insetTop < 0 || raw.insetRight < 0 || raw.insetBottom < 0 || raw.insetLeft < 0)
+      throw std::runtime_error("a negative safe-area inset");
+  }
   return raw;
 }
 
@@ -275,8 +301,11 @@ std::vector<std::pair<std::string, bool>> replayProfileKeys(int car, std::string
           {std::string(settings::kTiltNeutral), false}};
 }
 
-std::string writeReplay(const Replay& r) {
-  json header = {
+namespace {
+
+// The header line of a replay of `frames` frames.
+std::string headerLine(const Replay& r, std::size_t frames) {
+  const json header = {
       {"format", kReplayFormat},
       {"version", kReplayVersion},
       {"scene", r.scene},
@@ -298,43 +327,77 @@ std::string writeReplay(const Replay& r) {
       {"profile", {{"ints", r.ints}, {"texts", r.texts}}},
       {"interrupted", r.interrupted},
       {"interruptions", r.interruptions},
-      {"frames", r.frames.size()},
+      {"frames", frames},
       {"ended", r.ended},
       {"finalScore", r.finalScore},
       {"distance", r.distance},
   };
-  std::string out = header.dump() + '\n';
-  RawInput prev = r.input.current;
-  Buttons prevButtons = r.input.buttons;
-  bool prevAway = r.interrupted;
-  std::uint64_t prevAways = r.interruptions;
-  auto frameWords = [&](const ReplayFrame& f) {
-    std::string w = changes(prev, prevButtons, f.raw, f.buttons);
-    if (f.interrupted != prevAway) w += std::string(" away:") + (f.interrupted ? "1" : "0");
-    if (f.interruptions != prevAways) w += " aways:" + std::to_string(f.interruptions);
-    return w;
-  };
+  return header.dump() + '\n';
+}
+
+}  // namespace
+
+ReplayFrameWords::ReplayFrameWords(const Replay& start)
+    : raw_(start.input.current),
+      buttons_(start.input.buttons),
+      interrupted_(start.interrupted),
+      interruptions_(start.interruptions) {}
+
+std::string ReplayFrameWords::of(const ReplayFrame& f) const {
+  std::string w = changes(raw_, buttons_, f.raw, f.buttons);
+  if (f.interrupted != interrupted_) w += std::string(" away:") + (f.interrupted ? "1" : "0");
+  if (f.interruptions != interruptions_) w += " aways:" + std::to_string(f.interruptions);
+  return w;
+}
+
+void ReplayFrameWords::take(const ReplayFrame& f) {
+  raw_ = f.raw;
+  buttons_ = f.buttons;
+  interrupted_ = f.interrupted;
+  interruptions_ = f.interruptions;
+}
+
+std::string writeReplay(const Replay& r) {
+  std::string out = headerLine(r, r.frames.size());
+  ReplayFrameWords words(r);
   std::size_t i = 0;
   while (i < r.frames.size()) {
     const ReplayFrame& f = r.frames[i];
-    const std::string words = frameWords(f);
-    prev = f.raw;
-    prevButtons = f.buttons;
-    prevAway = f.interrupted;
-    prevAways = f.interruptions;
+    const std::string changed = words.of(f);
+    words.take(f);
     ++i;
     std::int64_t repeat = 1;
-    if (words.empty())
-      while (i < r.frames.size() && r.frames[i].micros == f.micros && frameWords(r.frames[i]).empty()) {
+    if (changed.empty())
+      while (i < r.frames.size() && r.frames[i].micros == f.micros && words.of(r.frames[i]).empty()) {
         ++repeat;
         ++i;
       }
     out += std::to_string(f.micros);
     if (repeat > 1) out += '*' + std::to_string(repeat);
-    out += words;
+    out += changed;
     out += '\n';
   }
   return out;
+}
+
+ReplayRecording::ReplayRecording(Replay start) : start_(std::move(start)), words_(start_) {
+  start_.frames.clear();
+}
+
+void ReplayRecording::add(const ReplayFrame& frame) {
+  lines_ += std::to_string(frame.micros);
+  lines_ += words_.of(frame);
+  lines_ += '\n';
+  words_.take(frame);
+  ++frames_;
+}
+
+Replay ReplayRecording::replay(Cut upTo) const {
+  upTo.frames = std::min(upTo.frames, frames_);
+  upTo.bytes = std::min(upTo.bytes, lines_.size());
+  std::string text = headerLine(start_, upTo.frames);
+  text.append(lines_, 0, upTo.bytes);
+  return parseReplay(text, "the recording of this " + start_.scene + " run");
 }
 
 Replay parseReplay(std::string_view text, const std::string& source) {

@@ -67,6 +67,50 @@ class ReplayError : public std::runtime_error {
 };
 
 std::string writeReplay(const Replay& replay);
+
+// The words of a frame line: what changed since the frame before (the first frame compares with
+// the input the replay starts from).
+class ReplayFrameWords {
+ public:
+  explicit ReplayFrameWords(const Replay& start);
+  // " +Up b-Brake ..." or "" when nothing changed.
+  std::string of(const ReplayFrame& frame) const;
+  // `frame` becomes the frame before the next.
+  void take(const ReplayFrame& frame);
+
+ private:
+  RawInput raw_;
+  std::map<std::string, bool, std::less<>> buttons_;
+  bool interrupted_ = false;
+  std::uint64_t interruptions_ = 0;
+};
+
+// A replay recorded as it is driven, held as its frame lines: an unchanged frame is a few bytes,
+// where a ReplayFrame is a few hundred, so that a long run's recording stays small. Reading it
+// back gives the frames exactly as they were added.
+class ReplayRecording {
+ public:
+  // A place in the recording, to read it back up to.
+  struct Cut {
+    std::size_t frames = 0;
+    std::size_t bytes = 0;
+  };
+
+  // `start`: everything but the frames (any it holds are dropped).
+  explicit ReplayRecording(Replay start);
+  void add(const ReplayFrame& frame);
+  Cut end() const { return {frames_, lines_.size()}; }
+  std::size_t frames() const { return frames_; }
+  // The replay of the frames before `upTo` (ReplayError only if the recording was corrupted).
+  Replay replay(Cut upTo) const;
+  Replay replay() const { return replay(end()); }
+
+ private:
+  Replay start_;
+  ReplayFrameWords words_;
+  std::string lines_;
+  std::size_t frames_ = 0;
+};
 // `source` names the text in errors (a file name).
 Replay parseReplay(std::string_view text, const std::string& source);
 Replay loadReplayFile(const std::filesystem::path& file);

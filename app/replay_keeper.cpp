@@ -200,8 +200,8 @@ void ReplayKeeper::startRecording(const std::string& scene) {
     else
       r.ints[key] = store.getInt(key);
   }
-  recording_ = std::move(r);
-  runFrames_ = 0;
+  recording_.emplace(std::move(r));
+  runEnd_ = {};
   runOpen_ = true;
   sawDriving_ = false;
   microsAfterCrash_ = -1;
@@ -262,12 +262,16 @@ void ReplayKeeper::offerBest() {
     world_.log().warning("the best " + run->scene + " run was not kept: " + error);
 }
 
+std::optional<Replay> ReplayKeeper::recording() const {
+  if (!recording_) return std::nullopt;
+  return recording_->replay();
+}
+
 std::optional<Replay> ReplayKeeper::lastRun() const {
   if (!recording_) return std::nullopt;
-  Replay r = *recording_;
-  const std::size_t n = runOpen_ ? r.frames.size() : runFrames_;
-  r.frames.resize(n);
-  if (r.frames.empty()) return std::nullopt;
+  const ReplayRecording::Cut end = runOpen_ ? recording_->end() : runEnd_;
+  if (end.frames == 0) return std::nullopt;
+  Replay r = recording_->replay(end);
   const RunFigures f = readRunFigures();
   r.ended = sawDriving_ && f.hasCrashed;
   r.finalScore = r.ended ? f.finalScore : 0;
@@ -300,10 +304,10 @@ std::int64_t ReplayKeeper::frameStarting(std::int64_t micros) {
   }
   if (recording_) {
     if (runOpen_) noteRunProgress();
-    recording_->frames.push_back({micros, input.raw(), input.buttons(), world_.desktopApp().isInterrupted(),
-                                  world_.desktopApp().interruptionCount()});
+    recording_->add({micros, input.raw(), input.buttons(), world_.desktopApp().isInterrupted(),
+                     world_.desktopApp().interruptionCount()});
     if (runOpen_) {
-      runFrames_ = recording_->frames.size();
+      runEnd_ = recording_->end();
       if (microsAfterCrash_ >= 0) {
         microsAfterCrash_ += micros;
         if (microsAfterCrash_ >= kAfterCrashMicros) {
@@ -363,7 +367,9 @@ void ReplayKeeper::endPlayback() {
   world_.loadScene(kReturnScene);
 }
 
-bool ReplayKeeper::hasLastRun() const { return !playing_ && lastRun().has_value(); }
+bool ReplayKeeper::hasLastRun() const {
+  return !playing_ && recording_ && (runOpen_ ? recording_->frames() : runEnd_.frames) > 0;
+}
 
 void ReplayKeeper::playLastRun() {
   if (std::optional<Replay> r = lastRun()) requestPlayback(std::move(*r));

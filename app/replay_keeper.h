@@ -91,7 +91,7 @@ class ReplayKeeper final : public Replays {
   bool undrawnFrameDue(int played) const;
 
   // The recording of the level run under way or last driven (everything since its level loaded).
-  const Replay* recording() const { return recording_ ? &*recording_ : nullptr; }
+  std::optional<Replay> recording() const;
   // The last run as REPLAY plays it (cut kAfterCrashSeconds after the crash).
   std::optional<Replay> lastRun() const;
 
@@ -125,10 +125,10 @@ class ReplayKeeper final : public Replays {
   mutable std::map<std::string, bool, std::less<>> bestKnown_;
   std::function<void(World&, const std::string&)> chainedSceneBuild_;
 
-  std::optional<Replay> recording_;
-  std::size_t runFrames_ = 0;  // frames of the recording that belong to its run
-  bool runOpen_ = false;       // frames still belong to the run
-  bool sawDriving_ = false;    // the car has been seen not wrecked in this run
+  std::optional<ReplayRecording> recording_;
+  ReplayRecording::Cut runEnd_;  // where the part of the recording that belongs to its run ends
+  bool runOpen_ = false;         // frames still belong to the run
+  bool sawDriving_ = false;      // the car has been seen not wrecked in this run
   std::int64_t microsAfterCrash_ = -1;
   bool bestOffered_ = false;
 

@@ -261,6 +261,7 @@ Replay sampleReplay() {
   r.clock = {123456, 234567, 6667, 1, 77, 12};
   r.input.current.keys[static_cast<std::size_t>(Key::UpArrow)] = true;
   r.input.current.acceleration = {0.125f, -0.98f, 0.1f};
+  r.input.current.insetLeft = 7;
   r.input.buttons = {{"Race", true}};
   r.input.buttonsFrameStart = {{"Race", false}};
   r.input.firstFrame = false;
@@ -282,6 +283,9 @@ Replay sampleReplay() {
   f.raw.mousePosition = {100.5f, 900};
   f.raw.touches = {Touch{2, {10, 20}, {1.5f, -2}, TouchPhase::Moved},
                    Touch{5, {30, 40}, {}, TouchPhase::Began}};
+  f.raw.motionSensor = false;  // the phone's sensor stopped answering
+  f.raw.insetTop = 59;         // and the page reported its notch
+  f.raw.insetBottom = 34;
   f.buttons = {{"Race", false}, {"a button", true}};
   f.micros = 33333;
   f.interrupted = true;  // the window left
@@ -294,20 +298,50 @@ Replay sampleReplay() {
   return r;
 }
 
+// Every field of a frame that the game reads, compared exactly.
+void expectSameFrames(const std::vector<ReplayFrame>& back, const std::vector<ReplayFrame>& sent) {
+  ASSERT_EQ(back.size(), sent.size());
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ReplayFrame &b = back[i], &f = sent[i];
+    EXPECT_EQ(b.micros, f.micros);
+    EXPECT_EQ(b.raw.keys, f.raw.keys);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(b.raw.mouseButtons[k], f.raw.mouseButtons[k]);
+    EXPECT_EQ(b.raw.mousePosition.x, f.raw.mousePosition.x);
+    EXPECT_EQ(b.raw.mousePosition.y, f.raw.mousePosition.y);
+    ASSERT_EQ(b.raw.touches.size(), f.raw.touches.size());
+    for (std::size_t t = 0; t < f.raw.touches.size(); ++t) {
+      EXPECT_EQ(b.raw.touches[t].fingerId, f.raw.touches[t].fingerId);
+      EXPECT_EQ(b.raw.touches[t].phase, f.raw.touches[t].phase);
+      EXPECT_EQ(b.raw.touches[t].position.x, f.raw.touches[t].position.x);
+      EXPECT_EQ(b.raw.touches[t].position.y, f.raw.touches[t].position.y);
+      EXPECT_EQ(b.raw.touches[t].deltaPosition.x, f.raw.touches[t].deltaPosition.x);
+      EXPECT_EQ(b.raw.touches[t].deltaPosition.y, f.raw.touches[t].deltaPosition.y);
+    }
+    EXPECT_EQ(b.raw.acceleration.x, f.raw.acceleration.x);
+    EXPECT_EQ(b.raw.acceleration.y, f.raw.acceleration.y);
+    EXPECT_EQ(b.raw.acceleration.z, f.raw.acceleration.z);
+    EXPECT_EQ(b.raw.phoneOrTablet, f.raw.phoneOrTablet);
+    EXPECT_EQ(b.raw.motionSensor, f.raw.motionSensor);
+    EXPECT_EQ(b.raw.screenWidth, f.raw.screenWidth);
+    EXPECT_EQ(b.raw.screenHeight, f.raw.screenHeight);
+    EXPECT_EQ(b.raw.insetTop, f.raw.insetTop);
+    EXPECT_EQ(b.raw.insetRight, f.raw.insetRight);
+    EXPECT_EQ(b.raw.insetBottom, f.raw.insetBottom);
+    EXPECT_EQ(b.raw.insetLeft, f.raw.insetLeft);
+    EXPECT_EQ(b.buttons, f.buttons);
+    EXPECT_EQ(b.interrupted, f.interrupted);
+    EXPECT_EQ(b.interruptions, f.interruptions);
+  }
+}
+
 TEST(ReplayFormat, WrittenReplayReadsBackToTheSameRunAndFoldsUnchangedFrames) {
   const Replay r = sampleReplay();
   const std::string text = writeReplay(r);
   const Replay back = parseReplay(text, "sample");
   EXPECT_EQ(writeReplay(back), text);
-  ASSERT_EQ(back.frames.size(), r.frames.size());
-  for (std::size_t i = 0; i < r.frames.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(back.frames[i].micros, r.frames[i].micros);
-    EXPECT_EQ(back.frames[i].raw.keys, r.frames[i].raw.keys);
-    EXPECT_EQ(back.frames[i].raw.acceleration.x, r.frames[i].raw.acceleration.x);
-    EXPECT_EQ(back.frames[i].raw.touches.size(), r.frames[i].raw.touches.size());
-    EXPECT_EQ(back.frames[i].buttons, r.frames[i].buttons);
-  }
+  expectSameFrames(back.frames, r.frames);
+  EXPECT_EQ(back.input.current.insetLeft, 7);
   EXPECT_EQ(back.random, r.random);
   EXPECT_EQ(back.clock.accumulatorMicros, 6667);
   EXPECT_EQ(back.input.buttonsFrameStart, r.input.buttonsFrameStart);
@@ -350,6 +384,9 @@ TEST(ReplayFormat, BrokenFilesNameTheLineAndTheFault) {
       {header + "16667 ax:1.5e\n", "r:2: unknown input change \"ax:1.5e\""},
       {header + "16667 t:1,9,0,0,0,0\n", "r:2: unknown input change"},
       {header + "16667*5\n", "r:2: the file ends after 5 of the header's 7 frames"},
+      {header + "16667 safe:1,2,3\n", "r:2: unknown input change \"safe:1,2,3\""},
+      {header + "16667 safe:0,-4,0,0\n", "r:2: unknown input change"},
+      {header + "16667 sensor:2\n", "r:2: unknown input change"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -360,6 +397,30 @@ TEST(ReplayFormat, BrokenFilesNameTheLineAndTheFault) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(ReplayFormat, ARecordingReadsBackFrameForFrameAndUpToACut) {
+  const Replay sample = sampleReplay();
+  ReplayRecording recording(sample);
+  recording.add(sample.frames[0]);
+  recording.add(sample.frames[1]);
+  const ReplayRecording::Cut early = recording.end();
+  for (std::size_t i = 2; i < sample.frames.size(); ++i) recording.add(sample.frames[i]);
+  const Replay whole = recording.replay();
+  expectSameFrames(whole.frames, sample.frames);
+  EXPECT_EQ(whole.scene, sample.scene);
+  EXPECT_EQ(whole.random, sample.random);
+  EXPECT_EQ(whole.ints, sample.ints);
+  EXPECT_EQ(writeReplay(whole), writeReplay(sample)) << "written as the frames themselves are";
+  const Replay cut = recording.replay(early);
+  expectSameFrames(cut.frames, {sample.frames[0], sample.frames[1]});
+
+  // A long run of frames that change nothing costs a few bytes each: the length of the frame.
+  ReplayRecording quiet(sample);
+  for (int i = 0; i < 10'000; ++i) quiet.add(sample.frames[0]);
+  EXPECT_EQ(quiet.frames(), 10'000u);
+  EXPECT_EQ(quiet.end().bytes, 10'000u * std::string("16667\n").size());
+  EXPECT_EQ(quiet.replay().frames.size(), 10'000u);
 }
 
 // ---- the game's REPLAY and best runs ----
