@@ -80,7 +80,7 @@ void appendBytes(std::string& key, const T& value) {
 }
 
 struct EffectUniforms {
-  GLint viewProj, texture, mode, cameraPos, fogColor, fog, fogAmount;
+  GLint viewProj, texture, cameraPos, fogColor, fog, fogAmount;
 };
 
 // The look of the scene this frame: light, sky and fog.
@@ -120,12 +120,13 @@ struct FrameRenderer::Impl {
   // GL objects, all made by createGpu() and dropped by releaseGpu().
   // The mesh programs (MeshProgram): plain colour, picture, surface, picture that may be cut out.
   GLuint meshPrograms[kMeshPrograms] = {};
-  GLuint skyBakeProgram = 0, skyDomeProgram = 0, effectProgram = 0, blitProgram = 0;
+  GLuint skyBakeProgram = 0, skyDomeProgram = 0, blitProgram = 0;
+  GLuint effectPrograms[shaders::kEffectModes] = {};  // by mode (shaders.h)
   MeshUniforms meshUniforms[kMeshPrograms]{};
   int meshInUse = -1;             // the mesh program in use, -1 for any other
   bool drawingOffscreen = false;  // the scene goes into its picture, not the screen
   SkyBakeUniforms su{};
-  EffectUniforms eu{};
+  EffectUniforms effectUniforms[shaders::kEffectModes]{};
   GLint domeViewProj = -1, domeSky = -1, blitScene = -1;
   GLuint emptyVao = 0;
   GLuint instanceVbo = 0;
@@ -196,7 +197,9 @@ struct FrameRenderer::Impl {
       for (auto& [key, m] : meshes) freeMesh(m);
       for (GLuint p : meshPrograms)
         if (p) glDeleteProgram(p);
-      for (GLuint p : {skyBakeProgram, skyDomeProgram, effectProgram, blitProgram})
+      for (GLuint p : effectPrograms)
+        if (p) glDeleteProgram(p);
+      for (GLuint p : {skyBakeProgram, skyDomeProgram, blitProgram})
         if (p) glDeleteProgram(p);
       for (GLuint a : {emptyVao, domeVao})
         if (a) glDeleteVertexArrays(1, &a);
@@ -210,7 +213,8 @@ struct FrameRenderer::Impl {
     }
     meshes.clear();
     for (GLuint& p : meshPrograms) p = 0;
-    skyBakeProgram = skyDomeProgram = effectProgram = blitProgram = 0;
+    for (GLuint& p : effectPrograms) p = 0;
+    skyBakeProgram = skyDomeProgram = blitProgram = 0;
     meshInUse = -1;
     emptyVao = domeVao = instanceVbo = domeVbo = domeIbo = 0;
     skyTexture = sceneColor = skyFbo = sceneFbo = sceneDepth = 0;
@@ -268,20 +272,26 @@ struct FrameRenderer::Impl {
                          shaders::kMeshFragmentBody;
       sources.push_back({v.name, shaders::kMeshVertex, meshFragments[i].c_str()});
     }
+    std::string effectFragments[shaders::kEffectModes];
+    for (int i = 0; i < shaders::kEffectModes; ++i) {
+      effectFragments[i] =
+          "#version 300 es\n#define EFFECT_MODE " + std::to_string(i) + "\n" + shaders::kEffectFragmentBody;
+      sources.push_back({"effect", shaders::kEffectVertex, effectFragments[i].c_str()});
+    }
+    constexpr std::size_t kFirstOther = kMeshPrograms + shaders::kEffectModes;
     sources.insert(sources.end(), {{"sky panorama", shaders::kSkyBakeVertex, shaders::kSkyBakeFragment},
                                    {"sky", shaders::kSkyDomeVertex, shaders::kSkyDomeFragment},
-                                   {"effect", shaders::kEffectVertex, shaders::kEffectFragment},
                                    {"scene", shaders::kBlitVertex, shaders::kBlitFragment}});
     const std::vector<std::string> uiSources = UiRenderer::fragmentSources();
     for (const std::string& fragment : uiSources)
       sources.push_back({"UI", shaders::kUiVertex, fragment.c_str()});
     if (!buildPrograms(sources, programs, error)) return false;
     for (int i = 0; i < kMeshPrograms; ++i) meshPrograms[i] = programs[static_cast<std::size_t>(i)];
-    skyBakeProgram = programs[kMeshPrograms];
-    skyDomeProgram = programs[kMeshPrograms + 1];
-    effectProgram = programs[kMeshPrograms + 2];
-    blitProgram = programs[kMeshPrograms + 3];
-    ui.init(std::vector<GLuint>(programs.begin() + kMeshPrograms + 4, programs.end()));
+    for (int i = 0; i < shaders::kEffectModes; ++i) effectPrograms[i] = programs[kMeshPrograms + i];
+    skyBakeProgram = programs[kFirstOther];
+    skyDomeProgram = programs[kFirstOther + 1];
+    blitProgram = programs[kFirstOther + 2];
+    ui.init(std::vector<GLuint>(programs.begin() + kFirstOther + 3, programs.end()));
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (int i = 0; i < kMeshPrograms; ++i) {
       const GLuint p = meshPrograms[i];
@@ -293,9 +303,11 @@ struct FrameRenderer::Impl {
     su = {u(skyBakeProgram, "uTop"),      u(skyBakeProgram, "uHorizon"),   u(skyBakeProgram, "uGround"),
           u(skyBakeProgram, "uFogColor"), u(skyBakeProgram, "uHillColor"), u(skyBakeProgram, "uStyle"),
           u(skyBakeProgram, "uSunDir"),   u(skyBakeProgram, "uSunColor")};
-    eu = {u(effectProgram, "uViewProj"),  u(effectProgram, "uTexture"),  u(effectProgram, "uMode"),
-          u(effectProgram, "uCameraPos"), u(effectProgram, "uFogColor"), u(effectProgram, "uFog"),
-          u(effectProgram, "uFogAmount")};
+    for (int i = 0; i < shaders::kEffectModes; ++i) {
+      const GLuint p = effectPrograms[i];
+      effectUniforms[i] = {u(p, "uViewProj"), u(p, "uTexture"), u(p, "uCameraPos"),
+                           u(p, "uFogColor"), u(p, "uFog"),     u(p, "uFogAmount")};
+    }
     domeViewProj = u(skyDomeProgram, "uViewProj");
     domeSky = u(skyDomeProgram, "uSky");
     blitScene = u(blitProgram, "uScene");
@@ -696,10 +708,26 @@ struct FrameRenderer::Impl {
     ++stats.drawCalls;
   }
 
+  // The camera's view and the scene's fog on every effect program.
+  void setEffectLook(const Mat4& viewProj, const Camera& cam, Vec3 eye) {
+    for (int i = 0; i < shaders::kEffectModes; ++i) {
+      const EffectUniforms& eu = effectUniforms[i];
+      glUseProgram(effectPrograms[i]);
+      glUniformMatrix4fv(eu.viewProj, 1, GL_FALSE, viewProj.data());
+      glUniform3f(eu.cameraPos, eye.x, eye.y, eye.z);
+      glUniform3f(eu.fogColor, look.sky.fogColor.r, look.sky.fogColor.g, look.sky.fogColor.b);
+      glUniform2f(eu.fog, look.sky.fogStart, std::min(look.sky.fogEnd, cam.farClip));
+      glUniform1i(eu.texture, 0);
+    }
+    leaveMeshProgram();
+  }
+
+  // mode: the effect program (shaders.h kEffectFragmentBody).
   void drawEffects(const std::vector<float>& verts, int mode, GLuint texture, float fogAmount) {
     if (verts.empty()) return;
-    glUniform1i(eu.mode, mode);
-    glUniform1f(eu.fogAmount, fogAmount);
+    glUseProgram(effectPrograms[mode]);
+    leaveMeshProgram();
+    glUniform1f(effectUniforms[mode].fogAmount, fogAmount);
     glBindTexture(GL_TEXTURE_2D, texture);
     const int count = effects.upload(verts);
     glDrawArrays(GL_TRIANGLES, 0, count);
@@ -899,13 +927,7 @@ struct FrameRenderer::Impl {
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2, -2);
-    glUseProgram(effectProgram);
-    leaveMeshProgram();
-    glUniformMatrix4fv(eu.viewProj, 1, GL_FALSE, viewProj.data());
-    glUniform3f(eu.cameraPos, eye.x, eye.y, eye.z);
-    glUniform3f(eu.fogColor, look.sky.fogColor.r, look.sky.fogColor.g, look.sky.fogColor.b);
-    glUniform2f(eu.fog, look.sky.fogStart, std::min(look.sky.fogEnd, cam.farClip));
-    glUniform1i(eu.texture, 0);
+    setEffectLook(viewProj, cam, eye);
     drawEffects(shadows, 2, textures.white().id, 0);
     std::vector<float> trailVerts;
     trails.build(std::as_const(world).time(), trailVerts);
@@ -922,8 +944,6 @@ struct FrameRenderer::Impl {
     }
     glDisable(GL_CULL_FACE);
 
-    glUseProgram(effectProgram);
-    leaveMeshProgram();
     std::vector<float> textVerts;
     textMeshes(eye, textVerts);
     drawEffects(textVerts, 1, fonts.texture(true), 1);

@@ -231,30 +231,32 @@ void main() {
 }
 )";
 
-inline constexpr const char* kEffectFragment = R"(#version 300 es
+// One program per kind of effect (EFFECT_MODE, defined before this text): a software GPU runs
+// every branch of a shader on every pixel, so the blob shadows under the cars read no texture.
+//   0 picture (trails), 1 distance-field text, 2 soft round blob (shadows, particles)
+inline constexpr int kEffectModes = 3;
+inline constexpr const char* kEffectFragmentBody = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
 uniform sampler2D uTexture;
-uniform int uMode;        // 0 picture, 1 distance-field text, 2 soft round blob
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uFogAmount; // 0 for additive effects (fog would brighten them)
 out vec4 fragColor;
 void main() {
-  vec4 c;
-  if (uMode == 1) {
-    float d = texture(uTexture, vUv).r;
-    float w = max(fwidth(d), 1e-3) * 0.75;
-    c = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
-  } else if (uMode == 2) {
-    float r = length(vUv * 2.0 - 1.0);
-    c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, r)));
-  } else {
-    c = texture(uTexture, vUv) * vColor;
-  }
+#if EFFECT_MODE == 1
+  float d = texture(uTexture, vUv).r;
+  float w = max(fwidth(d), 1e-3) * 0.75;
+  vec4 c = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+#elif EFFECT_MODE == 2
+  float r = length(vUv * 2.0 - 1.0);
+  vec4 c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, r)));
+#else
+  vec4 c = texture(uTexture, vUv) * vColor;
+#endif
   float fog = clamp((length(uCameraPos - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   c.rgb = mix(c.rgb, uFogColor, fog * uFogAmount);
   c.a *= 1.0 - fog * (1.0 - uFogAmount);
