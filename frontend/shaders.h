@@ -11,8 +11,8 @@ namespace lr::gfx::shaders {
 // the view and is folded into the light per vertex: the surface keeps (1 - fog) of its lit colour
 // and the fog's colour makes up the rest, so a pixel is only its surface colour times one varying
 // plus another. The fog is clamped per vertex, which is exact wherever a triangle lies wholly on
-// one side of the fog's start and of its end; the mesh builder cuts large planes into cells
-// (mesh_builder.h) so that a ground triangle across either spans only a few metres.
+// one side of the fog's start and of its end; the mesh builder cuts large planes into cells of at
+// most 20 m (kPlaneCellSize), so that a ground triangle across either is off by 1.5 % at most.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
