@@ -62,14 +62,30 @@ class PartWriter {
     hexahedron(c);
   }
 
-  // u runs across (x), v along (z): a road texture's lanes lie along the length of the plane.
+  // u runs across (x), v along (z): a road texture's lanes lie along the length of the plane. A
+  // grid of cells no larger than kPlaneCellSize each way (mesh_builder.h).
   void plane(Vec3 s) {
-    const float x = s.x / 2, z = s.z / 2;
+    const int nx = cellsAcross(s.x), nz = cellsAcross(s.z);
     const Vec3 up{0, 1, 0};
-    const std::uint32_t a = vertex({-x, 0, -z}, up, 0, 0), b = vertex({-x, 0, z}, up, 0, 1),
-                        c = vertex({x, 0, z}, up, 1, 1), d = vertex({x, 0, -z}, up, 1, 0);
-    triangle(a, b, c);
-    triangle(a, c, d);
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    for (int j = 0; j <= nz; ++j)
+      for (int i = 0; i <= nx; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(nx);
+        const float v = static_cast<float>(j) / static_cast<float>(nz);
+        vertex({(u - 0.5f) * s.x, 0, (v - 0.5f) * s.z}, up, u, v);
+      }
+    const auto row = static_cast<std::uint32_t>(nx + 1);
+    for (int j = 0; j < nz; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const std::uint32_t a = base + static_cast<std::uint32_t>(j) * row + static_cast<std::uint32_t>(i);
+        const std::uint32_t b = a + row, c = b + 1, d = a + 1;  // (x-, z+), (x+, z+), (x+, z-)
+        triangle(a, b, c);
+        triangle(a, c, d);
+      }
+  }
+
+  static int cellsAcross(float length) {
+    return std::max(1, static_cast<int>(std::ceil(length / kPlaneCellSize - 1e-4f)));
   }
 
   // A ring of segments round `axis`; radii along the two other axes. Caps at both ends.

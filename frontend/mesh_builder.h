@@ -44,6 +44,13 @@ struct MeshData {
   Bounds bounds;
 };
 
+// A plane (the road's tiles, fields, water) is cut into a grid of cells no larger than this
+// each way, in metres. The renderer works the fog out per vertex, which is exact only where a
+// triangle lies wholly on one side of the fog's start and of its end: on the highway's 100 m
+// tiles in two triangles the fog near its start was off by up to 7 % of the way to its colour, in
+// cells of 20 m by 1.5 % at most (smaller cells cost more in triangles than they show).
+inline constexpr float kPlaneCellSize = 20;
+
 // Appends one part's triangles (with its own material slot kept on the side) to a vertex and
 // index list. Round shapes use max(3, segments) segments.
 void appendPart(const MeshPart& part, std::vector<MeshVertex>& vertices, std::vector<std::uint32_t>& indices);

@@ -33,8 +33,8 @@ constexpr int kDomeSegments = 64, kDomeRows = 64;
 constexpr int kInstanceFloats = 26;
 constexpr GLuint kFirstInstanceAttribute = 3;
 
-// The mesh programs, by what their fragment shader does.
-enum MeshProgram { kPlainMesh, kTexturedMesh, kCutOutMesh, kMeshPrograms };
+// The mesh programs, by what their fragment shader does (shaders.h).
+enum MeshProgram { kPlainMesh, kPictureMesh, kSurfaceMesh, kCutOutMesh, kMeshPrograms };
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -45,8 +45,8 @@ struct GpuMesh {
 };
 
 struct MeshUniforms {
-  GLint viewProj, texture, color, texOffset, surface, emissive, glow, gloss, lightDir, lightColor, ambient,
-      skyTop, skyGround, cameraPos, viewForward, fogColor, fog;
+  GLint viewProj, texture, color, texOffset, emissive, glow, gloss, lightDir, lightColor, ambient, skyTop,
+      skyGround, cameraPos, viewForward, fogColor, fog;
 };
 
 struct SkyBakeUniforms {
@@ -80,7 +80,7 @@ void appendBytes(std::string& key, const T& value) {
 }
 
 struct EffectUniforms {
-  GLint viewProj, texture, mode, cameraPos, fogColor, fog, fogAmount;
+  GLint viewProj, texture, cameraPos, fogColor, fog, fogAmount;
 };
 
 // The look of the scene this frame: light, sky and fog.
@@ -118,14 +118,15 @@ struct Frustum {
 
 struct FrameRenderer::Impl {
   // GL objects, all made by createGpu() and dropped by releaseGpu().
-  // The mesh programs (MeshProgram): plain colour, textured, textured that may be cut out.
-  GLuint meshPrograms[kMeshPrograms] = {0, 0, 0};
-  GLuint skyBakeProgram = 0, skyDomeProgram = 0, effectProgram = 0, blitProgram = 0;
+  // The mesh programs (MeshProgram): plain colour, picture, surface, picture that may be cut out.
+  GLuint meshPrograms[kMeshPrograms] = {};
+  GLuint skyBakeProgram = 0, skyDomeProgram = 0, blitProgram = 0;
+  GLuint effectPrograms[shaders::kEffectModes] = {};  // by mode (shaders.h)
   MeshUniforms meshUniforms[kMeshPrograms]{};
   int meshInUse = -1;             // the mesh program in use, -1 for any other
   bool drawingOffscreen = false;  // the scene goes into its picture, not the screen
   SkyBakeUniforms su{};
-  EffectUniforms eu{};
+  EffectUniforms effectUniforms[shaders::kEffectModes]{};
   GLint domeViewProj = -1, domeSky = -1, blitScene = -1;
   GLuint emptyVao = 0;
   GLuint instanceVbo = 0;
@@ -194,8 +195,11 @@ struct FrameRenderer::Impl {
   void releaseGpu(bool deleteObjects) {
     if (deleteObjects) {
       for (auto& [key, m] : meshes) freeMesh(m);
-      for (GLuint p : {meshPrograms[0], meshPrograms[1], meshPrograms[2], skyBakeProgram, skyDomeProgram,
-                       effectProgram, blitProgram})
+      for (GLuint p : meshPrograms)
+        if (p) glDeleteProgram(p);
+      for (GLuint p : effectPrograms)
+        if (p) glDeleteProgram(p);
+      for (GLuint p : {skyBakeProgram, skyDomeProgram, blitProgram})
         if (p) glDeleteProgram(p);
       for (GLuint a : {emptyVao, domeVao})
         if (a) glDeleteVertexArrays(1, &a);
@@ -208,8 +212,9 @@ struct FrameRenderer::Impl {
       if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
     }
     meshes.clear();
-    meshPrograms[0] = meshPrograms[1] = meshPrograms[2] = 0;
-    skyBakeProgram = skyDomeProgram = effectProgram = blitProgram = 0;
+    for (GLuint& p : meshPrograms) p = 0;
+    for (GLuint& p : effectPrograms) p = 0;
+    skyBakeProgram = skyDomeProgram = blitProgram = 0;
     meshInUse = -1;
     emptyVao = domeVao = instanceVbo = domeVbo = domeIbo = 0;
     skyTexture = sceneColor = skyFbo = sceneFbo = sceneDepth = 0;
@@ -246,46 +251,63 @@ struct FrameRenderer::Impl {
   // The one place every GL resource is made. Meshes and textures follow when they are drawn.
   bool createGpu(std::string& error) {
     std::vector<GLuint> programs;
-    const std::string meshFragments[kMeshPrograms] = {
-        std::string("#version 300 es\n#define MESH_TEXTURED 0\n#define MESH_CUT_OUT 0\n") +
-            shaders::kMeshFragmentBody,
-        std::string("#version 300 es\n#define MESH_TEXTURED 1\n#define MESH_CUT_OUT 0\n") +
-            shaders::kMeshFragmentBody,
-        std::string("#version 300 es\n#define MESH_TEXTURED 1\n#define MESH_CUT_OUT 1\n") +
-            shaders::kMeshFragmentBody};
-    std::vector<ProgramSource> sources = {
-        {"plain mesh", shaders::kMeshVertex, meshFragments[0].c_str()},
-        {"mesh", shaders::kMeshVertex, meshFragments[1].c_str()},
-        {"cut-out mesh", shaders::kMeshVertex, meshFragments[2].c_str()},
-        {"sky panorama", shaders::kSkyBakeVertex, shaders::kSkyBakeFragment},
-        {"sky", shaders::kSkyDomeVertex, shaders::kSkyDomeFragment},
-        {"effect", shaders::kEffectVertex, shaders::kEffectFragment},
-        {"scene", shaders::kBlitVertex, shaders::kBlitFragment}};
+    // Each MeshProgram in order: its name and what its fragment shader does (shaders.h).
+    struct MeshVariant {
+      const char* name;
+      bool textured, surface, cutOut;
+    };
+    constexpr MeshVariant kVariants[kMeshPrograms] = {{"plain mesh", false, false, false},
+                                                      {"picture mesh", true, false, false},
+                                                      {"surface mesh", true, true, false},
+                                                      {"cut-out mesh", true, false, true}};
+    std::string meshFragments[kMeshPrograms];
+    std::vector<ProgramSource> sources;
+    for (int i = 0; i < kMeshPrograms; ++i) {
+      const MeshVariant& v = kVariants[i];
+      auto define = [](const char* name, bool on) {
+        return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
+      };
+      meshFragments[i] = "#version 300 es\n" + define("MESH_TEXTURED", v.textured) +
+                         define("MESH_SURFACE", v.surface) + define("MESH_CUT_OUT", v.cutOut) +
+                         shaders::kMeshFragmentBody;
+      sources.push_back({v.name, shaders::kMeshVertex, meshFragments[i].c_str()});
+    }
+    std::string effectFragments[shaders::kEffectModes];
+    for (int i = 0; i < shaders::kEffectModes; ++i) {
+      effectFragments[i] =
+          "#version 300 es\n#define EFFECT_MODE " + std::to_string(i) + "\n" + shaders::kEffectFragmentBody;
+      sources.push_back({"effect", shaders::kEffectVertex, effectFragments[i].c_str()});
+    }
+    constexpr std::size_t kFirstOther = kMeshPrograms + shaders::kEffectModes;
+    sources.insert(sources.end(), {{"sky panorama", shaders::kSkyBakeVertex, shaders::kSkyBakeFragment},
+                                   {"sky", shaders::kSkyDomeVertex, shaders::kSkyDomeFragment},
+                                   {"scene", shaders::kBlitVertex, shaders::kBlitFragment}});
     const std::vector<std::string> uiSources = UiRenderer::fragmentSources();
     for (const std::string& fragment : uiSources)
       sources.push_back({"UI", shaders::kUiVertex, fragment.c_str()});
     if (!buildPrograms(sources, programs, error)) return false;
     for (int i = 0; i < kMeshPrograms; ++i) meshPrograms[i] = programs[static_cast<std::size_t>(i)];
-    skyBakeProgram = programs[3];
-    skyDomeProgram = programs[4];
-    effectProgram = programs[5];
-    blitProgram = programs[6];
-    ui.init(std::vector<GLuint>(programs.begin() + 7, programs.end()));
+    for (int i = 0; i < shaders::kEffectModes; ++i) effectPrograms[i] = programs[kMeshPrograms + i];
+    skyBakeProgram = programs[kFirstOther];
+    skyDomeProgram = programs[kFirstOther + 1];
+    blitProgram = programs[kFirstOther + 2];
+    ui.init(std::vector<GLuint>(programs.begin() + kFirstOther + 3, programs.end()));
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (int i = 0; i < kMeshPrograms; ++i) {
       const GLuint p = meshPrograms[i];
-      meshUniforms[i] = {u(p, "uViewProj"),  u(p, "uTexture"),    u(p, "uColor"),       u(p, "uTexOffset"),
-                         u(p, "uSurface"),   u(p, "uEmissive"),   u(p, "uGlow"),        u(p, "uGloss"),
-                         u(p, "uLightDir"),  u(p, "uLightColor"), u(p, "uAmbient"),     u(p, "uSkyTop"),
-                         u(p, "uSkyGround"), u(p, "uCameraPos"),  u(p, "uViewForward"), u(p, "uFogColor"),
-                         u(p, "uFog")};
+      meshUniforms[i] = {u(p, "uViewProj"),   u(p, "uTexture"),     u(p, "uColor"),    u(p, "uTexOffset"),
+                         u(p, "uEmissive"),   u(p, "uGlow"),        u(p, "uGloss"),    u(p, "uLightDir"),
+                         u(p, "uLightColor"), u(p, "uAmbient"),     u(p, "uSkyTop"),   u(p, "uSkyGround"),
+                         u(p, "uCameraPos"),  u(p, "uViewForward"), u(p, "uFogColor"), u(p, "uFog")};
     }
     su = {u(skyBakeProgram, "uTop"),      u(skyBakeProgram, "uHorizon"),   u(skyBakeProgram, "uGround"),
           u(skyBakeProgram, "uFogColor"), u(skyBakeProgram, "uHillColor"), u(skyBakeProgram, "uStyle"),
           u(skyBakeProgram, "uSunDir"),   u(skyBakeProgram, "uSunColor")};
-    eu = {u(effectProgram, "uViewProj"),  u(effectProgram, "uTexture"),  u(effectProgram, "uMode"),
-          u(effectProgram, "uCameraPos"), u(effectProgram, "uFogColor"), u(effectProgram, "uFog"),
-          u(effectProgram, "uFogAmount")};
+    for (int i = 0; i < shaders::kEffectModes; ++i) {
+      const GLuint p = effectPrograms[i];
+      effectUniforms[i] = {u(p, "uViewProj"), u(p, "uTexture"), u(p, "uCameraPos"),
+                           u(p, "uFogColor"), u(p, "uFog"),     u(p, "uFogAmount")};
+    }
     domeViewProj = u(skyDomeProgram, "uViewProj");
     domeSky = u(skyDomeProgram, "uSky");
     blitScene = u(blitProgram, "uScene");
@@ -555,7 +577,8 @@ struct FrameRenderer::Impl {
 
   static int meshProgramOf(const SubLook& l) {
     if (l.cutOut) return kCutOutMesh;
-    return l.textured ? kTexturedMesh : kPlainMesh;
+    if (!l.textured) return kPlainMesh;
+    return l.surface ? kSurfaceMesh : kPictureMesh;
   }
 
   // Makes mesh program `wanted` (MeshProgram) the one in use; the look is bound anew on it.
@@ -609,7 +632,6 @@ struct FrameRenderer::Impl {
     const MeshUniforms& mu = meshUniforms[meshInUse];
     glUniform4f(mu.color, l.color.r, l.color.g, l.color.b, l.color.a);
     glUniform2f(mu.texOffset, l.offset.x, l.offset.y);
-    glUniform1i(mu.surface, l.surface ? 1 : 0);
     glUniform1f(mu.emissive, l.unlit ? 1.0f : 0.0f);
     glUniform1f(mu.glow, l.glow);
     glUniform1f(mu.gloss, l.gloss);
@@ -686,10 +708,26 @@ struct FrameRenderer::Impl {
     ++stats.drawCalls;
   }
 
+  // The camera's view and the scene's fog on every effect program.
+  void setEffectLook(const Mat4& viewProj, const Camera& cam, Vec3 eye) {
+    for (int i = 0; i < shaders::kEffectModes; ++i) {
+      const EffectUniforms& eu = effectUniforms[i];
+      glUseProgram(effectPrograms[i]);
+      glUniformMatrix4fv(eu.viewProj, 1, GL_FALSE, viewProj.data());
+      glUniform3f(eu.cameraPos, eye.x, eye.y, eye.z);
+      glUniform3f(eu.fogColor, look.sky.fogColor.r, look.sky.fogColor.g, look.sky.fogColor.b);
+      glUniform2f(eu.fog, look.sky.fogStart, std::min(look.sky.fogEnd, cam.farClip));
+      glUniform1i(eu.texture, 0);
+    }
+    leaveMeshProgram();
+  }
+
+  // mode: the effect program (shaders.h kEffectFragmentBody).
   void drawEffects(const std::vector<float>& verts, int mode, GLuint texture, float fogAmount) {
     if (verts.empty()) return;
-    glUniform1i(eu.mode, mode);
-    glUniform1f(eu.fogAmount, fogAmount);
+    glUseProgram(effectPrograms[mode]);
+    leaveMeshProgram();
+    glUniform1f(effectUniforms[mode].fogAmount, fogAmount);
     glBindTexture(GL_TEXTURE_2D, texture);
     const int count = effects.upload(verts);
     glDrawArrays(GL_TRIANGLES, 0, count);
@@ -889,13 +927,7 @@ struct FrameRenderer::Impl {
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2, -2);
-    glUseProgram(effectProgram);
-    leaveMeshProgram();
-    glUniformMatrix4fv(eu.viewProj, 1, GL_FALSE, viewProj.data());
-    glUniform3f(eu.cameraPos, eye.x, eye.y, eye.z);
-    glUniform3f(eu.fogColor, look.sky.fogColor.r, look.sky.fogColor.g, look.sky.fogColor.b);
-    glUniform2f(eu.fog, look.sky.fogStart, std::min(look.sky.fogEnd, cam.farClip));
-    glUniform1i(eu.texture, 0);
+    setEffectLook(viewProj, cam, eye);
     drawEffects(shadows, 2, textures.white().id, 0);
     std::vector<float> trailVerts;
     trails.build(std::as_const(world).time(), trailVerts);
@@ -912,8 +944,6 @@ struct FrameRenderer::Impl {
     }
     glDisable(GL_CULL_FACE);
 
-    glUseProgram(effectProgram);
-    leaveMeshProgram();
     std::vector<float> textVerts;
     textMeshes(eye, textVerts);
     drawEffects(textVerts, 1, fonts.texture(true), 1);

@@ -8,8 +8,11 @@ namespace lr::gfx::shaders {
 // is worked out per vertex (the models are low-poly with flat faces, so this costs nothing in
 // looks): one directional light, sky ambient from above and below, a soft fill, darkening near the
 // ground, a gloss highlight and a faint sky reflection. Fog grows linearly with the depth along
-// the view (so it too is exact per vertex). Per pixel there is only the texture, the material
-// colour and the fog's blend. Surface textures keep their painted (alpha < 1) parts untinted.
+// the view and is folded into the light per vertex: the surface keeps (1 - fog) of its lit colour
+// and the fog's colour makes up the rest, so a pixel is only its surface colour times one varying
+// plus another. The fog is clamped per vertex, which is exact wherever a triangle lies wholly on
+// one side of the fog's start and of its end; the mesh builder cuts large planes into cells of at
+// most 20 m (kPlaneCellSize), so that a ground triangle across either is off by 1.5 % at most.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,17 +37,19 @@ uniform vec3 uSkyGround;
 uniform vec3 uCameraPos;
 uniform vec3 uViewForward;  // the camera's forward axis
 uniform vec2 uFog;          // start, end (depth along the view)
+uniform vec3 uFogColor;
+uniform highp vec2 uTexOffset;
 out highp vec2 vUv;
-out vec3 vLight;           // multiplies the surface colour
-out vec3 vAdd;             // highlight and reflection, added
-out float vFog;            // 0 before the fog's start, 1 at its end (clamped per pixel)
+out vec3 vLight;           // multiplies the surface colour: the light, less the fog's share
+out vec3 vAdd;             // added: highlight and reflection, less the fog's share, and the fog
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
   vec3 toCamera = uCameraPos - world.xyz;
   vec3 v = toCamera / max(length(toCamera), 1e-4);
-  vFog = (dot(-toCamera, uViewForward) - uFog.x) / max(uFog.y - uFog.x, 0.001);
-  vUv = aUv;
+  // 0 before the fog's start, 1 at its end.
+  float fog = clamp((dot(-toCamera, uViewForward) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  vUv = aUv + uTexOffset;
   if (uEmissive > 0.5) {
     vLight = vec3(1.0 + uGlow);
     vAdd = vec3(0.0);
@@ -66,49 +71,52 @@ void main() {
     vec3 env = mix(uSkyGround, uSkyTop, clamp(r.y * 0.5 + 0.5, 0.0, 1.0));
     vAdd = uLightColor * specular * 0.45 + env * (0.05 * uGloss + 0.3 * fresnel);
   }
+  vLight *= 1.0 - fog;
+  vAdd = vAdd * (1.0 - fog) + uFogColor * fog;
   gl_Position = uViewProj * world;
 }
 )";
 
-// Three programs (MESH_TEXTURED and MESH_CUT_OUT, defined before this text). The one that may cut a
-// picture out of an opaque surface (a discard) serves only the looks that can be cut out
-// (hasCutOut). A shader without a discard lets a software or tiled GPU test the depth before it
-// shades, so pixels behind a nearer mesh cost nothing; a shader that can discard must be run on
-// every pixel first. Materials without a picture (most of the cars and the props) are drawn by the
-// one that reads no texture: a texel read is the dearest part of a pixel on a software GPU, and a
-// plain white picture would only multiply the colour by 1.
+// Four programs, chosen by what a material's picture asks of a pixel (MESH_TEXTURED, MESH_SURFACE
+// and MESH_CUT_OUT, defined before this text): a software GPU runs every branch of a shader on
+// every pixel, so each program holds only its own arithmetic.
+// - plain: materials without a picture (most of the cars and the props), no texel read at all (a
+//   texel read is the dearest part of a pixel on a software GPU; a plain white picture would only
+//   multiply the colour by 1);
+// - picture: the material colour multiplies the picture, alpha included;
+// - surface: the material colour tints the surface pattern, its painted (alpha < 1) parts less,
+//   and the material alone decides the alpha;
+// - cut-out: a picture on an opaque surface (a 3D button) cut out where it is clear. A shader
+//   without a discard lets a software or tiled GPU test the depth before it shades, so pixels
+//   behind a nearer mesh cost nothing; one that can discard must be run on every pixel first, so
+//   only the looks that can be cut out (hasCutOut) come here.
 inline constexpr const char* kMeshFragmentBody = R"(
 precision mediump float;
 in highp vec2 vUv;
 in vec3 vLight;
 in vec3 vAdd;
-in float vFog;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
-uniform highp vec2 uTexOffset;
-uniform int uSurface;      // 1: a surface texture (painted parts untinted)
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
 #if MESH_TEXTURED
-  vec4 t = texture(uTexture, vUv + uTexOffset);
+  vec4 t = texture(uTexture, vUv);
+#if MESH_SURFACE
+  // mix(t.rgb, t.rgb * uColor.rgb, t.a): tinted where the pattern is opaque, untinted where painted.
+  vec3 albedo = t.rgb * (1.0 + (uColor.rgb - 1.0) * t.a);
+  float alpha = uColor.a;
 #else
-  const vec4 t = vec4(1.0);
-#endif
-  vec3 albedo;
-  float alpha;
-  if (uSurface == 1) {
-    albedo = mix(t.rgb, t.rgb * uColor.rgb, t.a);
-    alpha = uColor.a;
-  } else {
-    albedo = t.rgb * uColor.rgb;
-    alpha = t.a * uColor.a;
+  vec3 albedo = t.rgb * uColor.rgb;
+  float alpha = t.a * uColor.a;
 #if MESH_CUT_OUT
-    // A picture on an opaque surface (a 3D button) is cut out where the picture is clear.
-    if (uColor.a >= 0.999 && t.a < 0.5) discard;
+  if (uColor.a >= 0.999 && t.a < 0.5) discard;
 #endif
-  }
-  fragColor = vec4(mix(albedo * vLight + vAdd, uFogColor, clamp(vFog, 0.0, 1.0)), alpha);
+#endif
+#else
+  vec3 albedo = uColor.rgb;
+  float alpha = uColor.a;
+#endif
+  fragColor = vec4(albedo * vLight + vAdd, alpha);
 }
 )";
 
@@ -223,30 +231,32 @@ void main() {
 }
 )";
 
-inline constexpr const char* kEffectFragment = R"(#version 300 es
+// One program per kind of effect (EFFECT_MODE, defined before this text): a software GPU runs
+// every branch of a shader on every pixel, so the blob shadows under the cars read no texture.
+//   0 picture (trails), 1 distance-field text, 2 soft round blob (shadows, particles)
+inline constexpr int kEffectModes = 3;
+inline constexpr const char* kEffectFragmentBody = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
 uniform sampler2D uTexture;
-uniform int uMode;        // 0 picture, 1 distance-field text, 2 soft round blob
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uFogAmount; // 0 for additive effects (fog would brighten them)
 out vec4 fragColor;
 void main() {
-  vec4 c;
-  if (uMode == 1) {
-    float d = texture(uTexture, vUv).r;
-    float w = max(fwidth(d), 1e-3) * 0.75;
-    c = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
-  } else if (uMode == 2) {
-    float r = length(vUv * 2.0 - 1.0);
-    c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, r)));
-  } else {
-    c = texture(uTexture, vUv) * vColor;
-  }
+#if EFFECT_MODE == 1
+  float d = texture(uTexture, vUv).r;
+  float w = max(fwidth(d), 1e-3) * 0.75;
+  vec4 c = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+#elif EFFECT_MODE == 2
+  float r = length(vUv * 2.0 - 1.0);
+  vec4 c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, r)));
+#else
+  vec4 c = texture(uTexture, vUv) * vColor;
+#endif
   float fog = clamp((length(uCameraPos - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   c.rgb = mix(c.rgb, uFogColor, fog * uFogAmount);
   c.a *= 1.0 - fog * (1.0 - uFogAmount);

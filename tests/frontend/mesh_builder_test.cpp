@@ -69,8 +69,39 @@ INSTANTIATE_TEST_SUITE_P(
         // (lat + 1) x (lon + 1) grid, the pole rows' degenerate halves left out
         ShapeCase{"sphere", part(Shape::Sphere, {1, 2, 1}, 8), 5 * 9, 2 * 8 * 4 - 2 * 8},
         ShapeCase{"cone", part(Shape::Cone, {1, 2, 1}, 8), 3 * 8 + 1 + 8, 8 + 8},
-        ShapeCase{"plane", part(Shape::Plane, {10, 1, 100}), 4, 2}),
+        ShapeCase{"plane", part(Shape::Plane, {4, 1, 6}), 4, 2},
+        // cut into cells of at most kPlaneCellSize: 1 x 5 of them, (1 + 1) x (5 + 1) vertices
+        ShapeCase{"longPlane", part(Shape::Plane, {10, 1, 100}), 12, 10}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The fog is worked out per vertex, so no triangle of a plane may be larger than a cell; the cells
+// still cover the plane once, without gaps or overlaps, and the texture runs across it unbroken.
+TEST(MeshBuilderTest, LargePlanesAreCutIntoCellsThatCoverThemOnce) {
+  MeshPart p = part(Shape::Plane, {45, 1, 100});
+  p.uvScale = {2, 10};
+  std::vector<MeshVertex> v;
+  std::vector<std::uint32_t> idx;
+  appendPart(p, v, idx);
+  ASSERT_EQ(idx.size(), 3u * 2 * 3 * 5);  // 3 x 5 cells of 15 m x 20 m, two triangles each
+  double area = 0;
+  for (std::size_t t = 0; t < idx.size(); t += 3) {
+    Bounds tb;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const MeshVertex& x = v[idx[t + k]];
+      tb.add(x.position);
+      // Texture coordinates stay the plane's own linear map of the position.
+      EXPECT_NEAR(x.u, (x.position.x / 45 + 0.5f) * 2, 1e-4f);
+      EXPECT_NEAR(x.v, (x.position.z / 100 + 0.5f) * 10, 1e-4f);
+    }
+    EXPECT_LE(tb.size().x, kPlaneCellSize + 1e-3f) << "triangle " << t / 3;
+    EXPECT_LE(tb.size().z, kPlaneCellSize + 1e-3f) << "triangle " << t / 3;
+    const Vec3 a = v[idx[t]].position, b = v[idx[t + 1]].position, c = v[idx[t + 2]].position;
+    const Vec3 n = (b - a).cross(c - a);
+    EXPECT_GT(n.y, 0) << "triangle " << t / 3 << " faces down";
+    area += 0.5 * static_cast<double>(n.length());
+  }
+  EXPECT_NEAR(area, 45.0 * 100.0, 0.01);
+}
 
 TEST(MeshBuilderTest, WedgeTopIsShortenedAtTheFront) {
   MeshPart w = part(Shape::Wedge, {1, 1, 2});
