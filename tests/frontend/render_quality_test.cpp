@@ -66,9 +66,10 @@ TEST(QualityTest, AutoGoesDownToAThirdOnlyWhereThePictureKeepsItsSize) {
     const float floor = autoFloorFor(c.w, c.h);
     EXPECT_FLOAT_EQ(floor, c.floor) << c.w << "x" << c.h;
     // A third only where the picture keeps its size; a half (the grid's lowest step) elsewhere.
-    if (floor < 0.5f)
+    if (floor < 0.5f) {
       EXPECT_GE(std::min(pictureSide(c.w, floor), pictureSide(c.h, floor)), kMinAutoPictureSide)
           << c.w << "x" << c.h;
+    }
     EXPECT_TRUE(isWholeUpscale(c.w, c.h, pictureSide(c.w, floor), pictureSide(c.h, floor)))
         << c.w << "x" << c.h;
   }
