@@ -272,11 +272,14 @@ struct FrameRenderer::Impl {
                          shaders::kMeshFragmentBody;
       sources.push_back({v.name, shaders::kMeshVertex, meshFragments[i].c_str()});
     }
+    // Each effect program by its mode, so that a build error names the one that failed.
+    constexpr const char* kEffectNames[shaders::kEffectModes] = {"trail effect", "text effect",
+                                                                 "blob effect"};
     std::string effectFragments[shaders::kEffectModes];
     for (int i = 0; i < shaders::kEffectModes; ++i) {
       effectFragments[i] =
           "#version 300 es\n#define EFFECT_MODE " + std::to_string(i) + "\n" + shaders::kEffectFragmentBody;
-      sources.push_back({"effect", shaders::kEffectVertex, effectFragments[i].c_str()});
+      sources.push_back({kEffectNames[i], shaders::kEffectVertex, effectFragments[i].c_str()});
     }
     constexpr std::size_t kFirstOther = kMeshPrograms + shaders::kEffectModes;
     sources.insert(sources.end(), {{"sky panorama", shaders::kSkyBakeVertex, shaders::kSkyBakeFragment},
