@@ -19,7 +19,11 @@ namespace {
 constexpr float kShapeMargin = 16;   // pixels round a shape for its shadow
 constexpr int kUiVertexFloats = 16;  // position 2, uv 2, colour 4, second colour 4, params 4
 
-constexpr int kFlatMode = 6;  // a quad of its vertices' colours, read from no texture
+constexpr int kFlatMode = 6;
+// How much smaller than its texels a picture may be drawn and still be read from level 0 alone:
+// the next level would weigh log2(1.04) = 0.057 of the mix, about one level of colour at a sharp
+// edge.
+constexpr float kMagnifiedSlack = 1.04f;  // a quad of its vertices' colours, read from no texture
 
 // The program (shaders::kUiFragmentBody's UI_KIND) of a quad's mode.
 int kindOf(int mode) {
@@ -67,11 +71,19 @@ void UiRenderer::init(const std::vector<GLuint>& programs) {
     textures_.push_back(glGetUniformLocation(p, "uTexture"));
   }
   buffer_.create({2, 2, 4, 4, 4});  // kUiVertexFloats
+  glGenSamplers(1, &magnifying_);
+  glSamplerParameteri(magnifying_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(magnifying_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(magnifying_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(magnifying_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void UiRenderer::release(bool deleteObjects) {
-  if (deleteObjects)
+  if (deleteObjects) {
     for (GLuint p : programs_) glDeleteProgram(p);
+    if (magnifying_) glDeleteSamplers(1, &magnifying_);
+  }
+  magnifying_ = 0;
   programs_.clear();
   buffer_.release(deleteObjects);
   vertices_.clear();
@@ -81,19 +93,20 @@ void UiRenderer::release(bool deleteObjects) {
 UiRenderer::~UiRenderer() { release(true); }
 
 void UiRenderer::quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color c2, float p0, float p1,
-                      float p2, int mode) {
+                      float p2, int mode, GLuint sampler) {
   c.a *= fade_;
   c2.a *= fade_;
-  fadedQuad(texture, r, uv0, uv1, c, c, c2, p0, p1, p2, mode);
+  fadedQuad(texture, r, uv0, uv1, c, c, c2, p0, p1, p2, mode, sampler);
 }
 
 void UiRenderer::fadedQuad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color cTop, Color c2,
-                           float p0, float p1, float p2, int mode) {
+                           float p0, float p1, float p2, int mode, GLuint sampler) {
   const int kind = kindOf(mode);
   // Every kind's alpha is a multiple of these two: such a quad leaves the screen as it is.
   if (c.a <= 0 && cTop.a <= 0 && c2.a <= 0) return;
-  if (draws_.empty() || draws_.back().texture != texture || draws_.back().kind != kind)
-    draws_.push_back({kind, texture, static_cast<int>(vertices_.size()) / kUiVertexFloats, 0});
+  if (draws_.empty() || draws_.back().texture != texture || draws_.back().kind != kind ||
+      draws_.back().sampler != sampler)
+    draws_.push_back({kind, texture, sampler, static_cast<int>(vertices_.size()) / kUiVertexFloats, 0});
   draws_.back().count += 6;
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
   const float m = static_cast<float>(mode);
@@ -174,15 +187,18 @@ void UiRenderer::drawAll() {
   if (vertices_.empty()) return;
   buffer_.upload(vertices_);
   int kind = -1;
-  GLuint texture = 0;
+  GLuint texture = 0, sampler = 0;
   for (const Draw& d : draws_) {
     if (d.kind != kind) glUseProgram(programs_[static_cast<std::size_t>(d.kind)]);
     if (d.texture != texture || kind < 0) glBindTexture(GL_TEXTURE_2D, d.texture);
+    if (d.sampler != sampler) glBindSampler(0, d.sampler);
     kind = d.kind;
     texture = d.texture;
+    sampler = d.sampler;
     glDrawArrays(GL_TRIANGLES, d.first, d.count);
     ++drawCalls_;
   }
+  if (sampler) glBindSampler(0, 0);
   vertices_.clear();
   draws_.clear();
 }
@@ -261,7 +277,9 @@ void UiRenderer::image(World& world, GameObject& object, UIImage& img, Rect r, f
     quad(t.id, {r.x - 1, r.y - 1, r.width + 2, r.height + 2}, {-hw - 1, -hh - 1}, {hw + 1, hh + 1}, c,
          Color::clear(), hw, hh, img.cornerRadius * scale, 1);
   } else {
-    quad(t.id, r, {0, 1}, {1, 0}, c, Color::clear(), 0, 0, 0, 0);
+    // At most one texel per pixel across and down (kMagnifiedSlack): magnified, or all but.
+    const bool magnified = t.width <= r.width * kMagnifiedSlack && t.height <= r.height * kMagnifiedSlack;
+    quad(t.id, r, {0, 1}, {1, 0}, c, Color::clear(), 0, 0, 0, 0, magnified ? magnifying_ : 0);
   }
 }
 
