@@ -53,6 +53,32 @@ bool hasCanvasAncestor(const GameObject& o) {
 }
 }  // namespace
 
+GlyphQuad glyphInkQuad(const GlyphQuad& q, const Font& font, float sizePx, float outlineField) {
+  const float width = q.x1 - q.x0, height = q.y1 - q.y0;
+  const float texels = (q.u1 - q.u0) * static_cast<float>(font.atlasWidth());
+  if (width <= 0 || height <= 0 || texels <= 0) return q;
+  const float texel = width / texels;               // screen pixels per atlas texel
+  const float pad = font.distanceRange() * sizePx;  // the band round the outline's box, pixels
+  const float padTexels = pad / texel;
+  if (padTexels <= 1) return q;
+  // The field is 128/255 on the outline and falls by 128/255 over the band (text.cpp bakes the
+  // distance to the outline, at least the distance to its box, rounded down). Neighbouring texels
+  // differ by at most 1/padTexels of that and a level of rounding, so the field read bilinearly
+  // changes by at most `step` a texel along x or y, and fwidth by twice step over a pixel's texels.
+  // A pixel is clear where the field is at most 0.5 - outline - 0.7 fwidth.
+  const float step = (128.0f / 255.0f) / padTexels + 1.0f / 255.0f;
+  const float wMax = 0.7f * 2 * step / texel;
+  const float clear = 0.5f - outlineField - wMax;  // this field or less leaves a pixel as it is
+  if (clear <= 0) return q;
+  // Texels this far or further outside the outline's box hold at most `clear`; a pixel reads the
+  // texels within one texel of it.
+  const float far = pad * (1 - clear * (255.0f / 128.0f));
+  const float cut = pad - far - texel - 0.25f;
+  if (cut <= 0) return q;
+  const float du = (q.u1 - q.u0) * cut / width, dv = (q.v1 - q.v0) * cut / height;
+  return {q.x0 + cut, q.y0 + cut, q.x1 - cut, q.y1 - cut, q.u0 + du, q.v0 + dv, q.u1 - du, q.v1 - dv};
+}
+
 std::vector<std::string> UiRenderer::fragmentSources() {
   std::vector<std::string> out;
   out.reserve(shaders::kUiKinds);
@@ -217,13 +243,17 @@ void UiRenderer::text(const FontSet& fonts, std::string_view s, float sizePx, Re
     // Light text without an outline gets a soft drop shadow so it reads over a bright road.
     const float off = std::max(1.0f, sizePx * 0.05f);
     const Color shadow{0, 0, 0, 0.45f * color.a};
-    for (const GlyphQuad& q : layout.quads)
+    for (const GlyphQuad& whole : layout.quads) {
+      const GlyphQuad q = glyphInkQuad(whole, font, sizePx, 0);
       quad(tex, {q.x0 + off * 0.5f, q.y0 - off, q.x1 - q.x0, q.y1 - q.y0}, {q.u0, q.v0}, {q.u1, q.v1}, shadow,
            Color::clear(), 0, 0, 0, 4);
+    }
   }
-  for (const GlyphQuad& q : layout.quads)
+  for (const GlyphQuad& whole : layout.quads) {
+    const GlyphQuad q = glyphInkQuad(whole, font, sizePx, outlineField);
     quad(tex, {q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, {q.u0, q.v0}, {q.u1, q.v1}, color,
          {outline.r, outline.g, outline.b, outline.a * color.a}, outlineField, 0, 0, 4);
+  }
 }
 
 void UiRenderer::image(World& world, GameObject& object, UIImage& img, Rect r, float scale,

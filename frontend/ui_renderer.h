@@ -20,6 +20,13 @@ namespace lr::gfx {
 
 struct RenderStats;
 
+// The part of a glyph's quad where the text program (kUiFragmentBody, UI_KIND 2) can change a
+// pixel, for text of sizePx pixels with that outline (field units, 0 for none): the quad is the
+// glyph's cell in the distance atlas, the box of its outline with a band round it where the field
+// falls towards 0, and pixels far enough out in that band stay clear. The quad as it is when every
+// pixel may show (small text, whose field changes fast from pixel to pixel, or a wide outline).
+GlyphQuad glyphInkQuad(const GlyphQuad& q, const Font& font, float sizePx, float outlineField);
+
 class UiRenderer {
  public:
   // The sources of the UI's programs, one per kind of element (shaders::kUiKinds).
