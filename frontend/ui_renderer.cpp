@@ -16,7 +16,7 @@
 namespace lr::gfx {
 
 namespace {
-constexpr float kShapeMargin = 16;   // pixels round a shape for its shadow
+constexpr float kShapeMargin = 16;   // pixels round a shape for its shadow, at most
 constexpr int kUiVertexFloats = 16;  // position 2, uv 2, colour 4, second colour 4, params 4
 
 constexpr int kFlatMode = 6;
@@ -150,7 +150,13 @@ void UiRenderer::fadedQuad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, 
 }
 
 void UiRenderer::shape(GLuint white, Rect r, Color c, float radius, int mode) {
-  const float margin = mode == 1 ? 1.0f : kShapeMargin;
+  // How far out of its rectangle a shape's program (kUiFragmentBody) can change a pixel: a flat
+  // shape by its smoothed edge; a panel's shadow lies 6 pixels low and clears 14 pixels out of
+  // that, a button's lies 4 low and clears 8 out (both no further than kShapeMargin). Beyond,
+  // every pixel comes out clear, and the quad stops there.
+  const ShapeReach reach = mode == 1   ? ShapeReach{1, 1, 1}
+                           : mode == 2 ? ShapeReach{14, kShapeMargin, 8}
+                                       : ShapeReach{8, 12, 4};
   const float hw = r.width / 2, hh = r.height / 2;
   c.a *= fade_;
   // A flat shape or a panel has the same colour (a panel: a gradient from top to bottom)
@@ -160,17 +166,18 @@ void UiRenderer::shape(GLuint white, Rect r, Color c, float radius, int mode) {
     const FlatInside in = mode == 1 ? FlatInside{1, 1, 0} : FlatInside{4, 10, 6};
     const float corner = std::min(std::max(radius, 0.0f), std::min(hw, hh)) + in.edge;
     if (r.width >= 2 * corner + 1 && r.height >= 2 * corner + in.sideTop + 1) {
-      shapeAroundFlat(white, r, c, radius, mode, margin, in, corner);
+      shapeAroundFlat(white, r, c, radius, mode, reach, in, corner);
       return;
     }
   }
-  const Rect big{r.x - margin, r.y - margin, r.width + 2 * margin, r.height + 2 * margin};
-  fadedQuad(white, big, {-hw - margin, -hh - margin}, {hw + margin, hh + margin}, c, c, Color::clear(), hw,
-            hh, radius, mode);
+  const Rect big{r.x - reach.side, r.y - reach.bottom, r.width + 2 * reach.side,
+                 r.height + reach.bottom + reach.top};
+  fadedQuad(white, big, {-hw - reach.side, -hh - reach.bottom}, {hw + reach.side, hh + reach.top}, c, c,
+            Color::clear(), hw, hh, radius, mode);
 }
 
-void UiRenderer::shapeAroundFlat(GLuint white, Rect r, Color c, float radius, int mode, float margin,
-                                 const FlatInside& in, float corner) {
+void UiRenderer::shapeAroundFlat(GLuint white, Rect r, Color c, float radius, int mode,
+                                 const ShapeReach& reach, const FlatInside& in, float corner) {
   const float hw = r.width / 2, hh = r.height / 2;
   const float cx = r.x + hw, cy = r.y + hh;
   // The colour that kUiFragmentBody gives a pixel of the inside at height y.
@@ -190,7 +197,8 @@ void UiRenderer::shapeAroundFlat(GLuint white, Rect r, Color c, float radius, in
     fadedQuad(white, {x0, y0, x1 - x0, y1 - y0}, {x0 - cx, y0 - cy}, {x1 - cx, y1 - cy}, c, c, Color::clear(),
               hw, hh, radius, mode);
   };
-  const float X0 = r.x - margin, X1 = r.x + r.width + margin, Y0 = r.y - margin, Y1 = r.y + r.height + margin;
+  const float X0 = r.x - reach.side, X1 = r.x + r.width + reach.side;
+  const float Y0 = r.y - reach.bottom, Y1 = r.y + r.height + reach.top;
   const float left = r.x + in.edge, right = r.x + r.width - in.edge;   // the inside's sides
   const float bottom = r.y + in.edge, top = r.y + r.height - in.top;   // the middle's bottom and top
   const float innerL = r.x + corner, innerR = r.x + r.width - corner;  // clear of the corners across

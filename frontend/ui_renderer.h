@@ -62,9 +62,13 @@ class UiRenderer {
   struct FlatInside {
     float edge, top, sideTop;
   };
+  // Pixels round a shape's rectangle that its quads cover: left and right, below, above.
+  struct ShapeReach {
+    float side, bottom, top;
+  };
   // A flat shape or panel whose inside is far enough from its edges: see shape().
-  void shapeAroundFlat(GLuint white, Rect r, Color c, float radius, int mode, float margin, const FlatInside& in,
-                       float corner);
+  void shapeAroundFlat(GLuint white, Rect r, Color c, float radius, int mode, const ShapeReach& reach,
+                       const FlatInside& in, float corner);
   // quad() with the screens' fade already applied to c (bottom edge), cTop (top edge) and c2.
   // sampler: 0 for the texture's own filtering, or magnifying_.
   void fadedQuad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color cTop, Color c2, float p0, float p1,
