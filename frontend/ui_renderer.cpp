@@ -19,11 +19,11 @@ namespace {
 constexpr float kShapeMargin = 16;   // pixels round a shape for its shadow, at most
 constexpr int kUiVertexFloats = 16;  // position 2, uv 2, colour 4, second colour 4, params 4
 
-constexpr int kFlatMode = 6;
+constexpr int kFlatMode = 6;  // a quad of its vertices' colours, read from no texture
 // How much smaller than its texels a picture may be drawn and still be read from level 0 alone:
 // the next level would weigh log2(1.04) = 0.057 of the mix, about one level of colour at a sharp
 // edge.
-constexpr float kMagnifiedSlack = 1.04f;  // a quad of its vertices' colours, read from no texture
+constexpr float kMagnifiedSlack = 1.04f;
 
 // The program (shaders::kUiFragmentBody's UI_KIND) of a quad's mode.
 int kindOf(int mode) {
