@@ -122,8 +122,12 @@ TEST(UiRendererTest, PixelsOutsideAGlyphsInkQuadStayClear) {
       }
       EXPECT_GT(lit, 0);
       // Large plain text sheds most of its quads' band; small text keeps its whole quads.
-      if (c.sizePx >= 60 && !c.outlined) EXPECT_LT(inkArea, 0.7 * wholeArea);
-      if (c.sizePx <= 12) EXPECT_EQ(inkArea, wholeArea);
+      if (c.sizePx >= 60 && !c.outlined) {
+        EXPECT_LT(inkArea, 0.7 * wholeArea);
+      }
+      if (c.sizePx <= 12) {
+        EXPECT_EQ(inkArea, wholeArea);
+      }
     }
   }
 }
