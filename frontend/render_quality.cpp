@@ -63,7 +63,8 @@ int pictureSide(int screenPixels, float scale) {
 }
 
 float autoFloorFor(int screenWidth, int screenHeight) {
-  return std::min(screenWidth, screenHeight) / 3 >= kMinAutoPictureSide ? 1.0f / 3 : 0.5f;
+  const int times = std::min(screenWidth, screenHeight) / kMinAutoPictureSide;
+  return times >= 3 ? 1.0f / static_cast<float>(times) : 0.5f;
 }
 
 AutoScale::AutoScale(AutoScaleConfig config) : config_(config), scale_(config.maxScale) {
@@ -75,7 +76,13 @@ void AutoScale::setFloor(float floorScale) {
   if (!steps_.empty() && floorScale == config_.floorScale) return;
   config_.floorScale = floorScale;
   steps_.clear();
+  // Below the grid: the floor, then every whole fraction above it (1/4, 1/3: each stretched
+  // unfiltered).
   if (floorScale < config_.minScale - 1e-4f) steps_.push_back(floorScale);
+  for (int n = static_cast<int>(std::ceil(1.0f / std::max(floorScale, 1e-3f) - 1e-3f)); n >= 3; --n) {
+    const float s = 1.0f / static_cast<float>(n);
+    if (s > steps_.back() + 1e-4f && s < config_.minScale - 1e-4f) steps_.push_back(s);
+  }
   for (int i = 0;; ++i) {
     const float s = config_.minScale + static_cast<float>(i) * config_.step;
     if (s > config_.maxScale + 1e-4f) break;

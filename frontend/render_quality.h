@@ -36,9 +36,11 @@ bool isWholeUpscale(int screenWidth, int screenHeight, int sceneWidth, int scene
 // The scene's picture's width (or height) on a screen that many pixels wide (or high) at `scale`.
 int pictureSide(int screenPixels, float scale);
 
-// The lowest scale `auto` goes down to on a screen: a third where the picture then keeps at least
-// kMinAutoPictureSide pixels across its short side (a 720x1280 phone: 240x427, a 1080x1920 one:
-// 360x640, each pixel a 3x3 square), a half on smaller screens (a 390x844 phone: 195x422).
+// The lowest scale `auto` goes down to on a screen: the smallest whole fraction 1/n (n at least 3)
+// at which the picture still keeps kMinAutoPictureSide pixels across its short side, so that a
+// weak phone's picture is about as fine whatever its screen (a 720x1280 phone: a third, 240x427;
+// a 1080x1920 one: a quarter, 270x480, each pixel a 4x4 square); a half on screens too small for
+// a third (a 390x844 phone: 195x422).
 inline constexpr int kMinAutoPictureSide = 240;
 float autoFloorFor(int screenWidth, int screenHeight);
 
@@ -47,7 +49,7 @@ struct AutoScaleConfig {
   float minScale = 0.5f;            // the lowest step of the even grid of scales
   float maxScale = 1.0f;
   float step = 0.1f;             // the scale moves in steps of this size
-  float floorScale = 0.5f;       // the lowest scale: minScale, or one further step below it (1/3)
+  float floorScale = 0.5f;       // the lowest scale: minScale, or a whole fraction 1/n below it
   int windowFrames = 30;         // frames judged together (half a second at 60 fps)
   int probeAfterWindows = 8;     // steady windows at the budget before a higher scale is tried
   int firstBackoffWindows = 10;  // a scale that failed is not tried again for this long,

@@ -56,19 +56,24 @@ TEST(QualityTest, MediumAndLowAreStretchedUnfilteredOnEveryPhoneShape) {
     }
 }
 
-TEST(QualityTest, AutoGoesDownToAThirdOnlyWhereThePictureKeepsItsSize) {
+TEST(QualityTest, AutoGoesBelowAHalfOnlyWhereThePictureKeepsItsSize) {
   struct Case {
     int w, h;
     float floor;
   };
-  for (const Case& c : {Case{1080, 1920, 1.0f / 3}, Case{1920, 1080, 1.0f / 3}, Case{720, 1280, 1.0f / 3},
-                        Case{719, 1280, 0.5f}, Case{600, 1024, 0.5f}, Case{390, 844, 0.5f}}) {
+  for (const Case& c : {Case{1080, 1920, 0.25f}, Case{1920, 1080, 0.25f}, Case{1080, 2340, 0.25f},
+                        Case{1440, 3120, 1.0f / 6}, Case{960, 1600, 0.25f}, Case{959, 1600, 1.0f / 3},
+                        Case{720, 1280, 1.0f / 3}, Case{719, 1280, 0.5f}, Case{600, 1024, 0.5f},
+                        Case{390, 844, 0.5f}}) {
     const float floor = autoFloorFor(c.w, c.h);
     EXPECT_FLOAT_EQ(floor, c.floor) << c.w << "x" << c.h;
-    // A third only where the picture keeps its size; a half (the grid's lowest step) elsewhere.
+    // Below a half only where the picture keeps its size, and there as low as it keeps it; a half
+    // (the grid's lowest step) elsewhere.
     if (floor < 0.5f) {
       EXPECT_GE(std::min(pictureSide(c.w, floor), pictureSide(c.h, floor)), kMinAutoPictureSide)
           << c.w << "x" << c.h;
+      const int times = static_cast<int>(std::lround(1.0f / floor));
+      EXPECT_LT(std::min(c.w, c.h) / (times + 1), kMinAutoPictureSide) << c.w << "x" << c.h;
     }
     EXPECT_TRUE(isWholeUpscale(c.w, c.h, pictureSide(c.w, floor), pictureSide(c.h, floor)))
         << c.w << "x" << c.h;
@@ -115,6 +120,23 @@ TEST(AutoScaleTest, BelowTheGridOnlyTheFloorIsUsedAndTheWayBackUpSkipsNothing) {
   ASSERT_EQ(up.size(), expected.size());
   for (std::size_t i = 0; i < up.size(); ++i) EXPECT_NEAR(up[i], expected[i], 1e-4f) << i;
   for (float s : seen) EXPECT_TRUE(s > 0.49f || std::fabs(s - 1.0f / 3) < 1e-4f) << s;
+  // A lower floor: every whole fraction on the way up, and nothing between them.
+  scale.setFloor(0.25f);
+  seen.clear();
+  for (int i = 0; i < 2000; ++i) {
+    scale.addFrame(0.2);
+    note();
+  }
+  for (int i = 0; i < 4000; ++i) {
+    scale.addFrame(0.002);
+    note();
+  }
+  const std::vector<float> upFromAQuarter(
+      std::find_if(seen.begin(), seen.end(), [](float s) { return s < 0.26f; }), seen.end());
+  const std::vector<float> expectedFromAQuarter = {0.25f, 1.0f / 3, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f};
+  ASSERT_EQ(upFromAQuarter.size(), expectedFromAQuarter.size());
+  for (std::size_t i = 0; i < upFromAQuarter.size(); ++i)
+    EXPECT_NEAR(upFromAQuarter[i], expectedFromAQuarter[i], 1e-4f) << i;
   // A smaller screen raises the floor again: the scale in use comes up to it.
   scale.reset(1.0f / 3);
   scale.setFloor(0.5f);
