@@ -61,10 +61,10 @@ TEST(QualityTest, AutoGoesBelowAHalfOnlyWhereThePictureKeepsItsSize) {
     int w, h;
     float floor;
   };
-  for (const Case& c : {Case{1080, 1920, 0.25f}, Case{1920, 1080, 0.25f}, Case{1080, 2340, 0.25f},
-                        Case{1440, 3120, 1.0f / 6}, Case{960, 1600, 0.25f}, Case{959, 1600, 1.0f / 3},
-                        Case{720, 1280, 1.0f / 3}, Case{719, 1280, 0.5f}, Case{600, 1024, 0.5f},
-                        Case{390, 844, 0.5f}}) {
+  for (const Case& c :
+       {Case{1080, 1920, 0.25f}, Case{1920, 1080, 0.25f}, Case{1080, 2340, 0.25f}, Case{1440, 3120, 1.0f / 6},
+        Case{960, 1600, 0.25f}, Case{959, 1600, 1.0f / 3}, Case{720, 1280, 1.0f / 3}, Case{719, 1280, 0.5f},
+        Case{600, 1024, 0.5f}, Case{390, 844, 0.5f}}) {
     const float floor = autoFloorFor(c.w, c.h);
     EXPECT_FLOAT_EQ(floor, c.floor) << c.w << "x" << c.h;
     // Below a half only where the picture keeps its size, and there as low as it keeps it; a half
