@@ -147,6 +147,7 @@ struct FrameRenderer::Impl {
 
   Quality quality = Quality::Auto;
   AutoScale autoScale;
+  PageDensity pageDensity;  // a browser page's pixels per CSS pixel under Auto
 
   Placements placements;
   TrailTracker trails;
@@ -1083,12 +1084,20 @@ const RenderStats& FrameRenderer::stats() const { return impl_->stats; }
 void FrameRenderer::setQuality(Quality quality) {
   if (quality == impl_->quality) return;
   if (quality == Quality::Auto) impl_->autoScale.reset(fixedScaleOf(impl_->quality));
+  impl_->pageDensity.reset();
   impl_->quality = quality;
 }
 Quality FrameRenderer::quality() const { return impl_->quality; }
 float FrameRenderer::sceneScale() const { return impl_->currentScale(); }
 void FrameRenderer::addFrameTime(double seconds) {
-  if (impl_->quality == Quality::Auto && !impl_->contextLost) impl_->autoScale.addFrame(seconds);
+  if (impl_->quality != Quality::Auto || impl_->contextLost) return;
+  impl_->autoScale.addFrame(seconds);
+  if (const auto verdict = impl_->autoScale.takeVerdict())
+    if (impl_->pageDensity.judge(*verdict)) impl_->autoScale.restartMeasuring();
+}
+void FrameRenderer::setFullPageDensity(float density) { impl_->pageDensity.setFull(density); }
+float FrameRenderer::pageDensity() const {
+  return impl_->quality == Quality::Auto ? impl_->pageDensity.density() : impl_->pageDensity.full();
 }
 void FrameRenderer::loseContext() { impl_->releaseGpu(false); }
 bool FrameRenderer::isContextLost() const { return impl_->contextLost; }

@@ -202,6 +202,113 @@ TEST(AutoScaleTest, FramesHeldByTheDisplayAreProbedRarelyAndFailedStepsWaitLonge
   EXPECT_NEAR(scale.scale(), 0.8f, 1e-4f);
 }
 
+TEST(PageDensityTest, TheLowerLevelIsThreeQuartersAndNeverBelowOnePixelPerCssPixel) {
+  struct Case {
+    float full;
+    std::vector<float> levels;
+  };
+  for (const Case& c : {Case{2, {2, 1.5f}}, Case{1.75f, {1.75f, 1.3125f}}, Case{1.5f, {1.5f, 1.125f}},
+                        Case{1.25f, {1.25f, 1}}, Case{1, {1}}, Case{0.5f, {1}}}) {
+    const std::vector<float> levels = PageDensity::levelsFor(c.full);
+    ASSERT_EQ(levels.size(), c.levels.size()) << c.full;
+    for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_FLOAT_EQ(levels[i], c.levels[i]) << c.full;
+  }
+  PageDensity density;  // a window: one pixel per pixel, whatever it is told to judge
+  AutoScale::Verdict slow{0.1, kBudget, true, false, true, false};
+  for (int i = 0; i < 50; ++i) EXPECT_FALSE(density.judge(slow));
+  EXPECT_FLOAT_EQ(density.density(), 1);
+}
+
+// A browser page of 390x844 CSS pixels as the renderer runs it: the canvas at the page density,
+// auto's floor for that canvas, and a new measurement after every change of density.
+struct Page {
+  AutoScale scale;
+  PageDensity density;
+  int densityChanges = 0;
+  int loweredAboveTheFloor = 0;  // lowerings while the scene still had a lower scale to go to
+  std::vector<int> risesAt;      // frame numbers of the steps up
+  int frames = 0;
+
+  explicit Page(float full) { density.setFull(full); }
+  int side(int css) const {
+    return static_cast<int>(std::lround(static_cast<float>(css) * density.density()));
+  }
+  // `frameTime` of the density and the scene scale in use.
+  void play(int count, const std::function<double(float, float)>& frameTime) {
+    for (int i = 0; i < count; ++i, ++frames) {
+      scale.setFloor(autoFloorFor(side(390), side(844)));
+      const float before = density.density();
+      const float floorBefore = scale.config().floorScale, scaleBefore = scale.scale();
+      scale.addFrame(frameTime(density.density(), scale.scale()));
+      const auto verdict = scale.takeVerdict();
+      if (!verdict || !density.judge(*verdict)) continue;
+      scale.restartMeasuring();
+      ++densityChanges;
+      if (density.density() > before) risesAt.push_back(frames);
+      if (density.density() < before && scaleBefore > floorBefore + 1e-4f) ++loweredAboveTheFloor;
+    }
+  }
+};
+
+// Frame time on a page whose every pixel costs (the UI, the stretch, the browser's compositing)
+// plus the scene's own pixels: `perPixel` and `scene` seconds at two pixels per CSS pixel.
+std::function<double(float, float)> pageCost(double perPixel, double scene, bool heldByTheDisplay) {
+  return [=](float density, float sceneScale) {
+    const double area = (density / 2.0) * (density / 2.0);
+    const double work = area * (perPixel + scene * sceneScale * sceneScale);
+    return heldByTheDisplay ? std::max(work, kBudget) : work;
+  };
+}
+
+TEST(PageDensityTest, AWeakPageGoesBelowItsDensityOnlyAfterEverySceneScaleAndThenStays) {
+  // 24 ms a frame at two pixels per CSS pixel whatever the scene: only fewer page pixels help.
+  Page page(2);
+  page.play(60 * 60, pageCost(0.024, 0.010, false));
+  EXPECT_FLOAT_EQ(page.density.density(), 1.5f);
+  EXPECT_EQ(page.loweredAboveTheFloor, 0) << "the page is lowered only with the scene at its floor";
+  const int changes = page.densityChanges;
+  const float settled = page.scale.scale();
+  page.play(60 * 60, pageCost(0.024, 0.010, false));
+  EXPECT_EQ(page.densityChanges, changes) << "a settled page stays";
+  EXPECT_FLOAT_EQ(page.scale.scale(), settled);
+  EXPECT_LE(pageCost(0.024, 0.010, false)(1.5f, settled), kBudget);
+}
+
+TEST(PageDensityTest, APageThatTheSceneScaleCanSaveKeepsItsDensity) {
+  for (const bool held : {true, false}) {
+    Page page(2);
+    page.play(60 * 60, pageCost(0.004, 0.030, held));  // the scene is the cost: a lower scale helps
+    EXPECT_FLOAT_EQ(page.density.density(), 2) << held;
+    EXPECT_EQ(page.densityChanges, 0) << held;
+    EXPECT_LT(page.scale.scale(), 1.0f) << held;
+  }
+}
+
+TEST(PageDensityTest, ComesBackUpWhenTheLoadGoesAway) {
+  Page page(2);
+  page.play(60 * 30, pageCost(0.024, 0.010, false));  // a busy phone: down to the lower density
+  ASSERT_FLOAT_EQ(page.density.density(), 1.5f);
+  page.play(60 * 120, pageCost(0.003, 0.004, true));  // then an idle one, held at 60 by the display
+  EXPECT_FLOAT_EQ(page.density.density(), 2);
+  EXPECT_FLOAT_EQ(page.scale.scale(), 1.0f);
+}
+
+TEST(PageDensityTest, ARiseThatCannotBeHeldIsTriedLessAndLessOften) {
+  // At 1.5 pixels per CSS pixel every scene scale holds 60 a second (the display holds it there,
+  // so no headroom shows); at 2 none does.
+  Page page(2);
+  page.play(60 * 600, pageCost(0.022, 0.004, true));  // ten minutes
+  EXPECT_FLOAT_EQ(page.density.density(), 1.5f);
+  ASSERT_GE(page.risesAt.size(), 3U) << "headroom held back by the display is looked for";
+  EXPECT_LE(page.risesAt.size(), 8U);
+  // Each failure waits at least as long as the last, up to a cap; the waits grow well beyond the
+  // time a page takes to find its way back up.
+  std::vector<int> gaps;
+  for (std::size_t i = 1; i < page.risesAt.size(); ++i) gaps.push_back(page.risesAt[i] - page.risesAt[i - 1]);
+  for (std::size_t i = 1; i < gaps.size(); ++i) EXPECT_GE(gaps[i], gaps[i - 1]) << "rise " << i + 1;
+  EXPECT_GT(gaps.back(), 3 * gaps.front());
+}
+
 TEST(FrameClockTest, KeepsRealTimeUpToTheCatchUpCapAndSaysOnceWhenItSlowsDown) {
   FrameClock clock;
   struct Case {
