@@ -63,7 +63,8 @@ int pictureSide(int screenPixels, float scale) {
 }
 
 float autoFloorFor(int screenWidth, int screenHeight) {
-  return std::min(screenWidth, screenHeight) / 3 >= kMinAutoPictureSide ? 1.0f / 3 : 0.5f;
+  const int times = std::min(screenWidth, screenHeight) / kMinAutoPictureSide;
+  return times >= 3 ? 1.0f / static_cast<float>(times) : 0.5f;
 }
 
 AutoScale::AutoScale(AutoScaleConfig config) : config_(config), scale_(config.maxScale) {
@@ -75,7 +76,13 @@ void AutoScale::setFloor(float floorScale) {
   if (!steps_.empty() && floorScale == config_.floorScale) return;
   config_.floorScale = floorScale;
   steps_.clear();
+  // Below the grid: the floor, then every whole fraction above it (1/4, 1/3: each stretched
+  // unfiltered).
   if (floorScale < config_.minScale - 1e-4f) steps_.push_back(floorScale);
+  for (int n = static_cast<int>(std::ceil(1.0f / std::max(floorScale, 1e-3f) - 1e-3f)); n >= 3; --n) {
+    const float s = 1.0f / static_cast<float>(n);
+    if (s > steps_.back() + 1e-4f && s < config_.minScale - 1e-4f) steps_.push_back(s);
+  }
   for (int i = 0;; ++i) {
     const float s = config_.minScale + static_cast<float>(i) * config_.step;
     if (s > config_.maxScale + 1e-4f) break;
@@ -94,6 +101,21 @@ int AutoScale::stepIndex(float scale) const {
         std::fabs(steps_[static_cast<std::size_t>(best)] - scale))
       best = i;
   return best;
+}
+
+void AutoScale::restartMeasuring() {
+  window_.clear();
+  settling_ = true;
+  probing_ = false;
+  steadyWindows_ = 0;
+  lastIndex_ = otherIndex_ = -1;
+  verdict_.reset();
+}
+
+std::optional<AutoScale::Verdict> AutoScale::takeVerdict() {
+  std::optional<Verdict> v = verdict_;
+  verdict_.reset();
+  return v;
 }
 
 void AutoScale::reset(float scale) {
@@ -152,6 +174,7 @@ void AutoScale::judge() {
   const bool pinned = std::fabs(median - budget) <= kPinned * budget;
   const bool tooSlow = p90 > kJitter * budget || (!pinned && p90 > budget);
   const int here = stepIndex(scale_);
+  verdict_ = Verdict{p90, budget, tooSlow, pinned, here == 0, scale_ >= config_.maxScale - 1e-4f};
   // What a frame would take at another scale: a fixed part plus one that grows with the pixels,
   // fitted to the last window judged at another scale; with nothing to fit, as if every cost grew.
   if (lastIndex_ >= 0 && lastIndex_ != here) {
@@ -210,6 +233,60 @@ void AutoScale::judge() {
     setIndex(here + 1);
     probing_ = true;
   }
+}
+
+std::vector<float> PageDensity::levelsFor(float full) {
+  std::vector<float> levels = {std::max(full, 1.0f)};
+  if (const float lower = std::max(levels.front() * kLowerLevel, 1.0f); lower < levels.front() - 1e-3f)
+    levels.push_back(lower);
+  return levels;
+}
+
+void PageDensity::setFull(float full) {
+  if (std::fabs(std::max(full, 1.0f) - levels_.front()) < 1e-4f) return;
+  levels_ = levelsFor(full);
+  reset();
+}
+
+void PageDensity::reset() {
+  index_ = 0;
+  slowAtFloor_ = steadyAtTop_ = 0;
+  raisedAt_ = -1;
+  blockedUntil_.assign(levels_.size(), 0);
+  backoff_.assign(levels_.size(), kFirstBackoffWindows);
+}
+
+bool PageDensity::judge(const AutoScale::Verdict& verdict) {
+  ++judged_;
+  const int last = static_cast<int>(levels_.size()) - 1;
+  if (raisedAt_ >= 0 && judged_ - raisedAt_ > kProbationWindows) raisedAt_ = -1;  // the rise held
+  if (verdict.tooSlow && verdict.atFloor) {
+    steadyAtTop_ = 0;
+    if (++slowAtFloor_ < kSlowWindowsBeforeLower || index_ >= last) return false;
+    if (raisedAt_ >= 0) {  // the level just risen to could not be held: it waits before the next try
+      const auto i = static_cast<std::size_t>(index_);
+      blockedUntil_[i] = judged_ + backoff_[i];
+      backoff_[i] = std::min(backoff_[i] * 2, kMaxBackoffWindows);
+      raisedAt_ = -1;
+    }
+    ++index_;
+    slowAtFloor_ = 0;
+    return true;
+  }
+  slowAtFloor_ = 0;
+  if (verdict.tooSlow || !verdict.atTop || index_ == 0 ||
+      judged_ < blockedUntil_[static_cast<std::size_t>(index_ - 1)]) {
+    steadyAtTop_ = 0;
+    return false;
+  }
+  // Every cost taken to grow with the page's pixels: the expectation errs on the slow side.
+  const double up = levels_[static_cast<std::size_t>(index_ - 1)] / density();
+  steadyAtTop_ = verdict.pinned ? steadyAtTop_ + 1 : 0;
+  if (verdict.p90 * up * up > kHeadroom * verdict.budget && steadyAtTop_ < kProbeAfterWindows) return false;
+  --index_;
+  steadyAtTop_ = 0;
+  raisedAt_ = judged_;
+  return true;
 }
 
 std::int64_t FrameClock::maxFrameMicros() { return kMaxStepsPerFrame * kFixedStepMicros; }

@@ -36,9 +36,11 @@ bool isWholeUpscale(int screenWidth, int screenHeight, int sceneWidth, int scene
 // The scene's picture's width (or height) on a screen that many pixels wide (or high) at `scale`.
 int pictureSide(int screenPixels, float scale);
 
-// The lowest scale `auto` goes down to on a screen: a third where the picture then keeps at least
-// kMinAutoPictureSide pixels across its short side (a 720x1280 phone: 240x427, a 1080x1920 one:
-// 360x640, each pixel a 3x3 square), a half on smaller screens (a 390x844 phone: 195x422).
+// The lowest scale `auto` goes down to on a screen: the smallest whole fraction 1/n (n at least 3)
+// at which the picture still keeps kMinAutoPictureSide pixels across its short side, so that a
+// weak phone's picture is about as fine whatever its screen (a 720x1280 phone: a third, 240x427;
+// a 1080x1920 one: a quarter, 270x480, each pixel a 4x4 square); a half on screens too small for
+// a third (a 390x844 phone: 195x422).
 inline constexpr int kMinAutoPictureSide = 240;
 float autoFloorFor(int screenWidth, int screenHeight);
 
@@ -47,7 +49,7 @@ struct AutoScaleConfig {
   float minScale = 0.5f;            // the lowest step of the even grid of scales
   float maxScale = 1.0f;
   float step = 0.1f;             // the scale moves in steps of this size
-  float floorScale = 0.5f;       // the lowest scale: minScale, or one further step below it (1/3)
+  float floorScale = 0.5f;       // the lowest scale: minScale, or a whole fraction 1/n below it
   int windowFrames = 30;         // frames judged together (half a second at 60 fps)
   int probeAfterWindows = 8;     // steady windows at the budget before a higher scale is tried
   int firstBackoffWindows = 10;  // a scale that failed is not tried again for this long,
@@ -68,9 +70,21 @@ struct AutoScaleConfig {
 //   before it is tried again, so the scale never swings to and fro.
 class AutoScale {
  public:
+  // What a judged window of frames showed, as PageDensity reads it.
+  struct Verdict {
+    double p90 = 0;        // its 90th percentile, seconds
+    double budget = 0;     // the frame time held (config().budgetSeconds)
+    bool tooSlow = false;  // over the budget: a step down was asked for
+    bool pinned = false;   // its median sat at the budget (the display's refresh held it there)
+    bool atFloor = false;  // the scale was at its lowest step: nothing left to step down to
+    bool atTop = false;    // the scale was at the top: every scene pixel drawn
+  };
+
   explicit AutoScale(AutoScaleConfig config = {});
   // One frame's real duration; true when this frame changed the scale.
   bool addFrame(double seconds);
+  // The verdict of the window the last addFrame completed, once; nullopt otherwise.
+  std::optional<Verdict> takeVerdict();
   float scale() const { return scale_; }
   const AutoScaleConfig& config() const { return config_; }
   // The lowest scale used (config().floorScale); a change starts again at the scale in use, or at
@@ -78,6 +92,9 @@ class AutoScale {
   void setFloor(float floorScale);
   // Starts again at `scale` (clamped to the bounds) with nothing learnt.
   void reset(float scale);
+  // Keeps the scale but learns again from the next window, the first frames after this not
+  // counted: the screen changed its number of pixels (a PageDensity step).
+  void restartMeasuring();
 
  private:
   void judge();
@@ -100,6 +117,49 @@ class AutoScale {
   double lastTime_ = 0;
   int otherIndex_ = -1;  // the last window judged at another step
   double otherTime_ = 0;
+  std::optional<Verdict> verdict_;
+};
+
+// A browser page's pixels per CSS pixel under `auto`: the canvas may take fewer pixels than the
+// screen has, and the browser stretches it over the page (the UI along with the scene: a phone of
+// two pixels per CSS pixel drawn at 1.5 has 44 % fewer pixels to fill, and its text stays sharper
+// than on a screen of one). It is the last resort, below every scene scale: only a window over the
+// budget with the scene already at its floor counts towards it, kSlowWindowsBeforeLower of them
+// in a row lower the density, and a page whose frames have room again (the whole scene drawn, and
+// the page's own density expected to fit, or the display's refresh holding the frames for a
+// while) goes back up. A rise that has to come down again soon waits a growing time before it is
+// tried again.
+class PageDensity {
+ public:
+  static constexpr float kLowerLevel = 0.75f;  // the lower density, of the page's own
+  static constexpr int kSlowWindowsBeforeLower = 3;
+  static constexpr int kProbeAfterWindows = 16;    // held at the budget this long: try a level up
+  static constexpr int kProbationWindows = 40;     // a lowering this soon after a rise fails the rise
+  static constexpr int kFirstBackoffWindows = 20;  // doubling with every failure up to
+  static constexpr int kMaxBackoffWindows = 320;
+
+  // The page's own density `full` (its devicePixelRatio, capped) and, where it is above one, the
+  // lower one: kLowerLevel of it, never below one pixel per CSS pixel.
+  static std::vector<float> levelsFor(float full);
+
+  // The page's own density; a new one starts again at it with nothing learnt.
+  void setFull(float full);
+  float full() const { return levels_.front(); }
+  float density() const { return levels_[static_cast<std::size_t>(index_)]; }
+  // One window judged by AutoScale at the density in use; true when the density changed.
+  bool judge(const AutoScale::Verdict& verdict);
+  // Back to the page's own density, nothing learnt.
+  void reset();
+
+ private:
+  std::vector<float> levels_{1.0f};
+  int index_ = 0;
+  int slowAtFloor_ = 0;
+  int steadyAtTop_ = 0;
+  std::int64_t judged_ = 0;
+  std::int64_t raisedAt_ = -1;  // the window of the last step up, -1 once it held
+  std::vector<std::int64_t> blockedUntil_ = {0};
+  std::vector<int> backoff_ = {kFirstBackoffWindows};
 };
 
 // The window's clock: the real time a frame took becomes the frame's game time, in whole

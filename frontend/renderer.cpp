@@ -1,6 +1,7 @@
 #include "frontend/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
@@ -27,6 +28,10 @@ constexpr float kMaxShadowSize = 8;                    // units: larger renderer
 constexpr float kGroundHeight = 1, kGroundWidth = 30;  // units: a mesh flatter and wider is ground
 constexpr int kSkyWidth = 1024, kSkyHeight = 512;      // the sky panorama, texels
 constexpr int kDomeSegments = 64, kDomeRows = 64;
+// The dome's rows below this one (about 12.7 degrees below the horizon) are not drawn: the
+// panorama is one flat colour there (the land's, or the ground's), which the camera's clear
+// puts down instead, a pass that costs a fraction of a depth-tested one.
+constexpr int kDomeFirstRow = 20;
 
 // Per copy of a mesh: model matrix (16 floats), normal matrix (9), ground height (1); vertex
 // attributes 3 to 10 of the mesh program.
@@ -133,7 +138,8 @@ struct FrameRenderer::Impl {
   GLuint domeVao = 0, domeVbo = 0, domeIbo = 0;
   GLsizei domeIndexCount = 0;
   GLuint skyTexture = 0, skyFbo = 0;
-  std::string skyKey;  // the look the panorama was painted for
+  std::array<GLubyte, 4> skyBelow{0, 0, 0, 255};  // the panorama's colour below the dome's rows
+  std::string skyKey;                             // the look the panorama was painted for
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneWidth = 0, sceneHeight = 0;
   GLint sceneFilter = GL_LINEAR;  // how the picture is stretched over the screen
@@ -147,6 +153,7 @@ struct FrameRenderer::Impl {
 
   Quality quality = Quality::Auto;
   AutoScale autoScale;
+  PageDensity pageDensity;  // a browser page's pixels per CSS pixel under Auto
 
   Placements placements;
   TrailTracker trails;
@@ -403,6 +410,12 @@ struct FrameRenderer::Impl {
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    // Read where the sun's glow cannot reach: 60 degrees down, away from the sun.
+    const float away = std::atan2(-look.toSun.x, -look.toSun.z);
+    const float u = away / (2 * kPi) + 0.5f;
+    const float v = (1 - std::sqrt(60.0f / 90.0f)) / 2;
+    glReadPixels(std::clamp(static_cast<int>(u * kSkyWidth), 0, kSkyWidth - 1),
+                 static_cast<int>(v * kSkyHeight), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, skyBelow.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
@@ -683,14 +696,11 @@ struct FrameRenderer::Impl {
     }
   }
 
-  // Declares the colours or the depth of the picture being drawn into unwanted from here on: a
-  // tiled GPU then neither loads nor stores them.
-  void discardContents(bool color, bool depth) const {
-    GLenum which[2];
-    GLsizei n = 0;
-    if (color) which[n++] = drawingOffscreen ? GL_COLOR_ATTACHMENT0 : GL_COLOR;
-    if (depth) which[n++] = drawingOffscreen ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
-    if (n > 0) glInvalidateFramebuffer(GL_FRAMEBUFFER, n, which);
+  // Declares the depth of the picture being drawn into unwanted from here on: a tiled GPU then
+  // does not store it.
+  void discardDepth() const {
+    const GLenum which = drawingOffscreen ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &which);
   }
 
   void drawSky(const Mat4& viewProj) {
@@ -706,7 +716,10 @@ struct FrameRenderer::Impl {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(domeVao);
-    glDrawElements(GL_TRIANGLES, domeIndexCount, GL_UNSIGNED_SHORT, nullptr);
+    const GLsizei skipped = kDomeFirstRow * kDomeSegments * 6;
+    glDrawElements(
+        GL_TRIANGLES, domeIndexCount - skipped, GL_UNSIGNED_SHORT,
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(skipped) * sizeof(std::uint16_t)));
     glDepthMask(GL_TRUE);
     ++stats.drawCalls;
   }
@@ -790,11 +803,16 @@ struct FrameRenderer::Impl {
 
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    // A camera that draws the sky covers every pixel (the sky fills what the meshes leave), so
-    // its picture needs no clear: the old colours are only declared unwanted, which costs nothing
-    // where a clear would be a pass over every pixel.
-    if (!cam.clearDepthOnly) discardContents(true, false);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // A camera that draws the sky covers every pixel: the dome fills what the meshes leave above
+    // its lowest row, and the clear, in the panorama's colour there, what they leave below it (a
+    // clear is the cheapest pass there is, and on a tiled phone GPU it spares loading the old
+    // picture).
+    if (!cam.clearDepthOnly) {
+      glClearColor(skyBelow[0] / 255.0f, skyBelow[1] / 255.0f, skyBelow[2] / 255.0f, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
 
     // Opaque meshes, then blob shadows, trails, see-through meshes (far to near), 3D text and
     // particles.
@@ -1031,7 +1049,7 @@ struct FrameRenderer::Impl {
     drawingOffscreen = offscreen;
     for (Camera* cam : cameras) drawCamera(world, *cam, sceneW, sceneH, aspect);
     // Nothing after the scene reads its depth.
-    if (!cameras.empty()) discardContents(false, true);
+    if (!cameras.empty()) discardDepth();
     if (offscreen) {
       // The scene's picture, stretched over the screen with filtering; the UI goes on top.
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1083,12 +1101,20 @@ const RenderStats& FrameRenderer::stats() const { return impl_->stats; }
 void FrameRenderer::setQuality(Quality quality) {
   if (quality == impl_->quality) return;
   if (quality == Quality::Auto) impl_->autoScale.reset(fixedScaleOf(impl_->quality));
+  impl_->pageDensity.reset();
   impl_->quality = quality;
 }
 Quality FrameRenderer::quality() const { return impl_->quality; }
 float FrameRenderer::sceneScale() const { return impl_->currentScale(); }
 void FrameRenderer::addFrameTime(double seconds) {
-  if (impl_->quality == Quality::Auto && !impl_->contextLost) impl_->autoScale.addFrame(seconds);
+  if (impl_->quality != Quality::Auto || impl_->contextLost) return;
+  impl_->autoScale.addFrame(seconds);
+  if (const auto verdict = impl_->autoScale.takeVerdict())
+    if (impl_->pageDensity.judge(*verdict)) impl_->autoScale.restartMeasuring();
+}
+void FrameRenderer::setFullPageDensity(float density) { impl_->pageDensity.setFull(density); }
+float FrameRenderer::pageDensity() const {
+  return impl_->quality == Quality::Auto ? impl_->pageDensity.density() : impl_->pageDensity.full();
 }
 void FrameRenderer::loseContext() { impl_->releaseGpu(false); }
 bool FrameRenderer::isContextLost() const { return impl_->contextLost; }

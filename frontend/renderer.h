@@ -56,6 +56,11 @@ class FrameRenderer {
   float sceneScale() const;
   // The real time the last frame took, seconds (Auto learns from it; ignored otherwise).
   void addFrameTime(double seconds);
+  // A browser page: its own pixels per CSS pixel (devicePixelRatio, capped), and the density its
+  // canvas should have (see PageDensity: lower only under Auto, once every scene scale is too
+  // slow). A window has no such choice and never sets it: the density stays 1.
+  void setFullPageDensity(float density);
+  float pageDensity() const;
 
   // The context is gone (a browser's webglcontextlost): every GL name is forgotten, never
   // deleted, and nothing is drawn until rebuildGpuResources() succeeds.

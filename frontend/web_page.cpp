@@ -111,12 +111,18 @@ EM_JS(int, lrPageHasTouch, (), {
   return (navigator.maxTouchPoints > 0 || "ontouchstart" in window) ? 1 : 0;
 });
 
-// The canvas's laid-out size times the pixel density, at most 2 pixels per CSS pixel. GLFW's own
-// resize would switch to full screen when the size equals the screen's; this never does.
-EM_JS(void, lrPageFitCanvas, (), {
+// The page's own pixel density: its devicePixelRatio, at most 2 pixels per CSS pixel.
+EM_JS(double, lrPageFullDensity, (), {
+  return Math.min(window.devicePixelRatio || 1, 2);
+});
+
+// The canvas's laid-out size times the pixel density (the page's own, or lower when the renderer
+// asks for fewer pixels). GLFW's own resize would switch to full screen when the size equals the
+// screen's; this never does.
+EM_JS(void, lrPageFitCanvas, (double density), {
   var canvas = Module["canvas"];
   var rect = canvas.getBoundingClientRect();
-  var ratio = Math.min(window.devicePixelRatio || 1, 2);
+  var ratio = Math.min(window.devicePixelRatio || 1, 2, Math.max(density, 1));
   var width = Math.max(1, Math.round(rect.width * ratio));
   var height = Math.max(1, Math.round(rect.height * ratio));
   if (canvas.width !== width) canvas.width = width;
@@ -334,7 +340,9 @@ std::int64_t BrowserPage::frameMicros(std::int64_t measuredMicros) {
   return measuredMicros;
 }
 
-void BrowserPage::fitCanvas() { lrPageFitCanvas(); }
+float BrowserPage::fullDensity() const { return static_cast<float>(lrPageFullDensity()); }
+
+void BrowserPage::fitCanvas(float density) { lrPageFitCanvas(density); }
 
 bool BrowserPage::drawsFrame() const { return !stepped_ || lrPageStepDrawn() != 0; }
 

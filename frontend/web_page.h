@@ -78,8 +78,12 @@ class BrowserPage {
   bool contextLost() const { return contextLost_; }
   // True once after the context came back: every GL resource must be made again.
   bool takeContextRestored();
-  // Gives the canvas (and GLFW's view of the window) the pixel size of its place on the page.
-  void fitCanvas();
+  // The page's own pixels per CSS pixel (its devicePixelRatio, at most 2).
+  float fullDensity() const;
+  // Gives the canvas (and GLFW's view of the window) the pixel size of its place on the page at
+  // `density` pixels per CSS pixel (at most the page's own; one at least, unless the page's own
+  // is lower).
+  void fitCanvas(float density);
   // Returns at the browser's next animation frame (the frame loop's only pause); with `stepped`,
   // once the page's test has asked for another frame (Module.lanerushStep).
   // noexcept: called directly, never through an exception trampoline, so the pause stays on the

@@ -282,7 +282,8 @@ int runWindowed(World& world, const WindowOptions& options, const std::function<
       while (!glfwWindowShouldClose(window) && !world.quitRequested()) {
 #ifdef __EMSCRIPTEN__  // browser build: hand the page back to the browser until its next frame
         BrowserPage::waitForFrame(options.steppedFrames);
-        page.fitCanvas();
+        renderer.setFullPageDensity(page.fullDensity());
+        page.fitCanvas(renderer.pageDensity());
 #endif
         if (options.frames > 0 && frames >= options.frames) break;
         if (options.seconds > 0 && world.unscaledTime() + 1e-9 >= options.seconds) break;

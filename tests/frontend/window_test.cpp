@@ -415,6 +415,33 @@ TEST_F(WindowTest, EveryPixelIsDrawnAnewEachFrame) {
   }
 }
 
+TEST_F(WindowTest, WhereNothingStandsTheSkyGoesOnBelowTheHorizon) {
+  // A level view over a sky that fades from white at the horizon to black six degrees below it,
+  // with nothing in the world: every pixel below the horizon is the sky's. The fade must be there
+  // (the dome is drawn that far down), and further down the black (which the camera's clear puts
+  // where the dome is not drawn).
+  for (Quality quality : {Quality::High, Quality::Low}) {
+    SCOPED_TRACE(gfx::qualityName(quality));
+    auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+    world->startScene("sky_below");
+    const std::vector<std::uint8_t> picture = runScene(*world, 4, {}, quality);
+    ASSERT_EQ(picture.size(), 270u * 480u * 4u);
+    // The row (from the top of the 480-pixel screen) at an elevation, for a 50-degree view.
+    const auto rowAt = [](double degrees) {
+      const double y = std::tan(degrees * 3.14159265358979 / 180) / std::tan(25 * 3.14159265358979 / 180);
+      return static_cast<int>(std::lround((1 - y) / 2 * 480));
+    };
+    const auto grey = [&](int row) {
+      const std::size_t i = (static_cast<std::size_t>(row) * 270 + 135) * 4;
+      return (picture[i] + picture[i + 1] + picture[i + 2]) / 3;
+    };
+    const int fading = grey(rowAt(-3));
+    EXPECT_GT(fading, 60) << "three degrees below the horizon the sky is half way to black";
+    EXPECT_LT(fading, 200);
+    for (double degrees : {-9.0, -14.0, -20.0, -24.0}) EXPECT_LE(grey(rowAt(degrees)), 3) << degrees;
+  }
+}
+
 // --quality fixes the scene's scale; without it the player's graphics setting (which the app
 // keeps in the world's presentation) decides.
 TEST_F(WindowTest, AFixedQualityWinsOverThePlayersSettingWhichDecidesOtherwise) {

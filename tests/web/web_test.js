@@ -450,7 +450,17 @@ async function main() {
       try {
         await dense.start(url + kQuery + "&scene=highway");
         await dense.waitFor("the highway level", (s) => s.scene === "highway", 40000);
-        await sleep(3000);  // the first frames make every mesh and texture; the scale settles
+        // The first frames make every mesh and texture; then `auto` settles: the scene's scale,
+        // and on a slow machine the page's own density after it. Measured once both have held
+        // for two seconds (or after 25 s, settled or not).
+        await sleep(3000);
+        let previous = await dense.state(), held = 0;
+        for (const settleBy = Date.now() + 22000; held < 4 && Date.now() < settleBy;) {
+          await sleep(500);
+          const now = await dense.state();
+          held = now.sceneScale === previous.sceneScale && now.pageDensity === previous.pageDensity ? held + 1 : 0;
+          previous = now;
+        }
         // Four seconds of frames; a second measurement only when the first is below the fault line,
         // so a moment of load elsewhere on the machine does not fail the suite.
         const measure = async () => {
@@ -470,8 +480,14 @@ async function main() {
         if (m.fps < 10) m = await measure();
         const { last, seconds, fps, clock, pageSeconds } = m;
         console.log(`     figure: ${fps.toFixed(1)} frames a second at 390x844, 3 pixels per CSS pixel (canvas ` +
-                    `${last.screenWidth}x${last.screenHeight}, scene drawn at ${last.sceneScale} of it); the game ` +
-                    `clock ran ${clock.toFixed(2)} s a second`);
+                    `${last.screenWidth}x${last.screenHeight}, ${last.pageDensity} pixels per CSS pixel, scene ` +
+                    `drawn at ${last.sceneScale} of it); the game clock ran ${clock.toFixed(2)} s a second`);
+        // The canvas is the page's size at the density `auto` chose: at most the page's own two
+        // pixels per CSS pixel, never below one.
+        check(last.pageDensity >= 1 && last.pageDensity <= 2, `a page density of ${last.pageDensity}`);
+        check(last.screenWidth === Math.round(kViewport.width * last.pageDensity) &&
+              last.screenHeight === Math.round(kViewport.height * last.pageDensity),
+              `a ${last.screenWidth}x${last.screenHeight} canvas at ${last.pageDensity} pixels per CSS pixel`);
         check(fps >= 10, `${fps.toFixed(1)} frames a second: below 10 the game cannot be played`);
         // At 3 frames a second and more a frame's time is caught up in full: the clock keeps real time.
         check(Math.abs(pageSeconds / seconds - 1) < 0.15,
@@ -820,9 +836,13 @@ async function main() {
         const seedLine = dense.lines.find(([, text]) => /^lanerush: seed \d+/.test(text));
         check(seedLine && /\(\?seed=\d+ in the address repeats this run\)/.test(seedLine[1]) && seedLine[0] === "info",
               `the seed line is ${JSON.stringify(seedLine)}`);
-        // Drawn at two pixels per CSS pixel at most, to keep phones fast.
-        check(menu.screenWidth === 2 * kViewport.width && menu.screenHeight === 2 * kViewport.height,
-              `the canvas is ${menu.screenWidth}x${menu.screenHeight}, expected ${2 * kViewport.width}x${2 * kViewport.height}`);
+        // Drawn at two pixels per CSS pixel at most, to keep phones fast (or at 1.5, where `auto`
+        // found even that too slow on this machine).
+        check((menu.pageDensity === 2 || menu.pageDensity === 1.5) &&
+              menu.screenWidth === kViewport.width * menu.pageDensity &&
+              menu.screenHeight === kViewport.height * menu.pageDensity,
+              `the canvas is ${menu.screenWidth}x${menu.screenHeight} at ${menu.pageDensity} pixels per CSS pixel, expected ` +
+              `${2 * kViewport.width}x${2 * kViewport.height} at 2`);
         check(menu.totalCoins === 0, `the broken profile was read as ${menu.totalCoins} coins`);
         const storage = await dense.page.evaluate(() => {
           const out = {};
