@@ -16,10 +16,14 @@
 namespace lr::gfx {
 
 namespace {
-constexpr float kShapeMargin = 16;   // pixels round a shape for its shadow
+constexpr float kShapeMargin = 16;   // pixels round a shape for its shadow, at most
 constexpr int kUiVertexFloats = 16;  // position 2, uv 2, colour 4, second colour 4, params 4
 
 constexpr int kFlatMode = 6;  // a quad of its vertices' colours, read from no texture
+// How much smaller than its texels a picture may be drawn and still be read from level 0 alone:
+// the next level would weigh log2(1.04) = 0.057 of the mix, about one level of colour at a sharp
+// edge.
+constexpr float kMagnifiedSlack = 1.04f;
 
 // The program (shaders::kUiFragmentBody's UI_KIND) of a quad's mode.
 int kindOf(int mode) {
@@ -49,6 +53,32 @@ bool hasCanvasAncestor(const GameObject& o) {
 }
 }  // namespace
 
+GlyphQuad glyphInkQuad(const GlyphQuad& q, const Font& font, float sizePx, float outlineField) {
+  const float width = q.x1 - q.x0, height = q.y1 - q.y0;
+  const float texels = (q.u1 - q.u0) * static_cast<float>(font.atlasWidth());
+  if (width <= 0 || height <= 0 || texels <= 0) return q;
+  const float texel = width / texels;               // screen pixels per atlas texel
+  const float pad = font.distanceRange() * sizePx;  // the band round the outline's box, pixels
+  const float padTexels = pad / texel;
+  if (padTexels <= 1) return q;
+  // The field is 128/255 on the outline and falls by 128/255 over the band (text.cpp bakes the
+  // distance to the outline, at least the distance to its box, rounded down). Neighbouring texels
+  // differ by at most 1/padTexels of that and a level of rounding, so the field read bilinearly
+  // changes by at most `step` a texel along x or y, and fwidth by twice step over a pixel's texels.
+  // A pixel is clear where the field is at most 0.5 - outline - 0.7 fwidth.
+  const float step = (128.0f / 255.0f) / padTexels + 1.0f / 255.0f;
+  const float wMax = 0.7f * 2 * step / texel;
+  const float clear = 0.5f - outlineField - wMax;  // this field or less leaves a pixel as it is
+  if (clear <= 0) return q;
+  // Texels this far or further outside the outline's box hold at most `clear`; a pixel reads the
+  // texels within one texel of it.
+  const float far = pad * (1 - clear * (255.0f / 128.0f));
+  const float cut = pad - far - texel - 0.25f;
+  if (cut <= 0) return q;
+  const float du = (q.u1 - q.u0) * cut / width, dv = (q.v1 - q.v0) * cut / height;
+  return {q.x0 + cut, q.y0 + cut, q.x1 - cut, q.y1 - cut, q.u0 + du, q.v0 + dv, q.u1 - du, q.v1 - dv};
+}
+
 std::vector<std::string> UiRenderer::fragmentSources() {
   std::vector<std::string> out;
   out.reserve(shaders::kUiKinds);
@@ -67,11 +97,19 @@ void UiRenderer::init(const std::vector<GLuint>& programs) {
     textures_.push_back(glGetUniformLocation(p, "uTexture"));
   }
   buffer_.create({2, 2, 4, 4, 4});  // kUiVertexFloats
+  glGenSamplers(1, &magnifying_);
+  glSamplerParameteri(magnifying_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(magnifying_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(magnifying_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(magnifying_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void UiRenderer::release(bool deleteObjects) {
-  if (deleteObjects)
+  if (deleteObjects) {
     for (GLuint p : programs_) glDeleteProgram(p);
+    if (magnifying_) glDeleteSamplers(1, &magnifying_);
+  }
+  magnifying_ = 0;
   programs_.clear();
   buffer_.release(deleteObjects);
   vertices_.clear();
@@ -81,19 +119,20 @@ void UiRenderer::release(bool deleteObjects) {
 UiRenderer::~UiRenderer() { release(true); }
 
 void UiRenderer::quad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color c2, float p0, float p1,
-                      float p2, int mode) {
+                      float p2, int mode, GLuint sampler) {
   c.a *= fade_;
   c2.a *= fade_;
-  fadedQuad(texture, r, uv0, uv1, c, c, c2, p0, p1, p2, mode);
+  fadedQuad(texture, r, uv0, uv1, c, c, c2, p0, p1, p2, mode, sampler);
 }
 
 void UiRenderer::fadedQuad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, Color cTop, Color c2,
-                           float p0, float p1, float p2, int mode) {
+                           float p0, float p1, float p2, int mode, GLuint sampler) {
   const int kind = kindOf(mode);
   // Every kind's alpha is a multiple of these two: such a quad leaves the screen as it is.
   if (c.a <= 0 && cTop.a <= 0 && c2.a <= 0) return;
-  if (draws_.empty() || draws_.back().texture != texture || draws_.back().kind != kind)
-    draws_.push_back({kind, texture, static_cast<int>(vertices_.size()) / kUiVertexFloats, 0});
+  if (draws_.empty() || draws_.back().texture != texture || draws_.back().kind != kind ||
+      draws_.back().sampler != sampler)
+    draws_.push_back({kind, texture, sampler, static_cast<int>(vertices_.size()) / kUiVertexFloats, 0});
   draws_.back().count += 6;
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
   const float m = static_cast<float>(mode);
@@ -111,7 +150,13 @@ void UiRenderer::fadedQuad(GLuint texture, Rect r, Vec2 uv0, Vec2 uv1, Color c, 
 }
 
 void UiRenderer::shape(GLuint white, Rect r, Color c, float radius, int mode) {
-  const float margin = mode == 1 ? 1.0f : kShapeMargin;
+  // How far out of its rectangle a shape's program (kUiFragmentBody) can change a pixel: a flat
+  // shape by its smoothed edge; a panel's shadow lies 6 pixels low and clears 14 pixels out of
+  // that, a button's lies 4 low and clears 8 out (both no further than kShapeMargin). Beyond,
+  // every pixel comes out clear, and the quad stops there.
+  const ShapeReach reach = mode == 1   ? ShapeReach{1, 1, 1}
+                           : mode == 2 ? ShapeReach{14, kShapeMargin, 8}
+                                       : ShapeReach{8, 12, 4};
   const float hw = r.width / 2, hh = r.height / 2;
   c.a *= fade_;
   // A flat shape or a panel has the same colour (a panel: a gradient from top to bottom)
@@ -121,17 +166,18 @@ void UiRenderer::shape(GLuint white, Rect r, Color c, float radius, int mode) {
     const FlatInside in = mode == 1 ? FlatInside{1, 1, 0} : FlatInside{4, 10, 6};
     const float corner = std::min(std::max(radius, 0.0f), std::min(hw, hh)) + in.edge;
     if (r.width >= 2 * corner + 1 && r.height >= 2 * corner + in.sideTop + 1) {
-      shapeAroundFlat(white, r, c, radius, mode, margin, in, corner);
+      shapeAroundFlat(white, r, c, radius, mode, reach, in, corner);
       return;
     }
   }
-  const Rect big{r.x - margin, r.y - margin, r.width + 2 * margin, r.height + 2 * margin};
-  fadedQuad(white, big, {-hw - margin, -hh - margin}, {hw + margin, hh + margin}, c, c, Color::clear(), hw,
-            hh, radius, mode);
+  const Rect big{r.x - reach.side, r.y - reach.bottom, r.width + 2 * reach.side,
+                 r.height + reach.bottom + reach.top};
+  fadedQuad(white, big, {-hw - reach.side, -hh - reach.bottom}, {hw + reach.side, hh + reach.top}, c, c,
+            Color::clear(), hw, hh, radius, mode);
 }
 
-void UiRenderer::shapeAroundFlat(GLuint white, Rect r, Color c, float radius, int mode, float margin,
-                                 const FlatInside& in, float corner) {
+void UiRenderer::shapeAroundFlat(GLuint white, Rect r, Color c, float radius, int mode,
+                                 const ShapeReach& reach, const FlatInside& in, float corner) {
   const float hw = r.width / 2, hh = r.height / 2;
   const float cx = r.x + hw, cy = r.y + hh;
   // The colour that kUiFragmentBody gives a pixel of the inside at height y.
@@ -151,7 +197,8 @@ void UiRenderer::shapeAroundFlat(GLuint white, Rect r, Color c, float radius, in
     fadedQuad(white, {x0, y0, x1 - x0, y1 - y0}, {x0 - cx, y0 - cy}, {x1 - cx, y1 - cy}, c, c, Color::clear(),
               hw, hh, radius, mode);
   };
-  const float X0 = r.x - margin, X1 = r.x + r.width + margin, Y0 = r.y - margin, Y1 = r.y + r.height + margin;
+  const float X0 = r.x - reach.side, X1 = r.x + r.width + reach.side;
+  const float Y0 = r.y - reach.bottom, Y1 = r.y + r.height + reach.top;
   const float left = r.x + in.edge, right = r.x + r.width - in.edge;   // the inside's sides
   const float bottom = r.y + in.edge, top = r.y + r.height - in.top;   // the middle's bottom and top
   const float innerL = r.x + corner, innerR = r.x + r.width - corner;  // clear of the corners across
@@ -174,15 +221,18 @@ void UiRenderer::drawAll() {
   if (vertices_.empty()) return;
   buffer_.upload(vertices_);
   int kind = -1;
-  GLuint texture = 0;
+  GLuint texture = 0, sampler = 0;
   for (const Draw& d : draws_) {
     if (d.kind != kind) glUseProgram(programs_[static_cast<std::size_t>(d.kind)]);
     if (d.texture != texture || kind < 0) glBindTexture(GL_TEXTURE_2D, d.texture);
+    if (d.sampler != sampler) glBindSampler(0, d.sampler);
     kind = d.kind;
     texture = d.texture;
+    sampler = d.sampler;
     glDrawArrays(GL_TRIANGLES, d.first, d.count);
     ++drawCalls_;
   }
+  if (sampler) glBindSampler(0, 0);
   vertices_.clear();
   draws_.clear();
 }
@@ -201,13 +251,17 @@ void UiRenderer::text(const FontSet& fonts, std::string_view s, float sizePx, Re
     // Light text without an outline gets a soft drop shadow so it reads over a bright road.
     const float off = std::max(1.0f, sizePx * 0.05f);
     const Color shadow{0, 0, 0, 0.45f * color.a};
-    for (const GlyphQuad& q : layout.quads)
+    for (const GlyphQuad& whole : layout.quads) {
+      const GlyphQuad q = glyphInkQuad(whole, font, sizePx, 0);
       quad(tex, {q.x0 + off * 0.5f, q.y0 - off, q.x1 - q.x0, q.y1 - q.y0}, {q.u0, q.v0}, {q.u1, q.v1}, shadow,
            Color::clear(), 0, 0, 0, 4);
+    }
   }
-  for (const GlyphQuad& q : layout.quads)
+  for (const GlyphQuad& whole : layout.quads) {
+    const GlyphQuad q = glyphInkQuad(whole, font, sizePx, outlineField);
     quad(tex, {q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, {q.u0, q.v0}, {q.u1, q.v1}, color,
          {outline.r, outline.g, outline.b, outline.a * color.a}, outlineField, 0, 0, 4);
+  }
 }
 
 void UiRenderer::image(World& world, GameObject& object, UIImage& img, Rect r, float scale,
@@ -261,7 +315,9 @@ void UiRenderer::image(World& world, GameObject& object, UIImage& img, Rect r, f
     quad(t.id, {r.x - 1, r.y - 1, r.width + 2, r.height + 2}, {-hw - 1, -hh - 1}, {hw + 1, hh + 1}, c,
          Color::clear(), hw, hh, img.cornerRadius * scale, 1);
   } else {
-    quad(t.id, r, {0, 1}, {1, 0}, c, Color::clear(), 0, 0, 0, 0);
+    // At most one texel per pixel across and down (kMagnifiedSlack): magnified, or all but.
+    const bool magnified = t.width <= r.width * kMagnifiedSlack && t.height <= r.height * kMagnifiedSlack;
+    quad(t.id, r, {0, 1}, {1, 0}, c, Color::clear(), 0, 0, 0, 0, magnified ? magnifying_ : 0);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "frontend/capture.h"
 #include "frontend/gl.h"
 #include "frontend/renderer.h"
+#include "frontend/textures.h"
 #include "frontend/window.h"
 #endif
 
@@ -308,6 +309,69 @@ TEST_F(WindowTest, PanelsAndRoundedShapesLookAsTheirProgramDrawsThem) {
       }
     EXPECT_GT(checked, 3000);
     EXPECT_EQ(wrong, 0) << "pixels off by more than 3 levels (the worst by " << worst << ")";
+  }
+}
+
+// A picture that the screen shows no smaller than its texels is its top level read bilinearly,
+// pixel for pixel: larger than its texels, at their size, and a hair smaller (as the pedals at
+// 720x1280), with its top row at the top.
+TEST_F(WindowTest, APictureShownAtLeastAsLargeAsItsTexelsIsItsTopLevelFiltered) {
+  gfx::ProceduralTexture made;
+  ASSERT_TRUE(gfx::makeProceduralTexture("pedalGas", Color::white(), made));
+  const gfx::Image& image = made.image;
+  auto texel = [&](int x, int y, int k) {
+    x = std::clamp(x, 0, image.width - 1);
+    y = std::clamp(y, 0, image.height - 1);
+    return static_cast<float>(image.pixel(x, y)[k]) / 255.0f;
+  };
+  auto bilinear = [&](float tx, float ty, int k) {
+    const int x = static_cast<int>(std::floor(tx)), y = static_cast<int>(std::floor(ty));
+    const float fx = tx - static_cast<float>(x), fy = ty - static_cast<float>(y);
+    return (texel(x, y, k) * (1 - fx) + texel(x + 1, y, k) * fx) * (1 - fy) +
+           (texel(x, y + 1, k) * (1 - fx) + texel(x + 1, y + 1, k) * fx) * fy;
+  };
+  for (const float times : {1.25f, 1.0f, 0.975f}) {
+    SCOPED_TRACE("shown " + std::to_string(times) + " times its size");
+    auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+    GameObject& canvas = world->createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    GameObject& o = world->createObject("Pedal");
+    o.transform().setParent(&canvas.transform(), false);
+    auto& rect = o.addComponent<UIRect>();
+    rect.anchor = {0.5f, 0.5f};
+    auto& picture = o.addComponent<UIImage>();
+    picture.texture = std::make_shared<Texture>();
+    picture.texture->name = "pedalGas";
+    Rect r;
+    const auto pixels = runScene(*world, 3, [&](const WindowFrame&) {
+      const float scale = world->ui().canvasScale(canvas);
+      rect.size = {static_cast<float>(image.width) * times / scale,
+                   static_cast<float>(image.height) * times / scale};
+      ASSERT_TRUE(world->ui().screenRect(o, r));
+    });
+    ASSERT_EQ(pixels.size(), 270u * 480u * 4u);
+    ASSERT_NEAR(r.width, static_cast<float>(image.width) * times, 0.01f);
+    const float under[3] = {0.05f, 0.06f, 0.08f};  // the screen's clear colour with no camera
+    int checked = 0, worst = 0;
+    for (int y = static_cast<int>(std::ceil(r.y)); y + 0.5f < r.y + r.height; ++y)
+      for (int x = static_cast<int>(std::ceil(r.x)); x + 0.5f < r.x + r.width; ++x) {
+        const float tx =
+            (static_cast<float>(x) + 0.5f - r.x) / r.width * static_cast<float>(image.width) - 0.5f;
+        const float ty =
+            (r.y + r.height - static_cast<float>(y) - 0.5f) / r.height * static_cast<float>(image.height) -
+            0.5f;
+        const float a = bilinear(tx, ty, 3);
+        const std::uint8_t* got =
+            &pixels[(static_cast<std::size_t>(479 - y) * 270 + static_cast<std::size_t>(x)) * 4];
+        for (int k = 0; k < 3; ++k) {
+          const float want = bilinear(tx, ty, k) * a + under[k] * (1 - a);
+          worst =
+              std::max(worst, std::abs(static_cast<int>(got[k]) - static_cast<int>(std::lround(want * 255))));
+        }
+        ++checked;
+      }
+    EXPECT_GT(checked, 40000);
+    EXPECT_LE(worst, 2) << "the picture is off its top level's filtered texels by " << worst << " levels";
   }
 }
 
