@@ -68,7 +68,7 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_state(void* worldPointer) {
       {"safeArea", {input.safeArea().x, input.safeArea().y, input.safeArea().width, input.safeArea().height}},
       {"interrupted", world.desktopApp().isInterrupted()},
       {"sceneScale", lr::shownBrowserRenderer() ? lr::shownBrowserRenderer()->stats().sceneScale : 1.0f},
-      {"pageDensity", lr::shownBrowserRenderer() ? lr::shownBrowserRenderer()->pageDensity() : 1.0f},
+      {"pageDensity", lr::browserCanvasDensity()},
       {"contextLost", lr::shownBrowserRenderer() && lr::shownBrowserRenderer()->isContextLost()},
   };
   // --advise touch: the pedal and the steer zone the built-in driver would hold (-1 the brake or the

@@ -23,6 +23,7 @@ namespace lr {
 namespace {
 
 const gfx::FrameRenderer* shownRenderer = nullptr;  // for Module.lanerushState()
+float canvasDensity = 1;                            // the canvas's pixels per CSS pixel, as last fitted
 
 // The page's side, in JavaScript (kept as written: not C++ layout).
 // clang-format off
@@ -117,9 +118,9 @@ EM_JS(double, lrPageFullDensity, (), {
 });
 
 // The canvas's laid-out size times the pixel density (the page's own, or lower when the renderer
-// asks for fewer pixels). GLFW's own resize would switch to full screen when the size equals the
-// screen's; this never does.
-EM_JS(void, lrPageFitCanvas, (double density), {
+// asks for fewer pixels); returns the density used. GLFW's own resize would switch to full screen
+// when the size equals the screen's; this never does.
+EM_JS(double, lrPageFitCanvas, (double density), {
   var canvas = Module["canvas"];
   var rect = canvas.getBoundingClientRect();
   var ratio = Math.min(window.devicePixelRatio || 1, 2, Math.max(density, 1));
@@ -131,6 +132,7 @@ EM_JS(void, lrPageFitCanvas, (double density), {
     GLFW.active.width = width;
     GLFW.active.height = height;
   }
+  return ratio;
 });
 
 // The page's safe-area insets (env(safe-area-inset-*), which a probe element in web/index.html
@@ -342,7 +344,7 @@ std::int64_t BrowserPage::frameMicros(std::int64_t measuredMicros) {
 
 float BrowserPage::fullDensity() const { return static_cast<float>(lrPageFullDensity()); }
 
-void BrowserPage::fitCanvas(float density) { lrPageFitCanvas(density); }
+void BrowserPage::fitCanvas(float density) { canvasDensity = static_cast<float>(lrPageFitCanvas(density)); }
 
 bool BrowserPage::drawsFrame() const { return !stepped_ || lrPageStepDrawn() != 0; }
 
@@ -371,6 +373,8 @@ void readBrowserGamepad(gfx::DeviceSnapshot& snapshot) {
 void BrowserPage::showRenderer(const gfx::FrameRenderer* renderer) { shownRenderer = renderer; }
 
 const gfx::FrameRenderer* shownBrowserRenderer() { return shownRenderer; }
+
+float browserCanvasDensity() { return canvasDensity; }
 
 void BrowserPage::attach(World& world) {
   lrPageExpose(&world);

@@ -130,6 +130,11 @@ class BrowserPage {
 // The renderer a live BrowserPage shows (BrowserPage::showRenderer), or null.
 const gfx::FrameRenderer* shownBrowserRenderer();
 
+// The pixels per CSS pixel of the canvas as the last frame fitted it (BrowserPage::fitCanvas): the
+// density the screen's size in the input has, where the renderer's pageDensity() is the one the
+// next frame asks for.
+float browserCanvasDensity();
+
 // Every connected gamepad of the browser's standard layout, as the desktop reads them
 // (frontend/gamepads.h): right trigger accelerates, left trigger brakes, B is Back, the left stick tilts.
 void readBrowserGamepad(gfx::DeviceSnapshot& snapshot);
