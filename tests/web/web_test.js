@@ -289,11 +289,16 @@ class Phone {
     let last = null;
     for (;;) {
       const point = await this.cssPointOf(name);
-      if (point && last && Math.abs(point.x - last.x) < 0.5 && Math.abs(point.y - last.y) < 0.5) {
+      const state = await this.state();
+      const frame = state ? state.frame : -1;
+      const moved = !point || !last || Math.abs(point.x - last.x) >= 0.5 || Math.abs(point.y - last.y) >= 0.5;
+      // At rest: in the same place after two more frames (on a slow page no frame may have run
+      // between two looks, while the object is still on its way).
+      if (!moved && frame >= last.frame + 2) {
         await this.page.touchscreen.tap(point.x, point.y);
         return point;
       }
-      last = point;
+      if (moved) last = point ? { x: point.x, y: point.y, frame } : null;
       if (Date.now() > end) throw new Error(`"${name}" did not come on screen and rest there within ${timeoutMs / 1000} s`);
       await sleep(150);
     }
