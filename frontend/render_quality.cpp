@@ -249,41 +249,38 @@ void PageDensity::setFull(float full) {
 }
 
 void PageDensity::reset() {
-  index_ = 0;
+  lowered_ = false;
   slowAtFloor_ = steadyAtTop_ = 0;
   raisedAt_ = -1;
-  blockedUntil_.assign(levels_.size(), 0);
-  backoff_.assign(levels_.size(), kFirstBackoffWindows);
+  blockedUntil_ = 0;
+  backoff_ = kFirstBackoffWindows;
 }
 
 bool PageDensity::judge(const AutoScale::Verdict& verdict) {
   ++judged_;
-  const int last = static_cast<int>(levels_.size()) - 1;
   if (raisedAt_ >= 0 && judged_ - raisedAt_ > kProbationWindows) raisedAt_ = -1;  // the rise held
   if (verdict.tooSlow && verdict.atFloor) {
     steadyAtTop_ = 0;
-    if (++slowAtFloor_ < kSlowWindowsBeforeLower || index_ >= last) return false;
-    if (raisedAt_ >= 0) {  // the level just risen to could not be held: it waits before the next try
-      const auto i = static_cast<std::size_t>(index_);
-      blockedUntil_[i] = judged_ + backoff_[i];
-      backoff_[i] = std::min(backoff_[i] * 2, kMaxBackoffWindows);
+    if (++slowAtFloor_ < kSlowWindowsBeforeLower || lowered_ || levels_.size() < 2) return false;
+    if (raisedAt_ >= 0) {  // the full density just risen to could not be held: it waits for the next try
+      blockedUntil_ = judged_ + backoff_;
+      backoff_ = std::min(backoff_ * 2, kMaxBackoffWindows);
       raisedAt_ = -1;
     }
-    ++index_;
+    lowered_ = true;
     slowAtFloor_ = 0;
     return true;
   }
   slowAtFloor_ = 0;
-  if (verdict.tooSlow || !verdict.atTop || index_ == 0 ||
-      judged_ < blockedUntil_[static_cast<std::size_t>(index_ - 1)]) {
+  if (verdict.tooSlow || !verdict.atTop || !lowered_ || judged_ < blockedUntil_) {
     steadyAtTop_ = 0;
     return false;
   }
   // Every cost taken to grow with the page's pixels: the expectation errs on the slow side.
-  const double up = levels_[static_cast<std::size_t>(index_ - 1)] / density();
+  const double up = full() / density();
   steadyAtTop_ = verdict.pinned ? steadyAtTop_ + 1 : 0;
   if (verdict.p90 * up * up > kHeadroom * verdict.budget && steadyAtTop_ < kProbeAfterWindows) return false;
-  --index_;
+  lowered_ = false;
   steadyAtTop_ = 0;
   raisedAt_ = judged_;
   return true;

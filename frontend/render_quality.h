@@ -145,21 +145,21 @@ class PageDensity {
   // The page's own density; a new one starts again at it with nothing learnt.
   void setFull(float full);
   float full() const { return levels_.front(); }
-  float density() const { return levels_[static_cast<std::size_t>(index_)]; }
+  float density() const { return lowered_ ? levels_.back() : levels_.front(); }
   // One window judged by AutoScale at the density in use; true when the density changed.
   bool judge(const AutoScale::Verdict& verdict);
   // Back to the page's own density, nothing learnt.
   void reset();
 
  private:
-  std::vector<float> levels_{1.0f};
-  int index_ = 0;
+  std::vector<float> levels_{1.0f};  // levelsFor(full)
+  bool lowered_ = false;             // at the lower level
   int slowAtFloor_ = 0;
   int steadyAtTop_ = 0;
   std::int64_t judged_ = 0;
-  std::int64_t raisedAt_ = -1;  // the window of the last step up, -1 once it held
-  std::vector<std::int64_t> blockedUntil_ = {0};
-  std::vector<int> backoff_ = {kFirstBackoffWindows};
+  std::int64_t raisedAt_ = -1;     // the window of the last rise, -1 once it held
+  std::int64_t blockedUntil_ = 0;  // no rise before this window
+  int backoff_ = kFirstBackoffWindows;
 };
 
 // The window's clock: the real time a frame took becomes the frame's game time, in whole
