@@ -375,6 +375,49 @@ TEST_F(WindowTest, APictureShownAtLeastAsLargeAsItsTexelsIsItsTopLevelFiltered) 
   }
 }
 
+// A material without a picture is drawn by the program that reads no texel (shaders.h). It must
+// look as the same material over a plain white picture, which the picture program draws: lit
+// glossy, lit matte and unlit, near and through the fog alike. A program that works its colour out
+// another way (per vertex, say) may round a value the other way, by one level.
+TEST_F(WindowTest, APlainColourLooksAsTheSameColourOverAWhitePicture) {
+  std::vector<std::vector<std::uint8_t>> pictures;
+  for (const bool overWhite : {false, true}) {
+    auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+    world->startScene("plain_and_picture");
+    const auto white = std::make_shared<Texture>();
+    white->width = white->height = 2;
+    white->rgba.assign(2 * 2 * 4, 255);
+    int renderers = 0;
+    for (const auto& o : world->objects())
+      if (auto* r = o->getComponent<Renderer>()) {
+        ++renderers;
+        std::vector<MaterialRef> materials;
+        for (const MaterialRef& m : r->materials()) {
+          materials.push_back(m->clone());
+          if (overWhite) materials.back()->setMainTexture(white);
+        }
+        r->setMaterials(std::move(materials));
+      }
+    ASSERT_EQ(renderers, 6);
+    pictures.push_back(runScene(*world, 3, {}, Quality::High));
+    ASSERT_EQ(pictures.back().size(), 270u * 480u * 4u);
+  }
+  const std::vector<std::uint8_t>& plain = pictures[0];
+  const std::vector<std::uint8_t>& picture = pictures[1];
+  // The meshes cover much of the view and differ from one another: the comparison is not of two
+  // skies.
+  EXPECT_GT(brightnessSpread(plain), 20.0);
+  int worst = 0;
+  std::size_t off = 0;
+  for (std::size_t i = 0; i < plain.size(); i += 4)
+    for (std::size_t k = 0; k < 3; ++k) {
+      const int d = std::abs(static_cast<int>(plain[i + k]) - static_cast<int>(picture[i + k]));
+      worst = std::max(worst, d);
+      off += d > 0 ? 1 : 0;
+    }
+  EXPECT_LE(worst, 1) << off << " values differ";
+}
+
 // A camera that draws the sky draws every pixel of its picture, so the frame needs no colour
 // clear: whatever the screen held before (here magenta, painted just before each frame is drawn)
 // never shows through, at full resolution and stretched from a smaller picture alike.
