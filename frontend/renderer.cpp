@@ -117,6 +117,16 @@ struct Frustum {
       if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
     return true;
   }
+  // False when the box lies wholly outside one of the planes by more than `margin`: the corner
+  // furthest along the plane's normal is outside it. Much tighter than the sphere round a long,
+  // flat box: a road tile ahead, beyond where a view pitched down at the road ends, or behind.
+  bool boxVisible(Vec3 lo, Vec3 hi, float margin) const {
+    for (const auto& p : planes) {
+      const float x = p[0] >= 0 ? hi.x : lo.x, y = p[1] >= 0 ? hi.y : lo.y, z = p[2] >= 0 ? hi.z : lo.z;
+      if (p[0] * x + p[1] * y + p[2] * z + p[3] < -margin) return false;
+    }
+    return true;
+  }
 };
 
 }  // namespace
@@ -831,6 +841,7 @@ struct FrameRenderer::Impl {
       for (int i = 0; i < 8; ++i)
         wb.add(m.transformPoint(
             {i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z}));
+      if (!frustum.boxVisible(wb.min, wb.max, 0.5f)) continue;
       const bool rides = ridesABody(*r);
       items.push_back({r, mesh, m, (centre - eye).length(), groundUnder(*r, wb), wb, rides, {}, false, 0});
     }
