@@ -375,6 +375,40 @@ TEST_F(WindowTest, APictureShownAtLeastAsLargeAsItsTexelsIsItsTopLevelFiltered) 
   }
 }
 
+// The view test keeps every mesh whose box reaches into the view: long boxes lying almost wholly
+// outside it, one across each edge of the picture (unlit, in pure colours, so that a pixel of
+// one is its colour exactly), show their ends along that edge, at full resolution and at low
+// quality's smaller picture alike.
+TEST_F(WindowTest, AMeshReachingIntoTheViewAcrossAnEdgeIsDrawn) {
+  struct Edge {
+    const char* name;
+    std::uint8_t r, g, b;
+    int x0, x1, y0, y1;  // the band along the edge that the mesh's end covers (pixels from the top)
+  };
+  // At 20 m a 50-degree view of 270x480 pixels reaches 5.24 m to each side and 9.33 m up and down;
+  // each box ends 4 m to the side, or 8 m up or down, of the middle.
+  const Edge edges[] = {{"left", 255, 0, 0, 0, 20, 230, 250},
+                        {"right", 0, 255, 0, 250, 270, 230, 250},
+                        {"top", 0, 0, 255, 130, 140, 0, 20},
+                        {"bottom", 255, 255, 0, 130, 140, 460, 480}};
+  for (Quality quality : {Quality::High, Quality::Low}) {
+    SCOPED_TRACE(gfx::qualityName(quality));
+    auto world = makeWorld(LANERUSH_FIXTURE_DIR);
+    world->startScene("view_edges");
+    const std::vector<std::uint8_t> picture = runScene(*world, 3, {}, quality);
+    ASSERT_EQ(picture.size(), 270u * 480u * 4u);
+    for (const Edge& e : edges) {
+      int shown = 0;
+      for (int y = e.y0; y < e.y1; ++y)
+        for (int x = e.x0; x < e.x1; ++x) {
+          const std::size_t i = (static_cast<std::size_t>(y) * 270 + static_cast<std::size_t>(x)) * 4;
+          shown += picture[i] == e.r && picture[i + 1] == e.g && picture[i + 2] == e.b;
+        }
+      EXPECT_GT(shown, 20) << "the mesh across the " << e.name << " edge is missing";
+    }
+  }
+}
+
 // A material without a picture is drawn by the program that reads no texel (shaders.h). It must
 // look as the same material over a plain white picture, which the picture program draws: lit
 // glossy, lit matte and unlit, near and through the fog alike. A program that works its colour out
