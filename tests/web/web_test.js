@@ -707,22 +707,29 @@ async function main() {
         Object.defineProperty(document, "hidden", { value: h, configurable: true });
         document.dispatchEvent(new Event("visibilitychange"));
       }, hidden);
-      await phone.restartIfCrashed();
-      await phone.waitFor("the run going", (s) => s.timeScale === 1 && !s.hasCrashed, 8000);
-      const before = await phone.state();
-      await setHidden(true);
-      const hiddenAt = await phone.state();
-      await sleep(1500);
-      const stillHidden = await phone.state();
-      await setHidden(false);
-      await sleep(1000);
-      const after = await phone.state();
+      let before, hiddenAt, stillHidden, after;
+      for (let attempt = 1; ; ++attempt) {
+        await phone.restartIfCrashed();
+        await phone.waitFor("the run going", (s) => s.timeScale === 1 && !s.hasCrashed, 8000);
+        before = await phone.state();
+        await setHidden(true);
+        hiddenAt = await phone.state();
+        await sleep(1500);
+        stillHidden = await phone.state();
+        await setHidden(false);
+        await sleep(1000);
+        after = await phone.state();
+        // A car that crashed on the last frames before the page was hidden has ended its run, which
+        // rightly gets no pause menu: on a slow machine that can happen, so the run is tried again.
+        if (!hiddenAt.hasCrashed || attempt === 3) break;
+      }
+      check(!hiddenAt.hasCrashed, "the car crashed just before the page was hidden, three times");
       check(stillHidden.frame > hiddenAt.frame, "no frames ran while hidden: cannot tell the clock stopped");
       check(stillHidden.gameTime - hiddenAt.gameTime < 0.05,
             `the game clock ran ${(stillHidden.gameTime - hiddenAt.gameTime).toFixed(2)} s while the page was hidden`);
       // The run waits on its pause menu until the player taps RESUME.
       check(after.timeScale === 0 && after.gameTime - stillHidden.gameTime < 0.05,
-            `back on the page the run did not wait on the pause menu (time scale ${after.timeScale}, clock moved ${(after.gameTime - stillHidden.gameTime).toFixed(2)} s)`);
+            `back on the page the run did not wait on the pause menu (time scale ${after.timeScale}, clock moved ${(after.gameTime - stillHidden.gameTime).toFixed(2)} s, crashed ${after.hasCrashed})`);
       // The finger on the pedal is lifted, or it would stay the primary pointer and the tap a second finger.
       await phone.liftFingers();
       await phone.tapObject("ResumeButton");
